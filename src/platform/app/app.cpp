@@ -1,0 +1,2 @@
+#include "platform/app/app.h"
+namespace eng { int RunApp(int, char**) { return 0; } }

@@ -1,0 +1,85 @@
+#include "platform/audio/audio.h"
+
+#include <algorithm>
+
+#include "platform/core/time.h"
+
+namespace eng {
+
+namespace {
+std::unique_ptr<AudioBackend>& Slot() {
+    static std::unique_ptr<AudioBackend> b = std::make_unique<SilentAudio>();
+    return b;
+}
+}  // namespace
+
+AudioBackend& AudioBackend::Current() { return *Slot(); }
+void AudioBackend::Install(std::unique_ptr<AudioBackend> b) {
+    Slot() = b ? std::move(b) : std::make_unique<SilentAudio>();
+}
+
+int SilentAudio::Play(const ClipRef& clip, float volume, bool loop) {
+    if (!clip) return 0;
+    played.push_back(clip->name);
+    std::erase_if(voices_, [](const Voice& x) { return !x.loop && Time::unscaledTime >= x.endsAt; });
+    voices_.push_back({next_, clip, Time::unscaledTime + clip->length(), loop, false, volume});
+    return next_++;
+}
+void SilentAudio::SetVolume(int voice, float v) {
+    for (auto& x : voices_)
+        if (x.id == voice) x.volume = v;
+}
+void SilentAudio::Pause(int voice) {
+    for (auto& x : voices_)
+        if (x.id == voice) x.paused = true;
+}
+void SilentAudio::Resume(int voice) {
+    for (auto& x : voices_)
+        if (x.id == voice) x.paused = false;
+}
+void SilentAudio::Stop(int voice) {
+    std::erase_if(voices_, [voice](const Voice& x) { return x.id == voice; });
+}
+bool SilentAudio::IsPlaying(int voice) const {
+    for (auto& x : voices_)
+        if (x.id == voice) return !x.paused && (x.loop || Time::unscaledTime < x.endsAt);
+    return false;
+}
+
+void AudioSource::Awake() {
+    if (playOnAwake && clip) Play();
+}
+
+void AudioSource::setVolume(float v) {
+    volume_ = std::clamp(v, 0.f, 1.f);
+    if (voice_) AudioBackend::Current().SetVolume(voice_, mute ? 0.f : volume_);
+}
+
+void AudioSource::Play() {
+    Stop();
+    if (!clip) return;
+    voice_ = AudioBackend::Current().Play(clip, mute ? 0.f : volume_, loop);
+}
+void AudioSource::Pause() {
+    if (voice_) AudioBackend::Current().Pause(voice_);
+}
+void AudioSource::UnPause() {
+    if (voice_) AudioBackend::Current().Resume(voice_);
+}
+void AudioSource::Stop() {
+    if (voice_) AudioBackend::Current().Stop(voice_);
+    voice_ = 0;
+    for (int v : oneShots_) AudioBackend::Current().Stop(v);
+    oneShots_.clear();
+}
+bool AudioSource::isPlaying() const { return voice_ && AudioBackend::Current().IsPlaying(voice_); }
+
+void AudioSource::PlayOneShot(const ClipRef& c, float scale) {
+    if (!c) return;
+    auto& b = AudioBackend::Current();
+    std::erase_if(oneShots_, [&](int v) { return !b.IsPlaying(v); });
+    int v = b.Play(c, mute ? 0.f : volume_ * scale, false);
+    if (v) oneShots_.push_back(v);
+}
+
+}  // namespace eng

@@ -1,0 +1,91 @@
+#pragma once
+// Sound: clips (sample data made by code), sources that play them, and a
+// backend that mixes them. Headless runs use a silent backend that still keeps
+// track of what is playing, so tests can ask.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/object.h"
+
+namespace eng {
+
+/// Mono 16-bit PCM at AudioClip::kRate samples per second.
+struct AudioClip {
+    static constexpr int kRate = 22050;
+    std::string name;
+    std::vector<short> samples;
+    float length() const { return static_cast<float>(samples.size()) / kRate; }
+};
+using ClipRef = std::shared_ptr<const AudioClip>;
+
+/// What actually makes the noise; one per process.
+class AudioBackend {
+public:
+    virtual ~AudioBackend() = default;
+    /// Starts a voice; returns its id (0 when nothing plays).
+    virtual int Play(const ClipRef& clip, float volume, bool loop) = 0;
+    virtual void SetVolume(int voice, float volume) = 0;
+    virtual void Pause(int voice) = 0;
+    virtual void Resume(int voice) = 0;
+    virtual void Stop(int voice) = 0;
+    virtual bool IsPlaying(int voice) const = 0;
+
+    static AudioBackend& Current();
+    /// Installs a backend (the program does this at start); null restores the silent one.
+    static void Install(std::unique_ptr<AudioBackend> b);
+};
+
+/// The silent backend: voices end after their clip's length in real time.
+class SilentAudio : public AudioBackend {
+public:
+    int Play(const ClipRef& clip, float volume, bool loop) override;
+    void SetVolume(int voice, float volume) override;
+    void Pause(int voice) override;
+    void Resume(int voice) override;
+    void Stop(int voice) override;
+    bool IsPlaying(int voice) const override;
+    /// Every clip name started, in order (for tests).
+    std::vector<std::string> played;
+
+private:
+    struct Voice {
+        int id;
+        ClipRef clip;
+        double endsAt;
+        bool loop, paused;
+        float volume;
+    };
+    std::vector<Voice> voices_;
+    int next_ = 1;
+};
+
+/// A component that plays clips.
+class AudioSource : public Component {
+public:
+    ClipRef clip;
+    bool loop = false;
+    bool playOnAwake = false;
+    float volume() const { return volume_; }
+    void setVolume(float v);
+    bool mute = false;
+
+    void Play();
+    void Pause();
+    void UnPause();
+    void Stop();
+    bool isPlaying() const;
+    /// Plays a clip once over whatever this source plays (overlapping one-shots).
+    void PlayOneShot(const ClipRef& c, float volumeScale = 1.f);
+
+    void Awake() override;
+    void OnDisable() override { Stop(); }
+    void OnDestroy() override { Stop(); }
+
+private:
+    float volume_ = 1.f;
+    int voice_ = 0;
+    std::vector<int> oneShots_;
+};
+
+}  // namespace eng

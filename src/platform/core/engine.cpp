@@ -1,0 +1,436 @@
+#include "platform/core/engine.h"
+
+#include <algorithm>
+#include <unordered_set>
+
+#include "platform/core/log.h"
+#include "platform/core/routine.h"
+#include "platform/core/time.h"
+
+namespace eng {
+
+// ---- Scene --------------------------------------------------------------------
+
+Scene::~Scene() {
+    // Objects first: their components may still talk to the scene systems.
+    objects_.clear();
+    systems_.clear();
+}
+
+std::vector<GameObject*> Scene::rootObjects() const {
+    std::vector<GameObject*> out;
+    for (auto& o : objects_)
+        if (!o->transform()->parent() && !o->destroyPending()) out.push_back(o.get());
+    return out;
+}
+
+std::vector<GameObject*> Scene::objects() const {
+    std::vector<GameObject*> out;
+    for (auto& o : objects_) out.push_back(o.get());
+    return out;
+}
+
+// ---- Engine -------------------------------------------------------------------
+
+Engine& Engine::Get() {
+    static Engine e;
+    return e;
+}
+
+Engine::Engine() : active_(std::make_unique<Scene>("Untitled")), persistent_(std::make_unique<Scene>("DontDestroyOnLoad")) {}
+
+Scene* Engine::targetScene() { return building_ ? building_ : active_.get(); }
+
+void Engine::EndDeferred() {
+    if (--deferDepth_ > 0) return;
+    // Deliver Awake/OnEnable to everything built meanwhile, parents first.
+    auto created = std::move(created_);
+    created_.clear();
+    for (auto& h : created)
+        if (auto* go = h.get()) {
+            Transform* root = go->transform();
+            while (root->parent() && !root->parent()->gameObject()->wasActive_) root = root->parent();
+            RefreshActive(root->gameObject());
+        }
+}
+
+void Engine::NoteCreated(GameObject* go) {
+    if (deferDepth_ > 0) created_.push_back(go);
+}
+
+void Engine::QueueStart(Component* c) { startQueue_.push_back(c); }
+
+void Engine::QueueDestroy(Object* o) {
+    o->destroyPending_ = true;
+    destroyQueue_.push_back(o);
+}
+
+void Engine::RefreshActive(GameObject* go) {
+    if (deferDepth_ > 0 || go->destroyPending()) return;
+    bool now = go->activeInHierarchy();
+    if (now && !go->wasActive_) Activate(go);
+    else if (!now && go->wasActive_) Deactivate(go);
+    else if (now) {
+        // Unchanged here, but a child may have changed (re-parenting).
+        auto kids = go->transform()->children();
+        for (auto* k : kids) RefreshActive(k->gameObject());
+    }
+}
+
+void Engine::Activate(GameObject* go) {
+    if (go->destroyPending() || !go->activeInHierarchy() || go->wasActive_) return;
+    go->wasActive_ = true;
+    for (size_t i = 0; i < go->components_.size(); ++i) {
+        Component* c = go->components_[i].get();
+        if (c->destroyPending_) continue;
+        if (!c->awoken_) {
+            c->awoken_ = true;
+            c->Awake();
+        }
+        if (!go->activeInHierarchy()) return;  // Awake switched the object off
+        if (c->enabled_ && !c->enabledNotified_) {
+            c->enabledNotified_ = true;
+            c->OnEnable();
+            QueueStart(c);
+        }
+    }
+    auto kids = go->transform()->children();
+    for (auto* k : kids)
+        if (k->gameObject()->activeSelf()) Activate(k->gameObject());
+}
+
+void Engine::Deactivate(GameObject* go) {
+    if (!go->wasActive_) return;
+    auto kids = go->transform()->children();
+    for (auto* k : kids) Deactivate(k->gameObject());
+    go->wasActive_ = false;
+    for (size_t i = 0; i < go->components_.size(); ++i) {
+        Component* c = go->components_[i].get();
+        if (c->enabledNotified_) {
+            c->enabledNotified_ = false;
+            c->OnDisable();
+            c->enabledConnections_.clear();
+        }
+        eng::StopAllCoroutines(c);
+    }
+}
+
+void Engine::RunStarts() {
+    while (!startQueue_.empty()) {
+        auto q = std::move(startQueue_);
+        startQueue_.clear();
+        for (auto& h : q)
+            if (auto* c = h.get())
+                if (!c->started_ && !c->destroyPending_ && c->isActiveAndEnabled()) {
+                    c->started_ = true;
+                    c->Start();
+                }
+    }
+}
+
+void Engine::ForEachComponent(const std::function<void(Component*)>& fn) {
+    std::vector<Component*> list;
+    for (auto* go : AllGameObjects()) {
+        if (!go->wasActive_) continue;
+        for (auto& c : go->components_) list.push_back(c.get());
+    }
+    // Destruction is deferred to the end of the frame, so these stay valid.
+    for (auto* c : list)
+        if (c->started_ && c->enabledNotified_ && !c->destroyPending_ && c->owner_->wasActive_) fn(c);
+}
+
+int Engine::AddHook(FramePhase phase, std::function<void()> fn) {
+    hooks_.push_back({nextHook_, phase, std::move(fn)});
+    return nextHook_++;
+}
+
+void Engine::RemoveHook(int id) {
+    std::erase_if(hooks_, [id](const Hook& h) { return h.id == id; });
+}
+
+void Engine::RunHooks(FramePhase p) {
+    auto copy = hooks_;
+    for (auto& h : copy)
+        if (h.phase == p) h.fn();
+}
+
+void Engine::Frame(float realDt) {
+    float dt = std::min(std::max(realDt, 0.f), Time::maximumDeltaTime);
+    Time::unscaledDeltaTime = dt;
+    Time::unscaledTime += dt;
+    Time::realtimeSinceStartup += dt;
+    Time::deltaTime = dt * Time::timeScale;
+    Time::frameCount++;
+
+    RunHooks(FramePhase::Input);
+
+    // Fixed steps on scaled time: none at all while the time scale is 0.
+    fixedAccumulator_ += static_cast<double>(Time::deltaTime);
+    double step = Time::fixedDeltaTime;
+    // Guards against a spiral of death after a long frame.
+    int maxSteps = static_cast<int>(Time::maximumDeltaTime / std::max(Time::fixedDeltaTime, 1e-4f)) + 1;
+    while (step > 0 && fixedAccumulator_ + 1e-9 >= step && maxSteps-- > 0) {
+        fixedAccumulator_ -= step;
+        Time::fixedTime += step;
+        RunStarts();
+        ForEachComponent([](Component* c) { c->FixedUpdate(); });
+        for (auto& s : active_->systems_) s->FixedStep(static_cast<float>(step));
+        routines::RunFixedPhase();
+    }
+    if (maxSteps <= 0) fixedAccumulator_ = 0;
+    Time::time += Time::deltaTime;
+
+    RunStarts();
+    ForEachComponent([](Component* c) { c->Update(); });
+    routines::RunFramePhase();
+    RunHooks(FramePhase::AfterUpdate);
+    ForEachComponent([](Component* c) { c->LateUpdate(); });
+    RunHooks(FramePhase::Render);
+    routines::RunEndOfFramePhase();
+    RunHooks(FramePhase::EndOfFrame);
+    FlushDestroy();
+
+    // Asynchronous loads step once per frame.
+    for (auto& op : asyncLoads_) {
+        if (op->done_) continue;
+        if (op->progress_ < 0.9f) op->progress_ = std::min(0.9f, op->progress_ + 0.3f);
+        else if (op->allowSceneActivation && pendingLoad_.empty()) pendingLoad_ = op->scene_;
+    }
+    if (!pendingLoad_.empty()) {
+        std::string name = std::exchange(pendingLoad_, std::string());
+        DoLoad(name);
+        for (auto& op : asyncLoads_)
+            if (!op->done_ && op->scene_ == name && op->progress_ >= 0.9f && op->allowSceneActivation) {
+                op->progress_ = 1.f;
+                op->done_ = true;
+                op->completed.Raise();
+            }
+        std::erase_if(asyncLoads_, [](const auto& op) { return op->done_; });
+    }
+}
+
+void Engine::FlushDestroy() {
+    while (!destroyQueue_.empty()) {
+        auto q = std::move(destroyQueue_);
+        destroyQueue_.clear();
+        for (auto& h : q) {
+            Object* o = h.get();
+            if (!o) continue;
+            if (auto* go = dynamic_cast<GameObject*>(o)) DestroyNow(go);
+            else if (auto* c = dynamic_cast<Component*>(o)) DestroyComponentNow(c);
+        }
+    }
+}
+
+void Engine::DestroyComponentNow(Component* c) {
+    GameObject* go = c->owner_;
+    if (c->enabledNotified_) {
+        c->enabledNotified_ = false;
+        c->OnDisable();
+    }
+    c->enabledConnections_.clear();
+    eng::StopAllCoroutines(c);
+    if (c->awoken_) c->OnDestroy();
+    auto& v = go->components_;
+    for (auto it = v.begin(); it != v.end(); ++it)
+        if (it->get() == c) {
+            v.erase(it);
+            break;
+        }
+}
+
+void Engine::DestroyNow(GameObject* go) {
+    go->destroyPending_ = true;
+    // Children first on the way out.
+    std::vector<GameObject*> order;
+    std::function<void(GameObject*)> post = [&](GameObject* g) {
+        for (auto* k : g->transform()->children()) post(k->gameObject());
+        order.push_back(g);
+    };
+    post(go);
+    for (auto* g : order) {
+        g->destroyPending_ = true;
+        Deactivate(g);
+    }
+    for (auto* g : order)
+        for (size_t i = 0; i < g->components_.size(); ++i) {
+            Component* c = g->components_[i].get();
+            c->destroyPending_ = true;
+            c->enabledConnections_.clear();
+            eng::StopAllCoroutines(c);
+            if (c->awoken_) {
+                c->awoken_ = false;
+                c->OnDestroy();
+            }
+        }
+    if (Transform* p = go->transform()->parent()) {
+        auto& v = p->children_;
+        v.erase(std::find(v.begin(), v.end(), go->transform()));
+        go->transform()->parent_ = nullptr;
+    }
+    std::unordered_set<GameObject*> dead(order.begin(), order.end());
+    Scene* s = go->scene_;
+    // Free children before parents so no destructor sees a freed child.
+    std::vector<std::unique_ptr<GameObject>> doomed;
+    auto& objs = s->objects_;
+    for (auto& o : objs)
+        if (dead.count(o.get())) doomed.push_back(std::move(o));
+    std::erase_if(objs, [](const auto& o) { return !o; });
+    std::sort(doomed.begin(), doomed.end(), [&](const auto& a, const auto& b) {
+        return std::find(order.begin(), order.end(), a.get()) < std::find(order.begin(), order.end(), b.get());
+    });
+    for (auto& d : doomed) {
+        d->transform()->children_.clear();
+        d.reset();
+    }
+}
+
+void Engine::MoveToScene(GameObject* root, Scene* to) {
+    Scene* from = root->scene_;
+    if (from == to) return;
+    std::vector<GameObject*> sub;
+    std::function<void(GameObject*)> walk = [&](GameObject* g) {
+        sub.push_back(g);
+        for (auto* k : g->transform()->children()) walk(k->gameObject());
+    };
+    walk(root);
+    for (auto* g : sub) {
+        for (auto& o : from->objects_)
+            if (o.get() == g) {
+                to->objects_.push_back(std::move(o));
+                break;
+            }
+        g->scene_ = to;
+    }
+    std::erase_if(from->objects_, [](const auto& o) { return !o; });
+}
+
+std::vector<GameObject*> Engine::LiveObjects() const { return AllGameObjects(); }
+
+void Engine::RegisterScene(const std::string& name, SceneManager::Builder b) {
+    for (auto& [n, f] : builders_)
+        if (n == name) {
+            f = std::move(b);
+            return;
+        }
+    builders_.emplace_back(name, std::move(b));
+}
+
+bool Engine::HasScene(const std::string& name) const {
+    return std::any_of(builders_.begin(), builders_.end(), [&](const auto& p) { return p.first == name; });
+}
+
+bool Engine::RequestLoad(const std::string& name) {
+    if (!HasScene(name)) {
+        Log::Warning("no scene named \"" + name + "\"");
+        return false;
+    }
+    pendingLoad_ = name;
+    return true;
+}
+
+std::shared_ptr<AsyncOperation> Engine::RequestLoadAsync(const std::string& name) {
+    if (!HasScene(name)) {
+        Log::Warning("no scene named \"" + name + "\"");
+        return nullptr;
+    }
+    auto op = std::make_shared<AsyncOperation>();
+    op->scene_ = name;
+    asyncLoads_.push_back(op);
+    return op;
+}
+
+void Engine::DoLoad(const std::string& name) {
+    SceneManager::Builder builder;
+    for (auto& [n, f] : builders_)
+        if (n == name) builder = f;
+    // Tear down the old scene: every root object and its subtree.
+    for (auto* r : active_->rootObjects()) DestroyNow(r);
+    FlushDestroy();
+    active_ = std::make_unique<Scene>(name);
+    building_ = active_.get();
+    {
+        LifecycleBatch batch;
+        if (builder) builder();
+    }
+    building_ = nullptr;
+    Log::Debug("scene \"" + name + "\" loaded");
+}
+
+void Engine::Reset() {
+    routines::Clear();
+    for (Scene* s : {active_.get(), persistent_.get()})
+        for (auto* r : s->rootObjects()) DestroyNow(r);
+    destroyQueue_.clear();
+    startQueue_.clear();
+    created_.clear();
+    asyncLoads_.clear();
+    pendingLoad_.clear();
+    active_ = std::make_unique<Scene>("Untitled");
+    persistent_ = std::make_unique<Scene>("DontDestroyOnLoad");
+    building_ = nullptr;
+    deferDepth_ = 0;
+    fixedAccumulator_ = 0;
+    Time::Reset();
+}
+
+void Engine::RegisterPrefab(const std::string& path, std::function<GameObject*()> f) {
+    for (auto& [p, g] : prefabs_)
+        if (p == path) {
+            g = std::move(f);
+            return;
+        }
+    prefabs_.emplace_back(path, std::move(f));
+}
+
+Prefab Engine::FindPrefab(const std::string& path) const {
+    for (auto& [p, f] : prefabs_)
+        if (p == path) return Prefab{p, f};
+    return Prefab{path, nullptr};
+}
+
+// ---- SceneManager, Resources, Instantiate ---------------------------------------
+
+void SceneManager::Register(const std::string& name, Builder b) { Engine::Get().RegisterScene(name, std::move(b)); }
+bool SceneManager::Exists(const std::string& name) { return Engine::Get().HasScene(name); }
+bool SceneManager::LoadScene(const std::string& name) { return Engine::Get().RequestLoad(name); }
+std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(const std::string& name) {
+    return Engine::Get().RequestLoadAsync(name);
+}
+Scene* SceneManager::GetActiveScene() { return Engine::Get().activeScene(); }
+
+void Resources::Register(const std::string& path, std::function<GameObject*()> f) {
+    Engine::Get().RegisterPrefab(path, std::move(f));
+}
+Prefab Resources::Load(const std::string& path) { return Engine::Get().FindPrefab(path); }
+
+GameObject* Instantiate(const Prefab& prefab, Transform* parent) {
+    if (!prefab) {
+        Log::Warning("no template \"" + prefab.path + "\"");
+        return nullptr;
+    }
+    GameObject* go = nullptr;
+    {
+        LifecycleBatch batch;
+        go = prefab.build();
+        if (go && parent) go->transform()->SetParent(parent, false);
+    }
+    return go;
+}
+
+GameObject* Instantiate(const Prefab& prefab, const Vec3& position, const Quat& rotation, Transform* parent) {
+    if (!prefab) return Instantiate(prefab, parent);
+    GameObject* go = nullptr;
+    {
+        LifecycleBatch batch;
+        go = prefab.build();
+        if (go) {
+            if (parent) go->transform()->SetParent(parent, false);
+            go->transform()->setPosition(position);
+            go->transform()->setRotation(rotation);
+        }
+    }
+    return go;
+}
+
+}  // namespace eng

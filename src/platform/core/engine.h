@@ -1,0 +1,106 @@
+#pragma once
+// The main loop. One thread; a frame runs:
+//   input -> fixed steps (FixedUpdate, scene systems such as physics and their
+//   contact callbacks, routines waiting for the fixed step) -> Update ->
+//   routines -> frame services (tweens) -> LateUpdate -> render ->
+//   end-of-frame routines -> deferred destruction -> pending scene load.
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/object.h"
+#include "platform/core/scene.h"
+
+namespace eng {
+
+enum class FramePhase {
+    Input,        // before anything else in the frame
+    AfterUpdate,  // after Update and the routines (tweens run here)
+    Render,       // after LateUpdate
+    EndOfFrame,   // after end-of-frame routines, before destruction
+};
+
+class Engine {
+public:
+    static Engine& Get();
+
+    /// Runs one frame of `realDt` unscaled seconds.
+    void Frame(float realDt);
+    /// Destroys every scene and object, routines and services' state; resets time.
+    void Reset();
+
+    /// Adds a per-frame hook; returns an id for RemoveHook.
+    int AddHook(FramePhase phase, std::function<void()> fn);
+    void RemoveHook(int id);
+
+    Scene* activeScene() { return active_.get(); }
+    Scene* persistentScene() { return persistent_.get(); }
+    /// The scene new objects go to: the one being built, else the active one.
+    Scene* targetScene();
+
+    // Used by the object model.
+    bool lifecycleDeferred() const { return deferDepth_ > 0; }
+    void BeginDeferred() { ++deferDepth_; }
+    void EndDeferred();
+    void NoteCreated(GameObject* go);
+    void QueueStart(Component* c);
+    void QueueDestroy(Object* o);
+    void MoveToScene(GameObject* root, Scene* to);
+    std::vector<GameObject*> LiveObjects() const;
+
+    // Scene loading.
+    void RegisterScene(const std::string& name, SceneManager::Builder b);
+    bool HasScene(const std::string& name) const;
+    bool RequestLoad(const std::string& name);
+    std::shared_ptr<AsyncOperation> RequestLoadAsync(const std::string& name);
+    void RegisterPrefab(const std::string& path, std::function<GameObject*()> f);
+    Prefab FindPrefab(const std::string& path) const;
+
+    /// Activation of a hierarchy changed: deliver Awake/OnEnable or OnDisable.
+    void RefreshActive(GameObject* go);
+
+private:
+    Engine();
+    void RunStarts();
+    void ForEachComponent(const std::function<void(Component*)>& fn);
+    void RunHooks(FramePhase p);
+    void FlushDestroy();
+    void DestroyNow(GameObject* go);
+    void DestroyComponentNow(Component* c);
+    void ActivateLoaded(Scene* s);
+    void DoLoad(const std::string& name);
+    void Deactivate(GameObject* go);
+    void Activate(GameObject* go);
+
+    struct Hook {
+        int id;
+        FramePhase phase;
+        std::function<void()> fn;
+    };
+    std::unique_ptr<Scene> active_;
+    std::unique_ptr<Scene> persistent_;
+    Scene* building_ = nullptr;
+    int deferDepth_ = 0;
+    std::vector<Handle<GameObject>> created_;
+    std::vector<Handle<Component>> startQueue_;
+    std::vector<Handle<Object>> destroyQueue_;
+    std::vector<Hook> hooks_;
+    int nextHook_ = 1;
+    double fixedAccumulator_ = 0;
+    std::string pendingLoad_;
+    std::vector<std::shared_ptr<AsyncOperation>> asyncLoads_;
+    std::vector<std::pair<std::string, SceneManager::Builder>> builders_;
+    std::vector<std::pair<std::string, std::function<GameObject*()>>> prefabs_;
+};
+
+/// Holds Awake/OnEnable of everything created inside it until it ends.
+class LifecycleBatch {
+public:
+    LifecycleBatch() { Engine::Get().BeginDeferred(); }
+    ~LifecycleBatch() { Engine::Get().EndDeferred(); }
+    LifecycleBatch(const LifecycleBatch&) = delete;
+    LifecycleBatch& operator=(const LifecycleBatch&) = delete;
+};
+
+}  // namespace eng

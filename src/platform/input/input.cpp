@@ -1,0 +1,42 @@
+#include "platform/input/input.h"
+
+namespace eng {
+
+int Screen::width = 540;
+int Screen::height = 960;
+
+bool Input::down_ = false, Input::up_ = false, Input::held_ = false, Input::back_ = false;
+Vec2 Input::position_{0, 0};
+std::vector<Input::PointerEvent> Input::queue_;
+
+void Input::BeginFrame() {
+    down_ = up_ = back_ = false;
+    size_t used = 0;
+    for (; used < queue_.size(); ++used) {
+        const auto& e = queue_[used];
+        // One edge per frame: a later edge waits for the next frame.
+        if ((e.kind == Kind::Down && (down_ || up_)) || (e.kind == Kind::Up && (up_ || down_))) break;
+        switch (e.kind) {
+            case Kind::Down:
+                down_ = held_ = true;
+                position_ = e.position;
+                break;
+            case Kind::Move: position_ = e.position; break;
+            case Kind::Up:
+                up_ = true;
+                held_ = false;
+                position_ = e.position;
+                break;
+            case Kind::Back: back_ = true; break;
+        }
+    }
+    queue_.erase(queue_.begin(), queue_.begin() + static_cast<long>(used));
+}
+
+void Input::Reset() {
+    down_ = up_ = held_ = back_ = false;
+    position_ = {0, 0};
+    queue_.clear();
+}
+
+}  // namespace eng

@@ -1,0 +1,48 @@
+#pragma once
+// One primary pointer (mouse or first touch) in screen pixels with y up from
+// the bottom-left corner, plus the back key. Backends (the window, scripts,
+// the bot) queue events; the engine applies them at the start of each frame.
+#include <vector>
+
+#include "platform/core/vmath.h"
+
+namespace eng {
+
+class Screen {
+public:
+    static int width;
+    static int height;
+};
+
+class Input {
+public:
+    enum class Kind { Down, Move, Up, Back };
+    struct PointerEvent {
+        Kind kind;
+        Vec2 position;
+    };
+
+    /// True in the frame the pointer went down / up.
+    static bool GetPointerDown() { return down_; }
+    static bool GetPointerUp() { return up_; }
+    /// True while the pointer is held.
+    static bool GetPointer() { return held_; }
+    static Vec2 pointerPosition() { return position_; }
+    /// True in the frame the back key was pressed.
+    static bool GetBackDown() { return back_; }
+
+    /// Queues an event for the next frame.
+    static void Queue(Kind k, Vec2 pos = Vec2(0)) { queue_.push_back({k, pos}); }
+    /// Applies queued events: called by the engine at the start of a frame.
+    /// A press and release queued for the same frame are spread over two frames
+    /// so that both are seen.
+    static void BeginFrame();
+    static void Reset();
+
+private:
+    static bool down_, up_, held_, back_;
+    static Vec2 position_;
+    static std::vector<PointerEvent> queue_;
+};
+
+}  // namespace eng

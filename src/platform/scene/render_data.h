@@ -1,0 +1,91 @@
+#pragma once
+// What the renderer draws, held as plain components so that scenes build the
+// same way with or without a display: meshes made by code, materials,
+// cameras and lights.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/object.h"
+#include "platform/ui/widgets.h"
+
+namespace eng {
+
+struct Mesh {
+    std::string name;
+    std::vector<Vec3> positions;
+    std::vector<Vec3> normals;
+    std::vector<Vec2> uvs;
+    std::vector<unsigned> indices;  // triangles
+    /// Bumped whenever the vertices change (cloth), so GPU copies refresh.
+    unsigned version = 0;
+
+    static std::shared_ptr<Mesh> Box(Vec3 size);
+    static std::shared_ptr<Mesh> Sphere(float radius, int slices = 24, int stacks = 16);
+    /// Ring in the x-z plane around the origin.
+    static std::shared_ptr<Mesh> Torus(float majorRadius, float minorRadius, int major = 48, int minor = 12);
+    /// Upright (y) cylinder centred on the origin.
+    static std::shared_ptr<Mesh> Cylinder(float radius, float height, int slices = 24);
+    /// Flat rectangle in the x-z plane facing up.
+    static std::shared_ptr<Mesh> Plane(float width, float depth);
+    void RecalculateNormals();
+};
+using MeshRef = std::shared_ptr<Mesh>;
+
+struct Material {
+    std::string name;
+    Color color;
+    /// Name of a texture made by code ("ball_seams", "court_lines", ...); empty = plain colour.
+    std::string texture;
+    bool unlit = false;
+    bool transparent = false;
+    /// Extra texture parameters, meaning depends on the texture (e.g. court colours).
+    Color secondary{0, 0, 0, 1};
+};
+using MaterialRef = std::shared_ptr<Material>;
+inline MaterialRef MakeMaterial(const std::string& name, Color c, const std::string& texture = "") {
+    auto m = std::make_shared<Material>();
+    m->name = name;
+    m->color = c;
+    m->texture = texture;
+    return m;
+}
+
+class MeshFilter : public Component {
+public:
+    MeshRef mesh;
+};
+
+class MeshRenderer : public Component {
+public:
+    MaterialRef material;
+    bool castShadow = false;
+};
+
+class Camera : public Component {
+public:
+    static Handle<Camera> main;
+    float fieldOfView = 60.f;  // vertical, degrees
+    float nearClip = 0.1f, farClip = 200.f;
+    Color background{0.1f, 0.1f, 0.15f, 1};
+    int depth = 0;
+    void OnEnable() override {
+        if (!main || depth >= main->depth) main = this;
+    }
+    void OnDisable() override {
+        if (main == this) main.reset();
+    }
+    /// Screen point (pixels, y up) of a world point for a screen of w x h.
+    Vec3 WorldToScreenPoint(const Vec3& world, float w, float h) const;
+    /// View-projection for an aspect ratio.
+    Mat4 ViewProjection(float aspect) const;
+};
+
+class Light : public Component {
+public:
+    Color color{1, 0.97f, 0.9f, 1};
+    float intensity = 1.f;
+    Color ambient{0.35f, 0.35f, 0.4f, 1};
+};
+
+}  // namespace eng

@@ -1,0 +1,156 @@
+#pragma once
+// UI widgets: components that hold what the screen shows. They are laid out
+// on a canvas of the 640 x 960 design size (origin bottom-left, y up); the
+// renderer draws them, headless runs only keep their values.
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/event.h"
+#include "platform/core/object.h"
+
+namespace eng {
+
+struct Color {
+    float r = 1, g = 1, b = 1, a = 1;
+    bool operator==(const Color&) const = default;
+    static Color White() { return {1, 1, 1, 1}; }
+    static Color Black() { return {0, 0, 0, 1}; }
+    static Color Clear() { return {0, 0, 0, 0}; }
+    /// From "#rrggbb" or "#rrggbbaa"; `ok` is false for anything else.
+    static Color FromHex(const std::string& hex, bool* ok = nullptr);
+};
+Color LerpColor(const Color& a, const Color& b, float t);
+
+/// A picture drawn by code, named so the renderer can make it.
+struct Sprite {
+    std::string name;  // e.g. "button_green", "icon_coin"; empty = plain rectangle
+    float width = 64, height = 64;  // native size in design pixels
+    bool operator==(const Sprite&) const = default;
+};
+
+/// Placement of a UI element relative to its parent's rectangle.
+class RectTransform : public Component {
+public:
+    Vec2 anchorMin{0.5f, 0.5f}, anchorMax{0.5f, 0.5f};
+    Vec2 pivot{0.5f, 0.5f};
+    Vec2 anchoredPosition{0, 0};
+    Vec2 sizeDelta{100, 100};
+
+    /// Rectangle on the design canvas: x, y (bottom-left), width, height.
+    Vec4 CanvasRect() const;
+    void SetRect(Vec2 pos, Vec2 size) {
+        anchoredPosition = pos;
+        sizeDelta = size;
+    }
+};
+
+/// Root of a UI tree; its rectangle is the whole design canvas.
+class Canvas : public Component {
+public:
+    static constexpr float kDesignWidth = 640.f;
+    static constexpr float kDesignHeight = 960.f;
+    int sortingOrder = 0;
+};
+
+/// Multiplies the alpha of everything below it; can block input.
+class CanvasGroup : public Component {
+public:
+    float alpha = 1.f;
+    bool interactable = true;
+    bool blocksRaycasts = true;
+};
+
+/// Anything drawn with a colour.
+class Graphic : public Component {
+public:
+    Color color;
+    bool raycastTarget = true;
+    /// Colour with every CanvasGroup alpha above it applied.
+    float EffectiveAlpha() const;
+};
+
+class Image : public Graphic {
+public:
+    enum class Type { Simple, Filled };
+    enum class FillMethod { Horizontal, Vertical, Radial360 };
+    Sprite sprite;
+    Type type = Type::Simple;
+    FillMethod fillMethod = FillMethod::Horizontal;
+    float fillAmount = 1.f;  // 0..1, used when type is Filled
+    void SetNativeSize();
+};
+
+class Text : public Graphic {
+public:
+    enum class Align { Left, Center, Right };
+    std::string text;  // may hold <color=#rrggbb>...</color> tags
+    float fontSize = 28;
+    Align alignment = Align::Center;
+    /// The text without rich-text tags.
+    std::string PlainText() const;
+};
+
+class Selectable : public Component {
+public:
+    bool interactable = true;
+    /// Interactable here and in every CanvasGroup above.
+    bool IsInteractable() const;
+};
+
+class Button : public Selectable {
+public:
+    Event<> onClick;
+    /// Presses the button as a click would (nothing when not interactable).
+    bool Press();
+};
+
+class Toggle : public Selectable {
+public:
+    Event<bool> onValueChanged;
+    bool isOn() const { return isOn_; }
+    void setIsOn(bool on);
+    void SetIsOnWithoutNotify(bool on) { isOn_ = on; }
+    Handle<Graphic> graphic;  // the check mark, shown while on
+
+private:
+    bool isOn_ = true;
+};
+
+class Slider : public Selectable {
+public:
+    Event<float> onValueChanged;
+    float minValue = 0, maxValue = 1;
+    float value() const { return value_; }
+    void setValue(float v);
+    Handle<Image> fill;
+
+private:
+    float value_ = 0;
+};
+
+/// Vertical scrolling list; content is a child RectTransform.
+class ScrollRect : public Component {
+public:
+    Handle<RectTransform> content;
+    Handle<RectTransform> viewport;
+    /// 1 = top, 0 = bottom.
+    float verticalNormalizedPosition = 1.f;
+};
+
+/// The selected UI element, and routing of pointer presses to buttons.
+class EventSystem : public Component {
+public:
+    static Handle<EventSystem> current;
+    Handle<GameObject> currentSelectedGameObject;
+    void SetSelectedGameObject(GameObject* go) { currentSelectedGameObject = go; }
+    void Awake() override { current = this; }
+};
+
+/// Finds the topmost interactable button under a canvas point, or null.
+Button* ButtonAt(Vec2 canvasPoint);
+/// The active, interactable button on an object of this name, or null.
+Button* FindButton(const std::string& objectName);
+
+}  // namespace eng

@@ -1,0 +1,5 @@
+#include "scenes/registry.h"
+
+namespace swish {
+void RegisterGame() {}
+}
