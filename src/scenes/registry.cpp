@@ -1,5 +1,9 @@
 #include "scenes/registry.h"
 
+#include "scenes/start_scene.h"
+
 namespace swish {
-void RegisterGame() {}
-}
+
+void RegisterGame() { RegisterStartScene(); }
+
+}  // namespace swish

@@ -1,2 +1,272 @@
 #include "platform/app/app.h"
-namespace eng { int RunApp(int, char**) { return 0; } }
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <random>
+#include <sstream>
+
+#include "platform/app/frontend.h"
+#if __has_include("platform/audio_sdl/mixer_audio.h")
+#include "platform/audio_sdl/mixer_audio.h"
+#endif
+#include "platform/app/options.h"
+#include "platform/audio/audio.h"
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
+#include "platform/core/random.h"
+#include "platform/core/time.h"
+#include "platform/input/input.h"
+#include "platform/services/automation.h"
+#include "platform/store/store.h"
+#include "platform/ui/ui_dump.h"
+#include "platform/ui/widgets.h"
+#include "scenes/registry.h"
+
+namespace eng {
+
+namespace {
+
+constexpr float kHeadlessFrame = 1.f / 60.f;
+
+bool WriteFile(const std::string& path, const std::string& text, std::string* error) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    if (!out) {
+        *error = "cannot write " + path;
+        return false;
+    }
+    out << text;
+    return static_cast<bool>(out);
+}
+
+/// Appends one line per record to a log file, flushed at once so that a killed
+/// run still leaves what it did.
+class LineLog {
+public:
+    bool Open(const std::string& path) {
+        f_ = std::fopen(path.c_str(), "w");
+        return f_ != nullptr;
+    }
+    void Write(const std::string& line) {
+        if (!f_) return;
+        std::fputs(line.c_str(), f_);
+        std::fputc('\n', f_);
+        std::fflush(f_);
+    }
+    ~LineLog() {
+        if (f_) std::fclose(f_);
+    }
+
+private:
+    std::FILE* f_ = nullptr;
+};
+
+class App {
+public:
+    explicit App(AppOptions o) : opts_(std::move(o)) {}
+    int Run();
+
+private:
+    bool RunScriptUntil(double now);
+    bool Shot(const std::string& path);
+    void DumpUi(const std::string& path);
+
+    AppOptions opts_;
+    std::unique_ptr<Frontend> front_;
+    std::vector<ScriptCommand> script_;
+    size_t next_ = 0;
+    std::vector<std::string> pendingShots_;
+    int failures_ = 0;
+    LineLog bridgeLog_, analyticsLog_;
+};
+
+bool App::Shot(const std::string& path) {
+    std::string err;
+    if (!front_) {
+        Log::Error("screenshot " + path + ": no renderer is available in this run");
+        ++failures_;
+        return false;
+    }
+    if (!front_->Screenshot(path, &err)) {
+        Log::Error("screenshot " + path + ": " + err);
+        ++failures_;
+        return false;
+    }
+    return true;
+}
+
+void App::DumpUi(const std::string& path) {
+    std::string err;
+    if (!WriteFile(path, DumpUiJson() + "\n", &err)) {
+        Log::Error("dump-ui: " + err);
+        ++failures_;
+    }
+}
+
+// Runs the script commands that are due; false once the script asked to quit.
+bool App::RunScriptUntil(double now) {
+    while (next_ < script_.size() && script_[next_].time <= now + 1e-9) {
+        const ScriptCommand& c = script_[next_++];
+        if (c.verb == "down") Input::Queue(Input::Kind::Down, {c.x, c.y});
+        else if (c.verb == "move") Input::Queue(Input::Kind::Move, {c.x, c.y});
+        else if (c.verb == "up") Input::Queue(Input::Kind::Up, {c.x, c.y});
+        else if (c.verb == "key") Input::Queue(Input::Kind::Back);
+        else if (c.verb == "click") {
+            if (Button* b = FindButton(c.arg)) b->Press();
+            else Log::Warning("script line " + std::to_string(c.line) + ": no active button named \"" + c.arg + "\"");
+        } else if (c.verb == "bridge") NativeInbox::Deliver(c.arg, c.payload);
+        else if (c.verb == "screenshot") pendingShots_.push_back(c.arg);
+        else if (c.verb == "dump-ui") DumpUi(c.arg);
+        else if (c.verb == "quit") return false;
+    }
+    return true;
+}
+
+int App::Run() {
+    // Everything that can be refused is checked before anything is written.
+    if (!opts_.script.empty()) {
+        std::ifstream in(opts_.script);
+        if (!in) {
+            std::fprintf(stderr, "swish: cannot read script %s\n", opts_.script.c_str());
+            return 2;
+        }
+        std::stringstream ss;
+        ss << in.rdbuf();
+        std::string err;
+        auto parsed = ParseScript(ss.str(), opts_.script, &err);
+        if (!parsed) {
+            std::fprintf(stderr, "swish: %s\n", err.c_str());
+            return 2;
+        }
+        script_ = std::move(*parsed);
+    }
+    swish::RegisterGame();
+    std::string startScene = opts_.scene.empty() ? "StartScene" : opts_.scene;
+    if (!SceneManager::Exists(startScene)) {
+        std::fprintf(stderr, "swish: unknown scene '%s'\n", startScene.c_str());
+        return 2;
+    }
+    if (!opts_.play.empty() && !PlayModes::Has(opts_.play)) {
+        std::string modes;
+        for (auto& m : PlayModes::Modes()) modes += (modes.empty() ? "" : ", ") + m;
+        std::fprintf(stderr, "swish: unknown mode '%s'%s%s\n", opts_.play.c_str(), modes.empty() ? "" : "; known: ",
+                     modes.c_str());
+        return 2;
+    }
+    if (!opts_.autoplay.empty() && !Autoplay::Has(opts_.autoplay)) {
+        std::string modes;
+        for (auto& m : Autoplay::Modes()) modes += (modes.empty() ? "" : ", ") + m;
+        std::fprintf(stderr, "swish: unknown autoplay mode '%s'%s%s\n", opts_.autoplay.c_str(),
+                     modes.empty() ? "" : "; known: ", modes.c_str());
+        return 2;
+    }
+
+    AppControl::headless = opts_.headless;
+    Random::InitState(opts_.seed ? *opts_.seed : std::random_device{}());
+    std::string notice;
+    PlayerPrefs::Use(KeyValueStore::Open(opts_.profile.empty() ? DefaultProfilePath() : opts_.profile, &notice));
+    if (!notice.empty()) std::fprintf(stderr, "swish: %s\n", notice.c_str());
+
+    if (!opts_.bridgeLog.empty() && !bridgeLog_.Open(opts_.bridgeLog)) {
+        std::fprintf(stderr, "swish: cannot write %s\n", opts_.bridgeLog.c_str());
+        return 1;
+    }
+    if (!opts_.analyticsLog.empty() && !analyticsLog_.Open(opts_.analyticsLog)) {
+        std::fprintf(stderr, "swish: cannot write %s\n", opts_.analyticsLog.c_str());
+        return 1;
+    }
+    if (!opts_.analyticsLog.empty()) Analytics::sink = [this](const std::string& l) { analyticsLog_.Write(l); };
+    if (!opts_.bridgeLog.empty()) NativeOutbox::log = [this](const std::string& l) { bridgeLog_.Write(l); };
+
+    Screen::width = opts_.width;
+    Screen::height = opts_.height;
+    bool wantsPictures = !opts_.screenshot.empty() ||
+                         std::any_of(script_.begin(), script_.end(), [](auto& c) { return c.verb == "screenshot"; });
+    if (!opts_.headless || wantsPictures) {
+        FrontendOptions fo;
+        fo.width = opts_.width;
+        fo.height = opts_.height;
+        fo.hidden = opts_.headless;
+        std::string err;
+        front_ = MakeWindowFrontend(fo, &err);
+        if (!front_ && !opts_.headless) {
+            std::fprintf(stderr, "swish: cannot open a window: %s (use --headless)\n", err.c_str());
+            return 1;
+        }
+        if (!front_) Log::Warning("no offscreen renderer (" + err + "); screenshots will fail");
+    }
+#if __has_include("platform/audio_sdl/mixer_audio.h")
+    if (!opts_.headless) {
+        std::string aerr;
+        if (auto a = MakeMixerAudio(&aerr)) AudioBackend::Install(std::move(a));
+        else Log::Warning("no sound: " + aerr);
+    }
+#endif
+
+    SceneManager::LoadScene(startScene);
+    // The first frame builds the scene.
+    Engine::Get().Frame(0.f);
+    if (!opts_.play.empty()) PlayModes::Start(opts_.play);
+    if (!opts_.autoplay.empty()) Autoplay::Start(opts_.autoplay);
+
+    auto last = std::chrono::steady_clock::now();
+    long long frames = 0;
+    bool running = true;
+    while (running && !AppControl::quitRequested()) {
+        if (opts_.frames && frames >= *opts_.frames) break;
+        if (opts_.seconds && Time::unscaledTime >= *opts_.seconds - 1e-9) break;
+        if (front_ && !opts_.headless && !front_->PumpEvents()) break;
+        float dt = kHeadlessFrame;
+        if (!opts_.headless) {
+            auto now = std::chrono::steady_clock::now();
+            dt = std::chrono::duration<float>(now - last).count();
+            last = now;
+        }
+        if (!RunScriptUntil(Time::unscaledTime + dt)) running = false;
+        Engine::Get().Frame(dt);
+        ++frames;
+        bool lastFrame = !running || AppControl::quitRequested() || (opts_.frames && frames >= *opts_.frames) ||
+                         (opts_.seconds && Time::unscaledTime >= *opts_.seconds - 1e-9);
+        bool shoot = !pendingShots_.empty() || (lastFrame && !opts_.screenshot.empty());
+        if (front_ && (!opts_.headless || shoot)) front_->Present();
+        for (auto& p : pendingShots_) Shot(p);
+        pendingShots_.clear();
+    }
+    if (!opts_.screenshot.empty()) Shot(opts_.screenshot);
+    if (!opts_.dumpUi.empty()) DumpUi(opts_.dumpUi);
+    int status = AppControl::quitStatus();
+    Engine::Get().Reset();
+    front_.reset();
+    AudioBackend::Install(nullptr);
+    Analytics::sink = nullptr;
+    NativeOutbox::log = nullptr;
+    if (status == 0 && failures_) status = 1;
+    return status;
+}
+
+}  // namespace
+
+int RunApp(int argc, char** argv) {
+    std::string err;
+    auto opts = ParseArgs(argc, argv, &err);
+    if (!opts) {
+        std::fprintf(stderr, "swish: %s\n", err.c_str());
+        return 2;
+    }
+    if (opts->help) {
+        std::fputs(UsageText().c_str(), stdout);
+        return 0;
+    }
+    App app(std::move(*opts));
+    return app.Run();
+}
+
+}  // namespace eng
+
+// TEMP: until the window backend lands.
+__attribute__((weak)) std::unique_ptr<eng::Frontend> eng::MakeWindowFrontend(const eng::FrontendOptions&, std::string* error) {
+    *error = "this build has no window backend";
+    return nullptr;
+}

@@ -4,6 +4,7 @@
 #include <unordered_set>
 
 #include "platform/core/log.h"
+#include "platform/input/input.h"
 #include "platform/core/routine.h"
 #include "platform/core/time.h"
 
@@ -163,6 +164,7 @@ void Engine::Frame(float realDt) {
     Time::frameCount++;
 
     RunHooks(FramePhase::Input);
+    Input::BeginFrame();
 
     // Fixed steps on scaled time: none at all while the time scale is 0.
     fixedAccumulator_ += static_cast<double>(Time::deltaTime);
@@ -372,6 +374,7 @@ void Engine::Reset() {
     deferDepth_ = 0;
     fixedAccumulator_ = 0;
     Time::Reset();
+    Input::Reset();
 }
 
 void Engine::RegisterPrefab(const std::string& path, std::function<GameObject*()> f) {

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "platform/core/engine.h"
+#include "platform/input/input.h"
 
 namespace eng {
 
@@ -26,8 +27,19 @@ Color LerpColor(const Color& a, const Color& b, float t) {
     return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
 }
 
+float Canvas::Scale() {
+    float w = static_cast<float>(std::max(Screen::width, 1)), h = static_cast<float>(std::max(Screen::height, 1));
+    return std::min(w / kDesignWidth, h / kDesignHeight);
+}
+
+Vec2 Canvas::Size() {
+    float s = Scale();
+    return {static_cast<float>(std::max(Screen::width, 1)) / s, static_cast<float>(std::max(Screen::height, 1)) / s};
+}
+
 Vec4 RectTransform::CanvasRect() const {
-    Vec4 parentRect(0, 0, Canvas::kDesignWidth, Canvas::kDesignHeight);
+    Vec2 cs = Canvas::Size();
+    Vec4 parentRect(0, 0, cs.x, cs.y);
     Transform* p = transform()->parent();
     if (p && !gameObject()->GetComponent<Canvas>())
         if (auto* prt = p->gameObject()->GetComponent<RectTransform>()) parentRect = prt->CanvasRect();

@@ -52,6 +52,15 @@ public:
     static constexpr float kDesignWidth = 640.f;
     static constexpr float kDesignHeight = 960.f;
     int sortingOrder = 0;
+
+    /// Screen pixels per canvas unit: the design size fits the screen in both
+    /// directions, and the canvas grows along the longer side (a 540 x 960
+    /// phone gets a 640 x 1138 canvas), so anchored elements follow the edges.
+    static float Scale();
+    /// Size of the canvas in design units for the current screen.
+    static Vec2 Size();
+    static Vec2 ScreenToCanvas(Vec2 screenPixels) { return screenPixels / Scale(); }
+    static Vec2 CanvasToScreen(Vec2 canvasPoint) { return canvasPoint * Scale(); }
 };
 
 /// Multiplies the alpha of everything below it; can block input.

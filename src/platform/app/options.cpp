@@ -1,0 +1,163 @@
+#include "platform/app/options.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <sstream>
+
+namespace eng {
+
+namespace {
+bool ParseInt(const std::string& s, long long* out) {
+    if (s.empty()) return false;
+    auto r = std::from_chars(s.data(), s.data() + s.size(), *out);
+    return r.ec == std::errc() && r.ptr == s.data() + s.size();
+}
+bool ParseU64(const std::string& s, unsigned long long* out) {
+    if (s.empty() || s[0] == '-') return false;
+    auto r = std::from_chars(s.data(), s.data() + s.size(), *out);
+    return r.ec == std::errc() && r.ptr == s.data() + s.size();
+}
+bool ParseDouble(const std::string& s, double* out) {
+    if (s.empty()) return false;
+    char* end = nullptr;
+    *out = std::strtod(s.c_str(), &end);
+    return end == s.c_str() + s.size() && std::isfinite(*out);
+}
+}  // namespace
+
+std::string UsageText() {
+    return "usage: swish [--headless] [--profile PATH] [--seed N] [--scene NAME] [--size WxH]\n"
+           "             [--frames N | --seconds S] [--script FILE] [--autoplay MODE] [--play MODE]\n"
+           "             [--screenshot PATH] [--dump-ui PATH] [--bridge-log PATH] [--analytics-log PATH]\n"
+           "             [--native none|desktop]\n";
+}
+
+std::optional<AppOptions> ParseArgs(int argc, char** argv, std::string* error) {
+    AppOptions o;
+    auto fail = [&](const std::string& m) {
+        *error = m;
+        return std::nullopt;
+    };
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        auto value = [&](std::string* out) -> bool {
+            if (i + 1 >= argc) return false;
+            *out = argv[++i];
+            return true;
+        };
+        std::string v;
+        if (a == "--headless") o.headless = true;
+        else if (a == "--help" || a == "-h") o.help = true;
+        else if (a == "--profile" || a == "--scene" || a == "--script" || a == "--autoplay" || a == "--play" ||
+                 a == "--screenshot" || a == "--dump-ui" || a == "--bridge-log" || a == "--analytics-log" ||
+                 a == "--native" || a == "--seed" || a == "--size" || a == "--frames" || a == "--seconds") {
+            if (!value(&v) || v.empty()) return fail(a + " needs a value");
+            if (a == "--profile") o.profile = v;
+            else if (a == "--scene") o.scene = v;
+            else if (a == "--script") o.script = v;
+            else if (a == "--autoplay") o.autoplay = v;
+            else if (a == "--play") o.play = v;
+            else if (a == "--screenshot") o.screenshot = v;
+            else if (a == "--dump-ui") o.dumpUi = v;
+            else if (a == "--bridge-log") o.bridgeLog = v;
+            else if (a == "--analytics-log") o.analyticsLog = v;
+            else if (a == "--native") {
+                if (v != "none" && v != "desktop") return fail("--native takes none or desktop, not '" + v + "'");
+                o.native = v;
+            } else if (a == "--seed") {
+                unsigned long long s;
+                if (!ParseU64(v, &s)) return fail("--seed takes a non-negative integer, not '" + v + "'");
+                o.seed = s;
+            } else if (a == "--size") {
+                auto x = v.find('x');
+                long long w, h;
+                if (x == std::string::npos || !ParseInt(v.substr(0, x), &w) || !ParseInt(v.substr(x + 1), &h) ||
+                    w < 64 || h < 64 || w > 8192 || h > 8192)
+                    return fail("--size takes WxH with each side 64..8192, not '" + v + "'");
+                o.width = static_cast<int>(w);
+                o.height = static_cast<int>(h);
+            } else if (a == "--frames") {
+                long long n;
+                if (!ParseInt(v, &n) || n < 0) return fail("--frames takes a non-negative integer, not '" + v + "'");
+                o.frames = n;
+            } else if (a == "--seconds") {
+                double s;
+                if (!ParseDouble(v, &s) || s < 0) return fail("--seconds takes a non-negative number, not '" + v + "'");
+                o.seconds = s;
+            }
+        } else {
+            return fail("unknown argument '" + a + "' (see --help)");
+        }
+    }
+    if (o.frames && o.seconds) return fail("--frames and --seconds cannot be combined");
+    if (!o.autoplay.empty() && !o.play.empty()) return fail("--autoplay and --play cannot be combined");
+    return o;
+}
+
+std::optional<std::vector<ScriptCommand>> ParseScript(const std::string& text, const std::string& file,
+                                                      std::string* error) {
+    std::vector<ScriptCommand> out;
+    std::istringstream in(text);
+    std::string line;
+    int n = 0;
+    double last = 0;
+    while (std::getline(in, line)) {
+        ++n;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        auto first = line.find_first_not_of(" \t");
+        if (first == std::string::npos || line[first] == '#') continue;
+        auto fail = [&](const std::string& why) {
+            *error = "script " + file + ":" + std::to_string(n) + ": " + why;
+            return std::nullopt;
+        };
+        std::istringstream ls(line);
+        std::string t, verb;
+        ls >> t >> verb;
+        ScriptCommand c;
+        c.line = n;
+        if (!ParseDouble(t, &c.time) || c.time < 0) return fail("'" + t + "' is not a time in seconds");
+        if (c.time < last) return fail("times must not go backwards");
+        last = c.time;
+        c.verb = verb;
+        std::vector<std::string> rest;
+        for (std::string w; ls >> w;) rest.push_back(w);
+        if (verb == "down" || verb == "move" || verb == "up") {
+            double x, y;
+            if (rest.size() != 2 || !ParseDouble(rest[0], &x) || !ParseDouble(rest[1], &y))
+                return fail(verb + " takes X Y in screen pixels");
+            c.x = static_cast<float>(x);
+            c.y = static_cast<float>(y);
+        } else if (verb == "click") {
+            if (rest.size() != 1) return fail("click takes one object name");
+            c.arg = rest[0];
+        } else if (verb == "key") {
+            if (rest.size() != 1 || rest[0] != "back") return fail("key takes 'back'");
+            c.arg = rest[0];
+        } else if (verb == "bridge") {
+            if (rest.empty()) return fail("bridge takes HANDLER [PAYLOAD]");
+            c.arg = rest[0];
+            // The payload is the rest of the line after the handler, spaces kept.
+            auto pos = line.find(rest[0], line.find(verb, line.find(t) + t.size()) + verb.size()) + rest[0].size();
+            auto p0 = line.find_first_not_of(" \t", pos);
+            c.payload = p0 == std::string::npos ? "" : line.substr(p0);
+        } else if (verb == "screenshot" || verb == "dump-ui") {
+            if (rest.size() != 1) return fail(verb + " takes one path");
+            c.arg = rest[0];
+        } else if (verb == "quit") {
+            if (!rest.empty()) return fail("quit takes nothing");
+        } else {
+            return fail("unknown command '" + verb + "'");
+        }
+        out.push_back(c);
+    }
+    return out;
+}
+
+std::string DefaultProfilePath() {
+    if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x) return std::string(x) + "/swish/profile.db";
+    if (const char* h = std::getenv("HOME"); h && *h) return std::string(h) + "/.local/share/swish/profile.db";
+    return "swish-profile.db";
+}
+
+}  // namespace eng

@@ -1,0 +1,50 @@
+#pragma once
+// The command line of the game and its script files, parsed strictly: a bad
+// argument or script line is reported with a one-line message before anything
+// runs or is written.
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace eng {
+
+struct AppOptions {
+    bool headless = false;
+    std::string profile;  // empty = the default profile path
+    std::optional<unsigned long long> seed;
+    std::string scene;
+    int width = 540, height = 960;
+    std::optional<long long> frames;
+    std::optional<double> seconds;
+    std::string script;
+    std::string autoplay;
+    std::string play;
+    std::string screenshot;
+    std::string dumpUi;
+    std::string bridgeLog;
+    std::string analyticsLog;
+    std::string native;  // "none" | "desktop"; empty = by mode
+    bool help = false;
+};
+
+/// Parses argv; on failure returns nullopt and sets `error` to a one-line message.
+std::optional<AppOptions> ParseArgs(int argc, char** argv, std::string* error);
+std::string UsageText();
+
+struct ScriptCommand {
+    double time = 0;
+    std::string verb;               // down, move, up, click, key, bridge, screenshot, dump-ui, quit
+    float x = 0, y = 0;             // pointer commands
+    std::string arg;                // click NAME, key NAME, screenshot/dump-ui PATH, bridge HANDLER
+    std::string payload;            // bridge PAYLOAD (rest of the line, may be empty)
+    int line = 0;
+};
+
+/// Parses a script text; on failure sets `error` to "script FILE:LINE: why".
+std::optional<std::vector<ScriptCommand>> ParseScript(const std::string& text, const std::string& fileName,
+                                                      std::string* error);
+
+/// Default profile location: $XDG_DATA_HOME/swish/profile.db or ~/.local/share/swish/profile.db.
+std::string DefaultProfilePath();
+
+}  // namespace eng

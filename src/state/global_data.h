@@ -1,0 +1,81 @@
+#pragma once
+// The shared game state that outlives scene changes, and the thin layer over
+// the saved profile through which the rest of the game reads and writes it.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/object.h"
+#include "state/types.h"
+
+namespace swish {
+
+/// A participant of the tournament bracket.
+struct PlayerInfo {
+    std::string id;
+    std::string name;
+    int force = 100;
+};
+
+/// The saved checkpoint of the challenge ladder.
+struct ChallengeProgress {
+    int level = 0;  // 0 = none yet; the next game starts at level + 1
+    int score = 0;  // cumulative challenge score at the checkpoint
+};
+
+class GlobalData : public eng::Component {
+public:
+    static eng::Handle<GlobalData> share;
+
+    ControllerMode _playModel = ControllerMode::None;
+    SingleType _singleType = SingleType::NONE;
+    ChallengeProgress _challengeProgress;
+    std::unique_ptr<PlayerInfo> _userInfo;
+    int _gameSceneId = 0;
+    // Per-venue tables (index = venue 0..4), set by the start scene.
+    std::vector<int> _classicEntryFee;
+    std::vector<int> _classicGameTime;
+    std::vector<int> _touramentEntryFee;
+    std::vector<int> _touramentGameTime;
+
+    GlobalData();
+    void Start() override;
+
+    /// The player's record with its name refreshed from the profile; null before start.
+    PlayerInfo* Player();
+    int GameSceneID() const { return _gameSceneId; }
+    void SetGameSceneID(int id) { _gameSceneId = id; }
+    int UsingBall() const;
+    void SetUsingBall(int id);
+
+    void AddCSMatchCore();
+    void RemoveCSMatchCore();
+
+    ChallengeProgress& GetChallengeProgress();
+    void SaveChallengeProgress(const ChallengeProgress& data);
+
+    int GetSingleRecord(SingleType type) const;
+    void SingleRecordFlush(SingleType type, int record);
+
+    int GetClassicEntryFee(int i) const;
+    int GetClassicPrize(int i) const;
+    int GetTouramentEntryFee(int i) const;
+    int GetTouramentPrize(int i) const;
+    int GetClassicGameTime(int i) const;
+    int GetTouramentGameTime(int i) const;
+    int GetCurrentClassicGameTime() const;
+    int GetCurrentTouramentGameTime() const;
+
+    bool IsBMGOn();
+    bool IsAudioOn();
+    void SaveBMGPrefs(int val);
+    void SaveAudioPrefs(int val);
+
+    int GetUserMoney(MoneyType type) const;
+    void AddUserMoney(MoneyType type, int val);
+
+    /// The profile key holding the best score of a mode, or empty for other types.
+    static const char* RecordKey(SingleType type);
+};
+
+}  // namespace swish
