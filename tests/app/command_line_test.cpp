@@ -1,0 +1,107 @@
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "platform/app/options.h"
+#include "platform/store/store.h"
+
+using namespace eng;
+namespace fs = std::filesystem;
+
+namespace {
+std::optional<AppOptions> Parse(std::vector<std::string> args, std::string* err) {
+    std::vector<char*> argv{const_cast<char*>("swish")};
+    for (auto& a : args) argv.push_back(a.data());
+    return ParseArgs(static_cast<int>(argv.size()), argv.data(), err);
+}
+
+int RunGame(const std::string& args) {
+    std::string cmd = std::string(SWISH_BUILD_DIR) + "/swish " + args + " >/dev/null 2>&1";
+    int st = std::system(cmd.c_str());
+    return WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+}
+
+fs::path TempDir() {
+    auto d = fs::temp_directory_path() / ("swish-cli-" + std::to_string(::getpid()) + "-" +
+                                          ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(d);
+    fs::create_directories(d);
+    return d;
+}
+}  // namespace
+
+TEST(CommandLine, AcceptsEveryDocumentedOption) {
+    std::string err;
+    auto o = Parse({"--headless", "--profile", "p.db", "--seed", "7", "--scene", "S2", "--size", "720x1280",
+                    "--seconds", "2.5", "--script", "s.txt", "--autoplay", "arcade", "--screenshot", "a.png",
+                    "--dump-ui", "u.json", "--bridge-log", "b.log", "--analytics-log", "a.log", "--native", "none"},
+                   &err);
+    ASSERT_TRUE(o) << err;
+    EXPECT_TRUE(o->headless);
+    EXPECT_EQ(*o->seed, 7u);
+    EXPECT_EQ(o->width, 720);
+    EXPECT_EQ(o->height, 1280);
+    EXPECT_DOUBLE_EQ(*o->seconds, 2.5);
+    EXPECT_EQ(o->native, "none");
+}
+
+TEST(CommandLine, RefusesBadArgumentsWithOneLine) {
+    const std::vector<std::vector<std::string>> bad = {
+        {"--bogus"},         {"--seed"},          {"--seed", "-1"},      {"--seed", "12x"},
+        {"--size", "100"},   {"--size", "0x900"}, {"--frames", "-3"},    {"--seconds", "nan"},
+        {"--native", "ios"}, {"--frames", "1", "--seconds", "1"},      {"stray"},
+    };
+    for (auto& args : bad) {
+        std::string err;
+        EXPECT_FALSE(Parse(args, &err)) << args[0];
+        EXPECT_FALSE(err.empty());
+        EXPECT_EQ(err.find('\n'), std::string::npos);
+    }
+}
+
+TEST(Script, ParsesCommandsAndNamesTheBadLine) {
+    std::string err;
+    auto s = ParseScript("# a comment\n0.5 down 270 100\n0.6 move 270 300\n0.7 up 270 400\n1 click Btn_Play\n"
+                         "1.5 key back\n2 bridge OnMessageVideoRelive 3\n2 bridge OnMessageGoogleUserName Ada Lovelace\n"
+                         "2.5 screenshot /tmp/x.png\n3 dump-ui /tmp/u.json\n4 quit\n",
+                         "t.txt", &err);
+    ASSERT_TRUE(s) << err;
+    ASSERT_EQ(s->size(), 10u);
+    EXPECT_EQ((*s)[0].verb, "down");
+    EXPECT_FLOAT_EQ((*s)[0].y, 100);
+    EXPECT_EQ((*s)[5].payload, "3");
+    EXPECT_EQ((*s)[6].payload, "Ada Lovelace");
+    const std::vector<std::pair<std::string, std::string>> bad = {
+        {"1 down 3\n", ":1:"},          {"x down 1 2\n", ":1:"},       {"\n\n2 fly 1 2\n", ":3:"},
+        {"2 up 1 2\n1 up 1 2\n", ":2:"}, {"1 key home\n", ":1:"},       {"1 click\n", ":1:"},
+        {"1 quit now\n", ":1:"},         {"1 bridge\n", ":1:"},
+    };
+    for (auto& [text, where] : bad) {
+        std::string e;
+        EXPECT_FALSE(ParseScript(text, "t.txt", &e)) << text;
+        EXPECT_NE(e.find("t.txt" + where), std::string::npos) << e;
+    }
+}
+
+TEST(Program, HeadlessRunLeavesAProfileAndBadInputWritesNothing) {
+    fs::path d = TempDir();
+    std::string profile = (d / "p.db").string();
+    EXPECT_EQ(RunGame("--headless --seconds 1 --seed 1 --profile " + profile), 0);
+    {
+        auto s = KeyValueStore::Open(profile);
+        EXPECT_EQ(s->path(), profile);
+    }
+    std::string other = (d / "q.db").string();
+    EXPECT_NE(RunGame("--headless --seconds 1 --frobnicate --profile " + other), 0);
+    EXPECT_NE(RunGame("--headless --scene NoSuchScene --profile " + other), 0);
+    {
+        std::ofstream(d / "bad.txt") << "0.5 down 1 2\n0.6 wiggle\n";
+    }
+    EXPECT_EQ(RunGame("--headless --script " + (d / "bad.txt").string() + " --profile " + other), 2);
+    EXPECT_FALSE(fs::exists(other));
+    fs::remove_all(d);
+}

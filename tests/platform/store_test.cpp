@@ -1,0 +1,87 @@
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "platform/core/log.h"
+#include "platform/store/store.h"
+
+using namespace eng;
+namespace fs = std::filesystem;
+
+namespace {
+class StoreFile : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Log::SetLevel(Log::Level::Off);
+        dir_ = fs::temp_directory_path() / ("swish-store-" + std::to_string(::getpid()) + "-" +
+                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+        path_ = (dir_ / "profile.db").string();
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+    fs::path dir_;
+    std::string path_;
+};
+}  // namespace
+
+TEST(Store, TypedValuesDefaultsAndDeletion) {
+    auto s = KeyValueStore::InMemory();
+    EXPECT_FALSE(s->HasKey("Coin_Count"));
+    EXPECT_EQ(s->GetInt("Coin_Count", 7), 7);
+    s->SetInt("Coin_Count", -20);
+    s->SetString("User_Name", "Zoë 'O'; DROP TABLE prefs;--");
+    EXPECT_EQ(s->GetInt("Coin_Count"), -20);
+    EXPECT_EQ(s->GetString("User_Name"), "Zoë 'O'; DROP TABLE prefs;--");
+    // A key read with the other type answers the default, as a typed store does.
+    EXPECT_EQ(s->GetString("Coin_Count", "none"), "none");
+    EXPECT_EQ(s->GetInt("User_Name", 3), 3);
+    s->SetInt("User_Name", 5);  // a write replaces the value and its type
+    EXPECT_EQ(s->GetInt("User_Name"), 5);
+    s->DeleteKey("User_Name");
+    EXPECT_FALSE(s->HasKey("User_Name"));
+    s->DeleteAll();
+    EXPECT_FALSE(s->HasKey("Coin_Count"));
+}
+
+TEST_F(StoreFile, AWriteSurvivesTheWriterBeingKilled) {
+    pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        auto s = KeyValueStore::Open(path_);
+        s->SetInt("Coin_Count", 1234);
+        s->SetString("User_Name", "kill test");
+        ::kill(::getpid(), SIGKILL);  // no destructor, no close
+        ::_exit(3);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    auto s = KeyValueStore::Open(path_);
+    EXPECT_EQ(s->path(), path_);
+    EXPECT_EQ(s->GetInt("Coin_Count"), 1234);
+    EXPECT_EQ(s->GetString("User_Name"), "kill test");
+}
+
+TEST_F(StoreFile, ADamagedFileIsMovedAsideNeverOverwritten) {
+    const std::string junk = "this is not a profile\n\x01\x02\x03 at all";
+    { std::ofstream(path_, std::ios::binary) << junk; }
+    std::string notice;
+    auto s = KeyValueStore::Open(path_, &notice);
+    EXPECT_NE(notice.find("moved to"), std::string::npos) << notice;
+    s->SetInt("Coin_Count", 5);
+    std::ifstream aside(path_ + ".damaged-1", std::ios::binary);
+    ASSERT_TRUE(aside);
+    std::string kept((std::istreambuf_iterator<char>(aside)), {});
+    EXPECT_EQ(kept, junk);
+    EXPECT_EQ(s->GetInt("Coin_Count"), 5);
+    // A second damaged file does not replace the first one kept aside.
+    s.reset();
+    { std::ofstream(path_, std::ios::binary | std::ios::trunc) << "again junk, longer than a header ...."; }
+    KeyValueStore::Open(path_);
+    EXPECT_TRUE(fs::exists(path_ + ".damaged-2"));
+}
