@@ -57,16 +57,21 @@ void AudioSource::setVolume(float v) {
 
 void AudioSource::Play() {
     Stop();
+    paused_ = false;
     if (!clip) return;
     voice_ = AudioBackend::Current().Play(clip, mute ? 0.f : volume_, loop);
 }
 void AudioSource::Pause() {
-    if (voice_) AudioBackend::Current().Pause(voice_);
+    if (!voice_) return;
+    AudioBackend::Current().Pause(voice_);
+    paused_ = true;
 }
 void AudioSource::UnPause() {
     if (voice_) AudioBackend::Current().Resume(voice_);
+    paused_ = false;
 }
 void AudioSource::Stop() {
+    paused_ = false;
     if (voice_) AudioBackend::Current().Stop(voice_);
     voice_ = 0;
     for (int v : oneShots_) AudioBackend::Current().Stop(v);

@@ -75,6 +75,8 @@ public:
     void UnPause();
     void Stop();
     bool isPlaying() const;
+    /// Paused by Pause() and not resumed, played or stopped since.
+    bool isPaused() const { return paused_; }
     /// Plays a clip once over whatever this source plays (overlapping one-shots).
     void PlayOneShot(const ClipRef& c, float volumeScale = 1.f);
 
@@ -85,6 +87,7 @@ public:
 private:
     float volume_ = 1.f;
     int voice_ = 0;
+    bool paused_ = false;
     std::vector<int> oneShots_;
 };
 

@@ -1,0 +1,90 @@
+#include "shell/panel_manager.h"
+
+#include "platform/ui/widgets.h"
+#include "shooting/sound_controller.h"
+
+namespace swish {
+
+bool PanelManager::keyboardAndMouseInput = false;
+
+void PanelManager::OnEnable() {
+    m_OpenParameterId = eng::Animator::StringToHash(k_OpenTransitionName);
+    if (initiallyOpen) OpenPanel(initiallyOpen.get());
+}
+
+void PanelManager::OpenPanel(eng::Animator* anim) {
+    if (!anim || m_Open == anim) return;
+    anim->gameObject()->SetActive(true);
+    eng::GameObject* selected =
+        eng::EventSystem::current ? eng::EventSystem::current->currentSelectedGameObject.get() : nullptr;
+    anim->transform()->SetAsLastSibling();
+    CloseCurrent();
+    m_PreviouslySelected = selected;
+    m_Open = anim;
+    if (anim->hasController()) anim->SetBool(m_OpenParameterId, true);
+    SetSelected(FindFirstEnabledSelectable(anim->gameObject()));
+}
+
+void PanelManager::CloseCurrent() {
+    if (!m_Open) return;
+    eng::Animator* anim = m_Open.get();
+    if (anim->hasController()) anim->SetBool(m_OpenParameterId, false);
+    SetSelected(m_PreviouslySelected.get());
+    eng::StartCoroutine(this, DisablePanelDelayed(anim));
+    m_Open.reset();
+}
+
+void PanelManager::CloseCurrentImmediate() {
+    if (!m_Open) return;
+    m_Open->gameObject()->SetActive(false);
+    m_Open.reset();
+}
+
+void PanelManager::OpenSubPanel(eng::Animator* anim) {
+    if (!anim || anim->gameObject()->activeSelf()) return;
+    anim->gameObject()->SetActive(true);
+    anim->transform()->SetAsLastSibling();
+    if (anim->hasController()) anim->SetBool(m_OpenParameterId, true);
+}
+
+void PanelManager::CloseSubPanel(eng::Animator* anim) {
+    if (!anim || !anim->gameObject()->activeSelf()) return;
+    if (anim->hasController()) anim->SetBool(m_OpenParameterId, false);
+    eng::StartCoroutine(this, DisablePanelDelayed(anim));
+}
+
+void PanelManager::ButtonClick() {
+    if (GameSoundController::share) GameSoundController::share->PlayButton();
+}
+
+eng::GameObject* PanelManager::FindFirstEnabledSelectable(eng::GameObject* panel) {
+    if (!panel) return nullptr;
+    for (auto* s : panel->GetComponentsInChildren<eng::Selectable>(true))
+        if (s->gameObject()->activeInHierarchy() && s->enabled() && s->IsInteractable()) return s->gameObject();
+    return nullptr;
+}
+
+void PanelManager::SetSelected(eng::GameObject* go) {
+    if (!eng::EventSystem::current) return;
+    eng::EventSystem::current->SetSelectedGameObject(go);
+    if (!keyboardAndMouseInput) eng::EventSystem::current->SetSelectedGameObject(nullptr);
+}
+
+eng::Routine PanelManager::DisablePanelDelayed(eng::Handle<eng::Animator> anim) {
+    if (!anim) co_return;
+    if (!anim->hasController()) {
+        anim->gameObject()->SetActive(false);
+        co_return;
+    }
+    bool closedStateReached = false;
+    bool wantToClose = true;
+    while (!closedStateReached && wantToClose) {
+        if (!anim) co_return;
+        if (!anim->IsInTransition()) closedStateReached = anim->IsInState(k_ClosedStateName);
+        wantToClose = !anim->GetBool(m_OpenParameterId);
+        co_await eng::WaitForEndOfFrame();
+    }
+    if (anim && wantToClose) anim->gameObject()->SetActive(false);
+}
+
+}  // namespace swish

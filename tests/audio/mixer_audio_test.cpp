@@ -1,0 +1,236 @@
+// The SDL2_mixer backend on SDL's dummy driver, which consumes sound in real time
+// without hardware, so this runs on CI machines too. Skipped with a message when even
+// that device cannot be opened.
+#include "platform/audio_sdl/mixer_audio.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/core/object.h"
+#include "shooting/sound_bank.h"
+#include "support/engine_fixture.h"
+
+using namespace eng;
+
+namespace {
+
+ClipRef ToneClip(const std::string& name, float seconds, float hz = 440.f) {
+    auto c = std::make_shared<AudioClip>();
+    c->name = name;
+    c->samples.resize(static_cast<size_t>(seconds * AudioClip::kRate));
+    for (size_t i = 0; i < c->samples.size(); ++i)
+        c->samples[i] = static_cast<short>(
+            8000 * std::sin(2 * 3.14159265 * hz * static_cast<double>(i) / AudioClip::kRate));
+    return c;
+}
+
+// Sets an environment variable for one scope and puts the old value back.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const char* value) : name_(name) {
+        if (const char* old = std::getenv(name)) old_ = old;
+        ::setenv(name, value, 1);
+    }
+    ~ScopedEnv() {
+        if (old_)
+            ::setenv(name_, old_->c_str(), 1);
+        else
+            ::unsetenv(name_);
+    }
+
+private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
+// Polls until `done` holds or `seconds` of real time pass.
+template <class F>
+bool WaitFor(F done, double seconds) {
+    auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > until) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
+
+class MixerAudioTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string err;
+        audio_ = MakeMixerAudio(&err);
+        if (!audio_) GTEST_SKIP() << "no sound device, even a dummy one: " << err;
+    }
+    void TearDown() override { audio_.reset(); }
+
+    // Never sound on a developer's speakers: every test here uses the dummy device.
+    ScopedEnv driver_{"SDL_AUDIODRIVER", "dummy"};
+    std::unique_ptr<AudioBackend> audio_;
+};
+
+}  // namespace
+
+TEST_F(MixerAudioTest, VoicesOverlapPauseResumeAndStopIndependently) {
+    ClipRef a = ToneClip("a", 3.f), b = ToneClip("b", 3.f, 660.f);
+    int va = audio_->Play(a, 1.f, false);
+    int vb = audio_->Play(b, 0.5f, false);
+    // The same clip twice plays twice, on voices of its own.
+    int va2 = audio_->Play(a, 0.2f, false);
+    ASSERT_NE(va, 0);
+    ASSERT_NE(vb, 0);
+    ASSERT_NE(va2, 0);
+    EXPECT_NE(va, vb);
+    EXPECT_NE(va, va2);
+    EXPECT_TRUE(audio_->IsPlaying(va));
+    EXPECT_TRUE(audio_->IsPlaying(vb));
+    EXPECT_TRUE(audio_->IsPlaying(va2));
+
+    audio_->Pause(va);
+    EXPECT_FALSE(audio_->IsPlaying(va));
+    EXPECT_TRUE(audio_->IsPlaying(vb));
+    audio_->SetVolume(va, 0.3f);
+    audio_->Resume(va);
+    EXPECT_TRUE(audio_->IsPlaying(va));
+
+    audio_->Stop(vb);
+    EXPECT_FALSE(audio_->IsPlaying(vb));
+    EXPECT_TRUE(audio_->IsPlaying(va));
+    EXPECT_TRUE(audio_->IsPlaying(va2));
+    // A stopped voice stays stopped: resuming it does not bring it back.
+    audio_->Resume(vb);
+    EXPECT_FALSE(audio_->IsPlaying(vb));
+    audio_->Stop(va);
+    audio_->Stop(va2);
+    EXPECT_FALSE(audio_->IsPlaying(va));
+    EXPECT_FALSE(audio_->IsPlaying(va2));
+}
+
+TEST_F(MixerAudioTest, OneShotsEndByThemselvesWhileLoopsGoOn) {
+    ClipRef shortClip = ToneClip("blip", 0.05f);
+    int once = audio_->Play(shortClip, 1.f, false);
+    int looped = audio_->Play(shortClip, 1.f, true);
+    ASSERT_NE(once, 0);
+    ASSERT_NE(looped, 0);
+    EXPECT_TRUE(WaitFor([&] { return !audio_->IsPlaying(once); }, 5.0))
+        << "a 50 ms one-shot never ended";
+    EXPECT_TRUE(audio_->IsPlaying(looped));
+    // The ended voice's id stays dead even after its channel plays something else.
+    int next = audio_->Play(ToneClip("next", 2.f), 1.f, false);
+    EXPECT_NE(next, once);
+    EXPECT_FALSE(audio_->IsPlaying(once));
+    audio_->Stop(once);  // harmless
+    EXPECT_TRUE(audio_->IsPlaying(next));
+    audio_->Stop(looped);
+    EXPECT_FALSE(audio_->IsPlaying(looped));
+}
+
+// A burst of one-shots beyond every channel: each still sounds, the oldest one-shots make
+// way, and the music loop started first is never the one cut.
+TEST_F(MixerAudioTest, ManyOverlappingOneShotsKeepTheMusic) {
+    int music = audio_->Play(ToneClip("music", 1.f, 220.f), 0.2f, true);
+    ASSERT_NE(music, 0);
+    ClipRef hit = ToneClip("hit", 3.f);
+    std::vector<int> voices;
+    for (int i = 0; i < 200; ++i) voices.push_back(audio_->Play(hit, 0.1f, false));
+    for (int v : voices) EXPECT_NE(v, 0);
+    EXPECT_TRUE(audio_->IsPlaying(music));
+    EXPECT_TRUE(audio_->IsPlaying(voices.back()));
+    EXPECT_FALSE(audio_->IsPlaying(voices.front()));
+    int sounding = 0;
+    for (int v : voices) sounding += audio_->IsPlaying(v);
+    EXPECT_GE(sounding, 32);
+}
+
+TEST_F(MixerAudioTest, BadRequestsDoNothing) {
+    EXPECT_EQ(audio_->Play(nullptr, 1.f, false), 0);
+    EXPECT_EQ(audio_->Play(std::make_shared<AudioClip>(), 1.f, true), 0);
+    for (int v : {0, -3, 12345}) {
+        audio_->SetVolume(v, 0.5f);
+        audio_->Pause(v);
+        audio_->Resume(v);
+        audio_->Stop(v);
+        EXPECT_FALSE(audio_->IsPlaying(v));
+    }
+    // Odd volumes are clamped, not passed on.
+    int v = audio_->Play(ToneClip("t", 1.f), std::nanf(""), false);
+    EXPECT_NE(v, 0);
+    audio_->SetVolume(v, 7.f);
+    audio_->SetVolume(v, -1.f);
+    EXPECT_TRUE(audio_->IsPlaying(v));
+}
+
+// The backend keeps what it plays alive: dropping the last reference to a clip while it
+// sounds neither stops it nor frees the samples under the mixer (AddressSanitizer watches).
+TEST_F(MixerAudioTest, AClipDroppedWhilePlayingKeepsSounding) {
+    ClipRef first = ToneClip("first", 1.f);
+    int v = audio_->Play(first, 1.f, false);
+    ASSERT_NE(v, 0);
+    first.reset();
+    for (int i = 0; i < 5; ++i)
+        audio_->Play(ToneClip("other" + std::to_string(i), 0.3f), 1.f, false);
+    EXPECT_TRUE(audio_->IsPlaying(v));
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_TRUE(audio_->IsPlaying(v));
+    audio_->Stop(v);
+}
+
+TEST_F(MixerAudioTest, OnlyOneDeviceAtATime) {
+    std::string err;
+    EXPECT_EQ(MakeMixerAudio(&err), nullptr);
+    EXPECT_FALSE(err.empty());
+    audio_.reset();
+    audio_ = MakeMixerAudio(&err);
+    EXPECT_NE(audio_, nullptr) << err;
+}
+
+TEST(MixerAudioDevice, NoWorkingDeviceGivesNullAndAReason) {
+    ScopedEnv driver("SDL_AUDIODRIVER", "no-such-sound-driver");
+    std::string err;
+    EXPECT_EQ(MakeMixerAudio(&err), nullptr);
+    EXPECT_FALSE(err.empty());
+    EXPECT_EQ(MakeMixerAudio(nullptr), nullptr);  // no place for the reason: still no crash
+}
+
+// The game's path: an AudioSource on an object, over the installed mixer backend, playing
+// the music loop and a one-shot of the sound bank.
+class MixerAudioSourceTest : public EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        std::string err;
+        auto audio = MakeMixerAudio(&err);
+        if (!audio) GTEST_SKIP() << "no sound device, even a dummy one: " << err;
+        AudioBackend::Install(std::move(audio));
+    }
+    void TearDown() override {
+        EngineTest::TearDown();
+        AudioBackend::Install(nullptr);
+    }
+    ScopedEnv driver_{"SDL_AUDIODRIVER", "dummy"};
+};
+
+TEST_F(MixerAudioSourceTest, SourcePlaysTheBankThroughTheDevice) {
+    const auto& bank = swish::SoundBank::Get();
+    auto* go = GameObject::Create("Music");
+    auto* src = go->AddComponent<AudioSource>();
+    src->clip = bank.bmgMain();
+    src->loop = true;
+    src->setVolume(0.2f);
+    src->Play();
+    EXPECT_TRUE(src->isPlaying());
+    src->PlayOneShot(bank.button());
+    src->Pause();
+    EXPECT_FALSE(src->isPlaying());
+    src->UnPause();
+    EXPECT_TRUE(src->isPlaying());
+    src->Stop();
+    EXPECT_FALSE(src->isPlaying());
+}
