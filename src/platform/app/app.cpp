@@ -265,8 +265,3 @@ int RunApp(int argc, char** argv) {
 
 }  // namespace eng
 
-// TEMP: until the window backend lands.
-__attribute__((weak)) std::unique_ptr<eng::Frontend> eng::MakeWindowFrontend(const eng::FrontendOptions&, std::string* error) {
-    *error = "this build has no window backend";
-    return nullptr;
-}

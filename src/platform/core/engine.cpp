@@ -360,6 +360,7 @@ void Engine::DoLoad(const std::string& name) {
 }
 
 void Engine::Reset() {
+    ++generation_;
     routines::Clear();
     for (Scene* s : {active_.get(), persistent_.get()})
         for (auto* r : s->rootObjects()) DestroyNow(r);

@@ -29,6 +29,9 @@ public:
     void Frame(float realDt);
     /// Destroys every scene and object, routines and services' state; resets time.
     void Reset();
+    /// Number of Reset() calls so far: services that keep state of their own
+    /// (the tween service) compare it to drop what belongs to an earlier run.
+    unsigned generation() const { return generation_; }
 
     /// Adds a per-frame hook; returns an id for RemoveHook.
     int AddHook(FramePhase phase, std::function<void()> fn);
@@ -87,6 +90,7 @@ private:
     std::vector<Handle<Object>> destroyQueue_;
     std::vector<Hook> hooks_;
     int nextHook_ = 1;
+    unsigned generation_ = 0;
     double fixedAccumulator_ = 0;
     std::string pendingLoad_;
     std::vector<std::shared_ptr<AsyncOperation>> asyncLoads_;

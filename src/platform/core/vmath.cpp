@@ -53,7 +53,7 @@ Quat LookRotation(const Vec3& forward, const Vec3& up) {
 
 Quat Slerp(const Quat& a, const Quat& b, float t) {
     Quat bb = glm::dot(a, b) < 0.f ? -b : b;
-    return glm::normalize(glm::slerp(a, bb, t));
+    return glm::normalize(glm::slerp(a, bb, std::clamp(t, 0.f, 1.f)));
 }
 
 float AngleBetween(const Quat& a, const Quat& b) {

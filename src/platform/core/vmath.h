@@ -24,7 +24,7 @@ Vec3 EulerAngles(const Quat& q);
 Quat AngleAxis(float deg, const Vec3& axis);
 /// Rotation whose forward (+z) is `forward` and whose up is as close to `up` as possible.
 Quat LookRotation(const Vec3& forward, const Vec3& up = Vec3(0, 1, 0));
-/// Shortest-path spherical interpolation.
+/// Shortest-path spherical interpolation; t is clamped to 0..1.
 Quat Slerp(const Quat& a, const Quat& b, float t);
 /// Angle in degrees between two rotations.
 float AngleBetween(const Quat& a, const Quat& b);

@@ -52,8 +52,9 @@ MeshRef Mesh::Box(Vec3 s) {
             m->normals.push_back(nn);
             m->uvs.push_back({a * 0.5f + 0.5f, b * 0.5f + 0.5f});
         }
-        // Wind so that the front face is seen from outside in a left-handed view.
-        m->indices.insert(m->indices.end(), {base, base + 2, base + 1, base, base + 3, base + 2});
+        // Same winding as every builder: cross(b - a, c - a) points outwards, as
+        // RecalculateNormals assumes (clockwise on screen in the left-handed view).
+        m->indices.insert(m->indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
     }
     return m;
 }
@@ -97,7 +98,7 @@ MeshRef Mesh::Torus(float R, float r, int major, int minor) {
     for (int i = 0; i < major; ++i)
         for (int j = 0; j < minor; ++j) {
             unsigned a = i * (minor + 1) + j, b = a + minor + 1;
-            m->indices.insert(m->indices.end(), {a, b, a + 1, a + 1, b, b + 1});
+            m->indices.insert(m->indices.end(), {a, a + 1, b, a + 1, b + 1, b});
         }
     return m;
 }

@@ -121,25 +121,171 @@ static bool BlocksRaycasts(const Component* c) {
     return true;
 }
 
-Button* ButtonAt(Vec2 p) {
-    // Later in hierarchy order is drawn on top; walk all and keep the last hit.
-    Button* hit = nullptr;
-    for (auto* go : AllGameObjects()) {
-        if (!go->activeInHierarchy()) continue;
+namespace {
+
+void CollectActive(GameObject* go, std::vector<GameObject*>& out) {
+    if (!go->activeInHierarchy()) return;
+    out.push_back(go);
+    for (auto* k : go->transform()->children()) CollectActive(k->gameObject(), out);
+}
+
+bool Inside(Vec2 p, const Vec4& r) { return p.x >= r.x && p.y >= r.y && p.x <= r.x + r.z && p.y <= r.y + r.w; }
+
+// Topmost interactive element under a point: a button, toggle or slider (the last one in
+// drawing order wins; an opaque graphic drawn above it shields it), and the scroll view
+// under the point, if any.
+struct UiHit {
+    GameObject* target = nullptr;
+    ScrollRect* scroll = nullptr;
+};
+
+UiHit HitAt(Vec2 p) {
+    UiHit hit;
+    for (auto* go : UiDrawOrder()) {
         auto* rt = go->GetComponent<RectTransform>();
         if (!rt) continue;
-        Vec4 r = rt->CanvasRect();
-        if (p.x < r.x || p.y < r.y || p.x > r.x + r.z || p.y > r.y + r.w) continue;
+        if (!Inside(p, rt->CanvasRect())) continue;
+        if (Vec4 clip; UiClipRect(go, &clip) && !Inside(p, clip)) continue;
         if (!BlocksRaycasts(rt)) continue;
-        if (auto* b = go->GetComponent<Button>()) {
-            if (b->enabled()) hit = b;
+        if (auto* sr = go->GetComponent<ScrollRect>(); sr && sr->enabled()) hit.scroll = sr;
+        Selectable* sel = go->GetComponent<Button>();
+        if (!sel) sel = go->GetComponent<Toggle>();
+        if (!sel) sel = go->GetComponent<Slider>();
+        if (sel && sel->enabled()) {
+            hit.target = go;
         } else if (auto* g = go->GetComponent<Graphic>();
-                   g && !(hit && go->transform()->IsChildOf(hit->transform()))) {
-            // An opaque graphic above a button shields it.
-            if (g->raycastTarget && g->EffectiveAlpha() > 0.f) hit = nullptr;
+                   g && !(hit.target && go->transform()->IsChildOf(hit.target->transform()))) {
+            // An opaque graphic above an element shields it.
+            if (g->raycastTarget && g->EffectiveAlpha() > 0.f) {
+                hit.target = nullptr;
+                if (hit.scroll && !go->transform()->IsChildOf(hit.scroll->transform())) hit.scroll = nullptr;
+            }
         }
     }
-    return hit && hit->IsInteractable() ? hit : nullptr;
+    return hit;
+}
+
+Selectable* InteractiveOn(GameObject* go) {
+    if (!go || !go->activeInHierarchy()) return nullptr;
+    Selectable* sel = go->GetComponent<Button>();
+    if (!sel) sel = go->GetComponent<Toggle>();
+    if (!sel) sel = go->GetComponent<Slider>();
+    return sel && sel->enabled() && sel->IsInteractable() ? sel : nullptr;
+}
+
+void SlideTo(Slider* s, Vec2 p) {
+    auto* rt = s->GetComponent<RectTransform>();
+    if (!rt) return;
+    Vec4 r = rt->CanvasRect();
+    float t = r.z > 0 ? std::clamp((p.x - r.x) / r.z, 0.f, 1.f) : 0.f;
+    s->setValue(s->minValue + (s->maxValue - s->minValue) * t);
+}
+
+}  // namespace
+
+std::vector<GameObject*> UiDrawOrder() {
+    struct Root {
+        GameObject* go;
+        int order;
+    };
+    std::vector<Root> roots;
+    for (auto* go : AllGameObjects()) {
+        if (!go->activeInHierarchy()) continue;
+        Transform* parent = go->transform()->parent();
+        bool underUi = parent && (parent->gameObject()->GetComponentInParent<Canvas>() ||
+                                  parent->gameObject()->GetComponentInParent<RectTransform>());
+        if (underUi) continue;
+        if (auto* c = go->GetComponent<Canvas>()) roots.push_back({go, c->sortingOrder});
+        else if (go->GetComponent<RectTransform>()) roots.push_back({go, 0});
+    }
+    std::stable_sort(roots.begin(), roots.end(), [](const Root& a, const Root& b) { return a.order < b.order; });
+    std::vector<GameObject*> out;
+    for (auto& r : roots) CollectActive(r.go, out);
+    return out;
+}
+
+bool UiClipRect(const GameObject* go, Vec4* rect) {
+    bool any = false;
+    Vec4 acc(0);
+    for (Transform* t = go->transform()->parent(); t; t = t->parent()) {
+        auto* sr = t->gameObject()->GetComponent<ScrollRect>();
+        if (!sr) continue;
+        RectTransform* vp = sr->viewport ? sr->viewport.get() : sr->GetComponent<RectTransform>();
+        if (!vp || vp->gameObject() == go) continue;
+        Vec4 r = vp->CanvasRect();
+        if (!any) {
+            acc = r;
+            any = true;
+        } else {
+            float x0 = std::max(acc.x, r.x), y0 = std::max(acc.y, r.y);
+            float x1 = std::min(acc.x + acc.z, r.x + r.z), y1 = std::min(acc.y + acc.w, r.y + r.w);
+            acc = Vec4(x0, y0, std::max(0.f, x1 - x0), std::max(0.f, y1 - y0));
+        }
+    }
+    if (any && rect) *rect = acc;
+    return any;
+}
+
+Button* ButtonAt(Vec2 p) {
+    UiHit h = HitAt(p);
+    auto* b = h.target ? h.target->GetComponent<Button>() : nullptr;
+    return b && b->enabled() && b->IsInteractable() ? b : nullptr;
+}
+
+void ScrollRect::ApplyPosition() {
+    RectTransform* c = content.get();
+    RectTransform* vp = viewport ? viewport.get() : GetComponent<RectTransform>();
+    if (!c || !vp) return;
+    verticalNormalizedPosition = std::clamp(verticalNormalizedPosition, 0.f, 1.f);
+    Vec4 cr = c->CanvasRect(), vr = vp->CanvasRect();
+    float overflow = std::max(0.f, cr.w - vr.w);
+    float wantTop = vr.y + vr.w + overflow * (1.f - verticalNormalizedPosition);
+    c->anchoredPosition.y += wantTop - (cr.y + cr.w);
+}
+
+void ScrollRect::DragBy(float dy) {
+    RectTransform* c = content.get();
+    RectTransform* vp = viewport ? viewport.get() : GetComponent<RectTransform>();
+    if (!c || !vp) return;
+    float overflow = c->CanvasRect().w - vp->CanvasRect().w;
+    if (overflow <= 0) return;
+    // Moving the finger up shows what is further down the list.
+    verticalNormalizedPosition = std::clamp(verticalNormalizedPosition - dy / overflow, 0.f, 1.f);
+    ApplyPosition();
+}
+
+void EventSystem::RoutePointer() {
+    constexpr float kDragSlop = 12.f;  // design units a press may wander before it becomes a scroll
+    Vec2 p = ScreenToCanvasPoint(Input::pointerPosition());
+    if (Input::GetPointerDown()) {
+        UiHit h = HitAt(p);
+        pressedGo_ = InteractiveOn(h.target) ? h.target : nullptr;
+        dragScroll_ = nullptr;
+        if (h.scroll && !(pressedGo_ && pressedGo_->GetComponent<Slider>())) dragScroll_ = h.scroll;
+        pressCanvas_ = lastCanvas_ = p;
+        if (auto* s = pressedGo_ ? pressedGo_->GetComponent<Slider>() : nullptr) SlideTo(s, p);
+    } else if (Input::GetPointer()) {
+        if (auto* s = pressedGo_ ? pressedGo_->GetComponent<Slider>() : nullptr) {
+            if (InteractiveOn(s->gameObject())) SlideTo(s, p);
+        } else if (ScrollRect* sr = dragScroll_.get()) {
+            if (glm::length(p - pressCanvas_) > kDragSlop) pressedGo_ = nullptr;  // a scroll, not a tap
+            if (!pressedGo_) sr->DragBy(p.y - lastCanvas_.y);
+        }
+        lastCanvas_ = p;
+    }
+    if (Input::GetPointerUp()) {
+        GameObject* was = pressedGo_.get();
+        pressedGo_ = nullptr;
+        dragScroll_ = nullptr;
+        if (!was || was->GetComponent<Slider>()) return;
+        // Released over the element it went down on: that is a click.
+        if (HitAt(p).target != was || !InteractiveOn(was)) return;
+        if (auto* b = was->GetComponent<Button>()) b->Press();
+        else if (auto* t = was->GetComponent<Toggle>()) {
+            SetSelectedGameObject(was);
+            t->setIsOn(!t->isOn());
+        }
+    }
 }
 
 Button* FindButton(const std::string& name) {

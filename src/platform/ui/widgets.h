@@ -146,16 +146,46 @@ public:
     Handle<RectTransform> viewport;
     /// 1 = top, 0 = bottom.
     float verticalNormalizedPosition = 1.f;
+    /// Places the content for verticalNormalizedPosition: at 1 its top meets the
+    /// viewport's top, at 0 its bottom meets the viewport's bottom. Runs every LateUpdate.
+    void ApplyPosition();
+    /// Scrolls by a drag of `canvasDy` design units (positive = finger moving up).
+    void DragBy(float canvasDy);
+    void LateUpdate() override { ApplyPosition(); }
 };
 
-/// The selected UI element, and routing of pointer presses to buttons.
+/// The selected UI element, and routing of the primary pointer to the UI: a
+/// button clicks when the pointer is released over the button it went down on,
+/// a toggle flips the same way, a slider follows the pointer, and a drag inside
+/// a scroll view scrolls it.
 class EventSystem : public Component {
 public:
     static Handle<EventSystem> current;
     Handle<GameObject> currentSelectedGameObject;
     void SetSelectedGameObject(GameObject* go) { currentSelectedGameObject = go; }
     void Awake() override { current = this; }
+    void Update() override { RoutePointer(); }
+    /// Applies this frame's pointer edges (Input) to the UI.
+    void RoutePointer();
+    /// True while a press that began on a UI element is held.
+    bool pointerCaptured() const { return pressedGo_ || dragScroll_; }
+
+private:
+    Handle<GameObject> pressedGo_;   // button, toggle or slider that took the press
+    Handle<ScrollRect> dragScroll_;  // scroll view being dragged
+    Vec2 pressCanvas_{0}, lastCanvas_{0};
 };
+
+/// Screen pixels (y up from the bottom-left) to canvas design units; same as Canvas::ScreenToCanvas.
+inline Vec2 ScreenToCanvasPoint(Vec2 screenPixels) { return Canvas::ScreenToCanvas(screenPixels); }
+
+/// Every UI object in drawing order: root canvases by sortingOrder (ties in hierarchy
+/// order), each canvas's tree in hierarchy order. Inactive objects are left out.
+std::vector<GameObject*> UiDrawOrder();
+
+/// Canvas rectangle that clips an element (the viewports of the scroll views above
+/// it); false when nothing clips it.
+bool UiClipRect(const GameObject* go, Vec4* rect);
 
 /// Finds the topmost interactable button under a canvas point, or null.
 Button* ButtonAt(Vec2 canvasPoint);

@@ -1,0 +1,325 @@
+// The window frontend: an SDL2 window with an OpenGL 3.3 core context. Every
+// frame is drawn into an offscreen target (multisampled, then resolved), which
+// is shown in the window and kept for screenshots, so hidden and visible
+// windows behave the same.
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <vector>
+
+#include "platform/app/frontend.h"
+#include "platform/core/log.h"
+#include "platform/input/input.h"
+#include "platform/render/gl.h"
+#include "platform/render/renderer.h"
+
+// Private copy of stb_image_write; its unused helpers are not our warnings.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wunused-function"
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#define STB_IMAGE_WRITE_STATIC
+#include <stb_image_write.h>
+#pragma GCC diagnostic pop
+
+namespace eng {
+
+namespace {
+
+class SdlFrontend final : public Frontend {
+public:
+    ~SdlFrontend() override;
+    bool Open(const FrontendOptions& o, std::string* error);
+    bool PumpEvents() override;
+    void Present() override;
+    bool Screenshot(const std::string& path, std::string* error) override;
+    bool ReadPixels(std::vector<uint8_t>* rgba, int* width, int* height) override;
+    render::Renderer* renderer() override { return renderer_.get(); }
+
+private:
+    void UpdateScreenSize();
+    void EnsureTargets(int w, int h);
+    void FreeTargets();
+    Vec2 ToScreen(float windowX, float windowY) const;
+
+    SDL_Window* window_ = nullptr;
+    SDL_GLContext gl_ = nullptr;
+    std::unique_ptr<render::Renderer> renderer_;
+    bool hidden_ = false;
+    bool fullscreen_ = false;
+    int samples_ = 4;
+    // Offscreen targets: a multisampled one drawn into, and a resolved one kept.
+    unsigned msFbo_ = 0, msColor_ = 0, msDepth_ = 0;
+    unsigned fbo_ = 0, color_ = 0, depth_ = 0;
+    int targetW_ = 0, targetH_ = 0;
+    bool presented_ = false;
+    // The primary pointer: the mouse, or the first finger down until it lifts.
+    bool mouseDown_ = false;
+    bool fingerDown_ = false;
+    SDL_FingerID finger_ = 0;
+};
+
+bool SdlFrontend::Open(const FrontendOptions& o, std::string* error) {
+    hidden_ = o.hidden;
+    // Without any display a hidden window can still be had from the offscreen driver.
+    if (o.hidden && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    // Touches are handled as touches, not as a second, synthesised mouse.
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        *error = std::string("SDL video: ") + SDL_GetError();
+        return false;
+    }
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);  // the window only shows the resolved target
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (o.hidden) flags |= SDL_WINDOW_HIDDEN;
+    window_ = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                               std::max(o.width, 1), std::max(o.height, 1), flags);
+    if (!window_) {
+        *error = std::string("window: ") + SDL_GetError();
+        return false;
+    }
+    gl_ = SDL_GL_CreateContext(window_);
+    if (!gl_) {
+        *error = std::string("OpenGL 3.3 core context: ") + SDL_GetError();
+        return false;
+    }
+    SDL_GL_MakeCurrent(window_, gl_);
+    SDL_GL_SetSwapInterval(o.hidden ? 0 : 1);
+    if (const char* s = std::getenv("SWISH_MSAA")) samples_ = std::clamp(std::atoi(s), 0, 16);
+    renderer_ = std::make_unique<render::Renderer>();
+    if (!renderer_->Init(error)) return false;
+    UpdateScreenSize();
+    if (o.hidden) {
+        // A hidden window may not get the size asked for; the offscreen target does.
+        Screen::width = std::max(o.width, 1);
+        Screen::height = std::max(o.height, 1);
+    }
+    return true;
+}
+
+SdlFrontend::~SdlFrontend() {
+    if (gl_) {
+        SDL_GL_MakeCurrent(window_, gl_);
+        renderer_.reset();
+        FreeTargets();
+        SDL_GL_DeleteContext(gl_);
+    }
+    if (window_) SDL_DestroyWindow(window_);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+}
+
+void SdlFrontend::UpdateScreenSize() {
+    if (hidden_) return;
+    int w = 0, h = 0;
+    SDL_GL_GetDrawableSize(window_, &w, &h);
+    if (w > 0 && h > 0) {
+        Screen::width = w;
+        Screen::height = h;
+    }
+}
+
+Vec2 SdlFrontend::ToScreen(float wx, float wy) const {
+    // Window coordinates (top-left origin, points) to screen pixels with y up.
+    int ww = 1, wh = 1;
+    SDL_GetWindowSize(window_, &ww, &wh);
+    float sx = static_cast<float>(Screen::width) / static_cast<float>(std::max(ww, 1));
+    float sy = static_cast<float>(Screen::height) / static_cast<float>(std::max(wh, 1));
+    return {wx * sx, static_cast<float>(Screen::height) - wy * sy};
+}
+
+bool SdlFrontend::PumpEvents() {
+    SDL_Event e;
+    bool open = true;
+    while (SDL_PollEvent(&e)) {
+        switch (e.type) {
+            case SDL_QUIT:
+                open = false;
+                break;
+            case SDL_WINDOWEVENT:
+                if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+                    e.window.event == SDL_WINDOWEVENT_RESIZED)
+                    UpdateScreenSize();
+                break;
+            case SDL_KEYDOWN:
+                if (e.key.repeat) break;
+                if (e.key.keysym.sym == SDLK_ESCAPE ||
+                    e.key.keysym.scancode == SDL_SCANCODE_AC_BACK)
+                    Input::Queue(Input::Kind::Back);
+                else if (e.key.keysym.sym == SDLK_F11) {
+                    fullscreen_ = !fullscreen_;
+                    SDL_SetWindowFullscreen(window_,
+                                            fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+                    UpdateScreenSize();
+                }
+                break;
+            case SDL_MOUSEBUTTONDOWN:
+                if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT ||
+                    fingerDown_)
+                    break;
+                mouseDown_ = true;
+                Input::Queue(Input::Kind::Down, ToScreen(static_cast<float>(e.button.x),
+                                                         static_cast<float>(e.button.y)));
+                break;
+            case SDL_MOUSEBUTTONUP:
+                if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT ||
+                    !mouseDown_)
+                    break;
+                mouseDown_ = false;
+                Input::Queue(Input::Kind::Up, ToScreen(static_cast<float>(e.button.x),
+                                                       static_cast<float>(e.button.y)));
+                break;
+            case SDL_MOUSEMOTION:
+                if (e.motion.which == SDL_TOUCH_MOUSEID || fingerDown_) break;
+                Input::Queue(Input::Kind::Move, ToScreen(static_cast<float>(e.motion.x),
+                                                         static_cast<float>(e.motion.y)));
+                break;
+            case SDL_FINGERDOWN:
+            case SDL_FINGERMOTION:
+            case SDL_FINGERUP: {
+                int ww = 1, wh = 1;
+                SDL_GetWindowSize(window_, &ww, &wh);
+                Vec2 p = ToScreen(e.tfinger.x * static_cast<float>(ww),
+                                  e.tfinger.y * static_cast<float>(wh));
+                if (e.type == SDL_FINGERDOWN) {
+                    if (fingerDown_ || mouseDown_) break;  // only the first finger is the pointer
+                    fingerDown_ = true;
+                    finger_ = e.tfinger.fingerId;
+                    Input::Queue(Input::Kind::Down, p);
+                } else if (fingerDown_ && e.tfinger.fingerId == finger_) {
+                    if (e.type == SDL_FINGERUP) fingerDown_ = false;
+                    Input::Queue(e.type == SDL_FINGERUP ? Input::Kind::Up : Input::Kind::Move, p);
+                }
+                break;
+            }
+            default:
+                break;
+        }
+    }
+    return open;
+}
+
+void SdlFrontend::FreeTargets() {
+    unsigned fbos[] = {msFbo_, fbo_};
+    glDeleteFramebuffers(2, fbos);
+    unsigned rbs[] = {msColor_, msDepth_, color_, depth_};
+    glDeleteRenderbuffers(4, rbs);
+    msFbo_ = msColor_ = msDepth_ = fbo_ = color_ = depth_ = 0;
+    targetW_ = targetH_ = 0;
+}
+
+void SdlFrontend::EnsureTargets(int w, int h) {
+    if (w == targetW_ && h == targetH_ && fbo_) return;
+    FreeTargets();
+    auto make = [&](unsigned* fbo, unsigned* color, unsigned* depth, int samples) {
+        glGenFramebuffers(1, fbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, *fbo);
+        glGenRenderbuffers(1, color);
+        glBindRenderbuffer(GL_RENDERBUFFER, *color);
+        if (samples > 0)
+            glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, w, h);
+        else
+            glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, *color);
+        glGenRenderbuffers(1, depth);
+        glBindRenderbuffer(GL_RENDERBUFFER, *depth);
+        if (samples > 0)
+            glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH24_STENCIL8, w, h);
+        else
+            glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, w, h);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
+                                  *depth);
+        return glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    };
+    make(&fbo_, &color_, &depth_, 0);
+    if (samples_ > 0 && !make(&msFbo_, &msColor_, &msDepth_, samples_)) {
+        Log::Warning("no multisampled target; drawing without anti-aliasing");
+        unsigned f = msFbo_;
+        glDeleteFramebuffers(1, &f);
+        unsigned rbs[] = {msColor_, msDepth_};
+        glDeleteRenderbuffers(2, rbs);
+        msFbo_ = msColor_ = msDepth_ = 0;
+        samples_ = 0;
+    }
+    targetW_ = w;
+    targetH_ = h;
+}
+
+void SdlFrontend::Present() {
+    SDL_GL_MakeCurrent(window_, gl_);
+    int w = std::max(Screen::width, 1), h = std::max(Screen::height, 1);
+    EnsureTargets(w, h);
+    glBindFramebuffer(GL_FRAMEBUFFER, msFbo_ ? msFbo_ : fbo_);
+    renderer_->Render(w, h);
+    if (msFbo_) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, msFbo_);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, fbo_);
+        glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    }
+    presented_ = true;
+    if (!hidden_) {
+        int dw = 0, dh = 0;
+        SDL_GL_GetDrawableSize(window_, &dw, &dh);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo_);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        glBlitFramebuffer(0, 0, w, h, 0, 0, dw, dh, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+        SDL_GL_SwapWindow(window_);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+bool SdlFrontend::ReadPixels(std::vector<uint8_t>* rgba, int* width, int* height) {
+    if (!presented_ || !fbo_) return false;
+    SDL_GL_MakeCurrent(window_, gl_);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo_);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    std::vector<uint8_t> px(static_cast<size_t>(targetW_) * targetH_ * 4);
+    glReadPixels(0, 0, targetW_, targetH_, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    // GL rows start at the bottom; pictures start at the top.
+    rgba->resize(px.size());
+    size_t row = static_cast<size_t>(targetW_) * 4;
+    for (int y = 0; y < targetH_; ++y)
+        std::copy_n(&px[static_cast<size_t>(targetH_ - 1 - y) * row], row,
+                    &(*rgba)[static_cast<size_t>(y) * row]);
+    // The frame is opaque whatever the blending left in the alpha channel.
+    for (size_t i = 3; i < rgba->size(); i += 4) (*rgba)[i] = 255;
+    *width = targetW_;
+    *height = targetH_;
+    return true;
+}
+
+bool SdlFrontend::Screenshot(const std::string& path, std::string* error) {
+    std::vector<uint8_t> px;
+    int w = 0, h = 0;
+    if (!ReadPixels(&px, &w, &h)) {
+        *error = "no frame has been presented yet";
+        return false;
+    }
+    if (!stbi_write_png(path.c_str(), w, h, 4, px.data(), w * 4)) {
+        *error = "cannot write " + path;
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+std::unique_ptr<Frontend> MakeSdlFrontend(const FrontendOptions& opts, std::string* error) {
+    auto f = std::make_unique<SdlFrontend>();
+    std::string err;
+    if (!f->Open(opts, &err)) {
+        if (error) *error = err;
+        return nullptr;
+    }
+    return f;
+}
+
+}  // namespace eng

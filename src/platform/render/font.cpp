@@ -1,0 +1,236 @@
+#include "platform/render/font.h"
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+
+// Private copy of stb_truetype; its unused helpers are not our warnings.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wunused-function"
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#define STB_TRUETYPE_IMPLEMENTATION
+#define STBTT_STATIC
+#include <stb_truetype.h>
+#pragma GCC diagnostic pop
+
+namespace eng::render {
+
+namespace {
+// Decodes one UTF-8 sequence at s[i]; bad bytes come out as U+FFFD and advance by one.
+int DecodeUtf8(const std::string& s, size_t& i) {
+    auto b = [&](size_t k) { return static_cast<unsigned char>(s[k]); };
+    unsigned char c = b(i);
+    int n = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
+    if (n == 0 || i + n > s.size()) {
+        ++i;
+        return 0xFFFD;
+    }
+    int cp = n == 1 ? c : n == 2 ? (c & 0x1F) : n == 3 ? (c & 0x0F) : (c & 0x07);
+    for (int k = 1; k < n; ++k) {
+        if ((b(i + k) & 0xC0) != 0x80) {
+            ++i;
+            return 0xFFFD;
+        }
+        cp = (cp << 6) | (b(i + k) & 0x3F);
+    }
+    i += n;
+    return cp;
+}
+}  // namespace
+
+std::vector<RichChar> ParseRichText(const std::string& text, Color base) {
+    std::vector<RichChar> out;
+    std::vector<Color> stack{base};
+    for (size_t i = 0; i < text.size();) {
+        if (text.compare(i, 7, "<color=") == 0) {
+            size_t end = text.find('>', i);
+            if (end != std::string::npos) {
+                std::string v = text.substr(i + 7, end - i - 7);
+                if (v.size() >= 2 && (v.front() == '"' || v.front() == '\''))
+                    v = v.substr(1, v.size() - 2);
+                bool ok = false;
+                Color c = Color::FromHex(v, &ok);
+                if (ok) {
+                    c.a *= base.a;
+                    stack.push_back(c);
+                    i = end + 1;
+                    continue;
+                }
+            }
+        } else if (text.compare(i, 8, "</color>") == 0) {
+            if (stack.size() > 1) stack.pop_back();
+            i += 8;
+            continue;
+        }
+        int cp = DecodeUtf8(text, i);
+        out.push_back({cp, stack.back()});
+    }
+    return out;
+}
+
+const FontAtlas::Glyph* FontAtlas::Find(int cp) const {
+    auto it = glyphs.find(cp);
+    if (it != glyphs.end()) return &it->second;
+    it = glyphs.find('?');
+    return it != glyphs.end() ? &it->second : nullptr;
+}
+
+bool Font::Load(const std::string& path, std::string* error) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        *error = "cannot read font " + path;
+        return false;
+    }
+    std::vector<unsigned char> d((std::istreambuf_iterator<char>(in)),
+                                 std::istreambuf_iterator<char>());
+    stbtt_fontinfo info;
+    if (d.empty() || !stbtt_InitFont(&info, d.data(), stbtt_GetFontOffsetForIndex(d.data(), 0))) {
+        *error = "not a TrueType font: " + path;
+        return false;
+    }
+    data_ = std::move(d);
+    atlases_.clear();
+    return true;
+}
+
+FontAtlas& Font::Atlas(int px) {
+    px = std::clamp(px, 6, 160);
+    auto it = atlases_.find(px);
+    if (it != atlases_.end()) return *it->second;
+    auto a = std::make_unique<FontAtlas>();
+    a->pixelSize = px;
+    if (!data_.empty()) {
+        stbtt_fontinfo info;
+        stbtt_InitFont(&info, data_.data(), stbtt_GetFontOffsetForIndex(data_.data(), 0));
+        float scale = stbtt_ScaleForPixelHeight(&info, static_cast<float>(px));
+        int asc, desc, gap;
+        stbtt_GetFontVMetrics(&info, &asc, &desc, &gap);
+        a->ascent = asc * scale;
+        a->descent = desc * scale;
+        a->lineGap = gap * scale;
+        // Latin-1 plus a few typographic signs; the atlas grows until everything fits.
+        std::vector<int> cps;
+        for (int c = 32; c < 127; ++c) cps.push_back(c);
+        for (int c = 160; c < 256; ++c) cps.push_back(c);
+        for (int c : {0x2013, 0x2014, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2026, 0x20AC,
+                      0x2122, 0x2190, 0x2192, 0x2605, 0x2713, 0x00D7, 0xFFFD})
+            cps.push_back(c);
+        int side = 128;
+        while (side <= 4096) {
+            std::vector<stbtt_packedchar> pc(cps.size());
+            a->alpha.assign(static_cast<size_t>(side * side), 0);
+            stbtt_pack_context ctx;
+            if (!stbtt_PackBegin(&ctx, a->alpha.data(), side, side, 0, 1, nullptr)) break;
+            stbtt_pack_range r{};
+            r.font_size = static_cast<float>(px);
+            r.array_of_unicode_codepoints = cps.data();
+            r.num_chars = static_cast<int>(cps.size());
+            r.chardata_for_range = pc.data();
+            int ok = stbtt_PackFontRanges(&ctx, data_.data(), 0, &r, 1);
+            stbtt_PackEnd(&ctx);
+            if (ok) {
+                a->width = a->height = side;
+                for (size_t i = 0; i < cps.size(); ++i) {
+                    const auto& q = pc[i];
+                    if (q.x0 == 0 && q.x1 == 0 && q.xadvance == 0) continue;  // not in the font
+                    FontAtlas::Glyph g;
+                    g.x0 = q.xoff;
+                    g.y0 = q.yoff;
+                    g.x1 = q.xoff2;
+                    g.y1 = q.yoff2;
+                    g.u0 = q.x0 / static_cast<float>(side);
+                    g.v0 = q.y0 / static_cast<float>(side);
+                    g.u1 = q.x1 / static_cast<float>(side);
+                    g.v1 = q.y1 / static_cast<float>(side);
+                    g.advance = q.xadvance;
+                    a->glyphs[cps[i]] = g;
+                }
+                break;
+            }
+            side *= 2;
+        }
+    }
+    auto& ref = *a;
+    atlases_[px] = std::move(a);
+    return ref;
+}
+
+float Font::Measure(const std::string& text, int px) {
+    FontAtlas& a = Atlas(px);
+    float w = 0;
+    for (auto& rc : ParseRichText(text, Color::White()))
+        if (auto* g = a.Find(rc.codepoint)) w += g->advance;
+    return w;
+}
+
+std::vector<GlyphQuad> Font::Layout(const std::string& text, int px, float width, float height,
+                                    Text::Align align, Color base, bool wrap) {
+    FontAtlas& a = Atlas(px);
+    std::vector<RichChar> chars = ParseRichText(text, base);
+    auto advance = [&](int cp) {
+        const FontAtlas::Glyph* g = a.Find(cp);
+        return g ? g->advance : 0.f;
+    };
+    // Break into lines: explicit newlines, then words that would pass the right edge.
+    std::vector<std::pair<size_t, size_t>> lines;  // [begin, end) into chars
+    size_t lineStart = 0;
+    float x = 0;
+    size_t lastSpace = std::string::npos;
+    for (size_t i = 0; i < chars.size(); ++i) {
+        int cp = chars[i].codepoint;
+        if (cp == '\n') {
+            lines.emplace_back(lineStart, i);
+            lineStart = i + 1;
+            x = 0;
+            lastSpace = std::string::npos;
+            continue;
+        }
+        if (cp == ' ') lastSpace = i;
+        float adv = advance(cp);
+        if (wrap && width > 0 && x + adv > width + 0.5f && i > lineStart && cp != ' ') {
+            if (lastSpace != std::string::npos && lastSpace > lineStart) {
+                lines.emplace_back(lineStart, lastSpace);
+                lineStart = lastSpace + 1;
+            } else {
+                lines.emplace_back(lineStart, i);
+                lineStart = i;
+            }
+            lastSpace = std::string::npos;
+            x = 0;
+            for (size_t k = lineStart; k <= i; ++k) x += advance(chars[k].codepoint);
+            continue;
+        }
+        x += adv;
+    }
+    lines.emplace_back(lineStart, chars.size());
+
+    float lineH = a.ascent - a.descent + a.lineGap;
+    float blockH = lineH * static_cast<float>(lines.size()) - a.lineGap;
+    // Baseline of the first line: the block centred in the box.
+    float top = height * 0.5f + blockH * 0.5f;
+    std::vector<GlyphQuad> out;
+    for (size_t li = 0; li < lines.size(); ++li) {
+        auto [b, e] = lines[li];
+        // Trailing spaces do not count for alignment.
+        size_t ee = e;
+        while (ee > b && chars[ee - 1].codepoint == ' ') --ee;
+        float w = 0;
+        for (size_t k = b; k < ee; ++k) w += advance(chars[k].codepoint);
+        float pen = align == Text::Align::Left    ? 0.f
+                    : align == Text::Align::Right ? width - w
+                                                  : (width - w) * 0.5f;
+        pen = std::round(pen);
+        float baseline = std::round(top - a.ascent - lineH * static_cast<float>(li));
+        for (size_t k = b; k < ee; ++k) {
+            const FontAtlas::Glyph* g = a.Find(chars[k].codepoint);
+            if (!g) continue;
+            if (g->x1 > g->x0 && chars[k].codepoint != ' ')
+                out.push_back({pen + g->x0, baseline - g->y1, pen + g->x1, baseline - g->y0, g->u0,
+                               g->v1, g->u1, g->v0, chars[k].color});
+            pen += g->advance;
+        }
+    }
+    return out;
+}
+
+}  // namespace eng::render

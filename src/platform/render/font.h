@@ -1,0 +1,64 @@
+#pragma once
+// TrueType text through stb_truetype: one glyph atlas per pixel size, baked on
+// first use, and layout of the rich-text subset the UI uses (line breaks,
+// word wrap, alignment, <color=#rrggbb>...</color>).
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/ui/widgets.h"
+
+namespace eng::render {
+
+/// One laid-out glyph: a quad in pixels (y up, relative to the text's origin) and atlas uvs.
+struct GlyphQuad {
+    float x0, y0, x1, y1;
+    float u0, v0, u1, v1;
+    Color color;
+};
+
+struct FontAtlas {
+    int pixelSize = 0;
+    int width = 0, height = 0;
+    std::vector<uint8_t> alpha;  // one byte per texel, rows from the top
+    unsigned texture = 0;        // GL name, set by the renderer
+    float ascent = 0, descent = 0, lineGap = 0;
+    struct Glyph {
+        float x0, y0, x1, y1;  // quad relative to the pen (y down, as baked)
+        float u0, v0, u1, v1;
+        float advance;
+    };
+    std::map<int, Glyph> glyphs;
+    const Glyph* Find(int codepoint) const;
+};
+
+class Font {
+public:
+    /// Loads a TrueType file; false (with `error`) when it cannot be read or parsed.
+    bool Load(const std::string& path, std::string* error);
+    bool loaded() const { return !data_.empty(); }
+    /// The atlas for a pixel size (clamped to 6..160), baked on first use.
+    FontAtlas& Atlas(int pixelSize);
+    /// Lays out `text` in a box `width` x `height` pixels: wraps words wider than the box,
+    /// aligns each line, centres the block vertically. Quads are relative to the box's
+    /// bottom-left corner. `base` colours text outside colour tags.
+    std::vector<GlyphQuad> Layout(const std::string& text, int pixelSize, float width, float height,
+                                  Text::Align align, Color base, bool wrap = true);
+    /// Width in pixels of one line of plain text.
+    float Measure(const std::string& text, int pixelSize);
+    const std::map<int, std::unique_ptr<FontAtlas>>& atlases() const { return atlases_; }
+
+private:
+    std::vector<unsigned char> data_;
+    std::map<int, std::unique_ptr<FontAtlas>> atlases_;
+};
+
+/// Splits UTF-8 with colour tags into code points and their colours.
+struct RichChar {
+    int codepoint;
+    Color color;
+};
+std::vector<RichChar> ParseRichText(const std::string& text, Color base);
+
+}  // namespace eng::render

@@ -1,0 +1,7 @@
+#pragma once
+// OpenGL 3.3 core entry points. Mesa's libGL exports every core function, so the
+// prototypes are used directly instead of a loader.
+#ifndef GL_GLEXT_PROTOTYPES
+#define GL_GLEXT_PROTOTYPES 1
+#endif
+#include <GL/glcorearb.h>

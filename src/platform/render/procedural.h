@@ -1,0 +1,64 @@
+#pragma once
+// Pictures made by code: material textures, UI icons, particle looks and the
+// shadow blob. Everything is RGBA8 ready for upload: UI pictures have their top
+// row first, material textures their v = 0 row first.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/ui/widgets.h"
+
+namespace eng::render {
+
+struct Picture {
+    int width = 0, height = 0;
+    std::vector<uint8_t> rgba;
+    bool repeat = false;  // tiles (court planks, crowd rows) rather than clamps
+    bool Empty() const { return width == 0; }
+};
+
+/// Texture for a material texture name; empty for names the renderer does not make.
+/// "ball_seams": pebbled ball with black seams, tinted by the material colour.
+/// "court_lines": a full court; `color` is the floor, `secondary` the painted keys and
+/// border band; lines are white. "backboard": white board with a red border and a red
+/// and black shooter's square. "crowd": rows of spectators on dark stands.
+/// ("net" is drawn from the mesh edges, not from a texture.)
+Picture MaterialTexture(const std::string& name, const Color& color, const Color& secondary);
+/// True when the material's colour still tints the texture (false: the picture holds the colours).
+bool MaterialTextureTinted(const std::string& name);
+
+/// How a UI sprite is drawn.
+enum class SpriteStyle {
+    Plain,    // a flat rectangle
+    Picture,  // an icon picture (SpritePicture)
+    Button,   // rounded, glossy button face
+    Panel,    // rounded panel with a light frame
+    Rounded,  // flat rounded rectangle
+    Pill,     // fully rounded ends
+    Circle,   // disc
+    Frame,    // rounded outline only
+    Glow,     // soft radial light
+};
+struct SpriteInfo {
+    SpriteStyle style = SpriteStyle::Plain;
+    Color tint{1, 1, 1, 1};   // base colour multiplied by the Image colour
+    Color tint2{1, 1, 1, 1};  // second colour (gradient bottom, frame)
+};
+/// How a sprite name is drawn: "button_<colour>", "panel", "panel_<colour>", "frame", "rounded",
+/// "pill", "circle", "glow", "icon_<name>" (coin, cash, ball, star, pause, home, replay, sound_on,
+/// sound_off, music_on, music_off, close, arrow, arrow_left, arrow_up, arrow_down, check, lock,
+/// gift, trophy, clock, plus, settings, video, shop, heart, info, play, user, fire); anything else
+/// is a plain rectangle.
+SpriteInfo SpriteFor(const std::string& name);
+/// Icon picture (square) of an "icon_..." sprite; empty when unknown.
+Picture SpritePicture(const std::string& name, int size);
+/// The icon names SpritePicture knows (without the "icon_" prefix).
+const std::vector<std::string>& IconNames();
+
+/// Atlas of the particle looks, one square cell per ParticleSystem::Look, left to right.
+Picture ParticleAtlas(int cell);
+constexpr int kParticleLooks = 5;
+/// Soft dark disc for shadows under objects.
+Picture ShadowBlob(int size);
+
+}  // namespace eng::render

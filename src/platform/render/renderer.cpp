@@ -1,0 +1,934 @@
+#include "platform/render/renderer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <set>
+
+#include "platform/core/log.h"
+#include "platform/input/input.h"
+#include "platform/render/gl.h"
+#include "platform/render/procedural.h"
+#include "platform/scene/particles.h"
+#include "platform/ui/widgets.h"
+
+namespace eng::render {
+
+namespace {
+
+const char* kFontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+
+const char* kMeshVs = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUV;
+uniform mat4 uMVP;
+uniform mat4 uModel;
+uniform mat3 uNormalMat;
+uniform vec2 uUvScale;
+out vec3 vPos;
+out vec3 vNormal;
+out vec2 vUV;
+void main() {
+    vPos = (uModel * vec4(aPos, 1.0)).xyz;
+    vNormal = uNormalMat * aNormal;
+    vUV = aUV * uUvScale;
+    gl_Position = uMVP * vec4(aPos, 1.0);
+})";
+
+// Two-sided lighting: the normal is turned towards the viewer, so the winding of
+// a mesh (open cloth, planes seen from below) never makes it black.
+const char* kMeshFs = R"(#version 330 core
+in vec3 vPos;
+in vec3 vNormal;
+in vec2 vUV;
+uniform vec4 uColor;
+uniform sampler2D uTex;
+uniform int uUseTex;
+uniform int uUnlit;
+uniform vec3 uLightDir;
+uniform vec3 uLightColor;
+uniform vec3 uAmbient;
+uniform vec3 uEye;
+uniform float uSpec;
+uniform vec4 uFog;
+out vec4 frag;
+void main() {
+    vec4 base = uColor;
+    if (uUseTex == 1) base *= texture(uTex, vUV);
+    if (uUnlit == 1) { frag = base; return; }
+    vec3 n = normalize(vNormal);
+    vec3 v = normalize(uEye - vPos);
+    if (dot(n, v) < 0.0) n = -n;
+    vec3 l = -normalize(uLightDir);
+    float diff = max(dot(n, l), 0.0);
+    float hemi = 0.8 + 0.2 * n.y;
+    vec3 h = normalize(l + v);
+    float spec = pow(max(dot(n, h), 0.0), 40.0) * uSpec;
+    float rim = pow(1.0 - max(dot(n, v), 0.0), 3.0) * 0.12;
+    vec3 c = base.rgb * (uAmbient * hemi + uLightColor * diff) + uLightColor * spec + rim * uAmbient;
+    float f = 1.0 - exp(-length(uEye - vPos) * uFog.a);
+    frag = vec4(mix(c, uFog.rgb, clamp(f, 0.0, 0.6)), base.a);
+})";
+
+const char* kWorldVs = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec2 aUV;
+layout(location = 2) in vec4 aColor;
+uniform mat4 uVP;
+out vec2 vUV;
+out vec4 vColor;
+void main() {
+    vUV = aUV;
+    vColor = aColor;
+    gl_Position = uVP * vec4(aPos, 1.0);
+})";
+
+const char* kWorldFs = R"(#version 330 core
+in vec2 vUV;
+in vec4 vColor;
+uniform sampler2D uTex;
+out vec4 frag;
+void main() { frag = texture(uTex, vUV) * vColor; })";
+
+const char* kLineVs = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+uniform mat4 uMVP;
+void main() { gl_Position = uMVP * vec4(aPos, 1.0); })";
+
+const char* kLineFs = R"(#version 330 core
+uniform vec4 uColor;
+out vec4 frag;
+void main() { frag = uColor; })";
+
+const char* kUiVs = R"(#version 330 core
+layout(location = 0) in vec2 aPos;
+layout(location = 1) in vec2 aUV;
+layout(location = 2) in vec4 aColor;
+uniform vec2 uCanvas;
+out vec2 vUV;
+out vec4 vColor;
+void main() {
+    vUV = aUV;
+    vColor = aColor;
+    gl_Position = vec4(aPos / uCanvas * 2.0 - 1.0, 0.0, 1.0);
+})";
+
+// Modes: 0 textured, 1 text (atlas alpha), 2 procedural shape (uStyle).
+// uv runs from the top-left of the element; shapes work in pixels from the bottom-left.
+const char* kUiFs = R"(#version 330 core
+in vec2 vUV;
+in vec4 vColor;
+uniform sampler2D uTex;
+uniform int uMode;
+uniform int uStyle;
+uniform vec2 uSize;
+uniform float uRadius;
+uniform float uBorder;
+uniform vec4 uTint;
+uniform vec4 uTint2;
+uniform float uRadial;
+out vec4 frag;
+float box(vec2 p, vec2 halfSize, float r) {
+    vec2 q = abs(p) - halfSize + vec2(r);
+    return length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - r;
+}
+void main() {
+    vec2 local = vec2(vUV.x, 1.0 - vUV.y);
+    if (uRadial >= 0.0) {
+        vec2 c = local - 0.5;
+        float a = atan(c.x, c.y) / 6.2831853;
+        if (a < 0.0) a += 1.0;
+        if (a > uRadial) discard;
+    }
+    if (uMode == 0) { frag = texture(uTex, vUV) * vColor; return; }
+    if (uMode == 1) { frag = vec4(vColor.rgb, vColor.a * texture(uTex, vUV).r); return; }
+    vec2 p = local * uSize;
+    vec2 halfSize = uSize * 0.5;
+    float r = min(uRadius, min(halfSize.x, halfSize.y));
+    float d = box(p - halfSize, halfSize, r);
+    float cover = clamp(0.5 - d, 0.0, 1.0);
+    vec4 c = uTint;
+    float y = local.y;
+    if (uStyle == 2) {          // button: glossy face on a darker lip
+        float lip = max(3.0, uSize.y * 0.1);
+        float dFace = box(p - vec2(halfSize.x, halfSize.y + lip * 0.5), vec2(halfSize.x, halfSize.y - lip * 0.5), r);
+        float face = clamp(0.5 - dFace, 0.0, 1.0);
+        vec3 top = min(uTint.rgb * 1.18 + 0.05, vec3(1.0));
+        vec3 bottom = uTint.rgb * 0.9;
+        vec3 faceCol = mix(bottom, top, smoothstep(0.0, 1.0, y));
+        float gloss = smoothstep(0.55, 0.6, y) * 0.14;
+        faceCol += gloss;
+        float edge = clamp(1.0 - abs(dFace + 1.0), 0.0, 1.0);
+        faceCol = mix(faceCol, uTint.rgb * 0.7, edge * 0.6);
+        c = vec4(mix(uTint2.rgb, faceCol, face), uTint.a);
+    } else if (uStyle == 3) {   // panel: gradient body, light frame, soft inner edge
+        vec3 body = mix(uTint.rgb * 0.8, uTint.rgb * 1.2, y);
+        float frame = clamp(uBorder - abs(d + uBorder * 0.5 + 0.5) + 0.5, 0.0, 1.0);
+        float inner = smoothstep(uBorder + 12.0, uBorder, -d) * 0.25;
+        body = mix(body, uTint2.rgb * 0.5 + body * 0.5, inner);
+        c = vec4(mix(body, uTint2.rgb, frame), mix(uTint.a, 1.0, frame));
+    } else if (uStyle == 7) {   // frame only
+        cover = clamp(uBorder * 0.5 - abs(d + uBorder * 0.5) + 0.5, 0.0, 1.0);
+    } else if (uStyle == 8) {   // glow
+        float rr = length(local * 2.0 - 1.0);
+        cover = pow(clamp(1.0 - rr, 0.0, 1.0), 2.0);
+    }
+    frag = vec4(c.rgb, c.a * cover) * vColor;
+})";
+
+unsigned Compile(unsigned type, const char* src, std::string* error) {
+    unsigned s = glCreateShader(type);
+    glShaderSource(s, 1, &src, nullptr);
+    glCompileShader(s);
+    int ok = 0;
+    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char log[2048];
+        glGetShaderInfoLog(s, sizeof log, nullptr, log);
+        *error = std::string("shader: ") + log;
+        glDeleteShader(s);
+        return 0;
+    }
+    return s;
+}
+
+unsigned Link(const char* vs, const char* fs, std::string* error) {
+    unsigned v = Compile(GL_VERTEX_SHADER, vs, error);
+    if (!v) return 0;
+    unsigned f = Compile(GL_FRAGMENT_SHADER, fs, error);
+    if (!f) return 0;
+    unsigned p = glCreateProgram();
+    glAttachShader(p, v);
+    glAttachShader(p, f);
+    glLinkProgram(p);
+    glDeleteShader(v);
+    glDeleteShader(f);
+    int ok = 0;
+    glGetProgramiv(p, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        char log[2048];
+        glGetProgramInfoLog(p, sizeof log, nullptr, log);
+        *error = std::string("program: ") + log;
+        glDeleteProgram(p);
+        return 0;
+    }
+    return p;
+}
+
+std::string ColorKey(const Color& c) {
+    char b[64];
+    std::snprintf(b, sizeof b, "%.3f,%.3f,%.3f,%.3f", c.r, c.g, c.b, c.a);
+    return b;
+}
+
+// Style ids shared with the UI fragment shader.
+int StyleId(SpriteStyle s) {
+    switch (s) {
+        case SpriteStyle::Button:
+            return 2;
+        case SpriteStyle::Panel:
+            return 3;
+        case SpriteStyle::Rounded:
+            return 4;
+        case SpriteStyle::Pill:
+            return 5;
+        case SpriteStyle::Circle:
+            return 6;
+        case SpriteStyle::Frame:
+            return 7;
+        case SpriteStyle::Glow:
+            return 8;
+        default:
+            return 4;
+    }
+}
+
+}  // namespace
+
+int Renderer::Program::U(const char* name) {
+    auto it = uniforms.find(name);
+    if (it != uniforms.end()) return it->second;
+    int loc = glGetUniformLocation(id, name);
+    uniforms[name] = loc;
+    return loc;
+}
+
+Renderer::Renderer() = default;
+
+Renderer::~Renderer() {
+    if (!ready_) return;
+    for (auto& [k, g] : meshes_) {
+        glDeleteVertexArrays(1, &g.vao);
+        glDeleteBuffers(1, &g.vbo);
+        glDeleteBuffers(1, &g.ibo);
+        if (g.lineVao) {
+            glDeleteVertexArrays(1, &g.lineVao);
+            glDeleteBuffers(1, &g.lineVbo);
+            glDeleteBuffers(1, &g.lineIbo);
+        }
+    }
+    for (auto& [k, t] : textures_) glDeleteTextures(1, &t);
+    for (auto& [k, t] : sprites_) glDeleteTextures(1, &t);
+    for (auto& [k, a] : font_.atlases())
+        if (a->texture) glDeleteTextures(1, &a->texture);
+    unsigned texs[] = {whiteTex_, shadowTex_, particleTex_};
+    glDeleteTextures(3, texs);
+    glDeleteVertexArrays(1, &uiVao_);
+    glDeleteBuffers(1, &uiVbo_);
+    glDeleteVertexArrays(1, &ptVao_);
+    glDeleteBuffers(1, &ptVbo_);
+    for (Program* p : {&mesh_, &ui_, &particle_, &line_}) glDeleteProgram(p->id);
+}
+
+bool Renderer::Init(std::string* error) {
+    if (!(mesh_.id = Link(kMeshVs, kMeshFs, error))) return false;
+    if (!(ui_.id = Link(kUiVs, kUiFs, error))) return false;
+    if (!(particle_.id = Link(kWorldVs, kWorldFs, error))) return false;
+    if (!(line_.id = Link(kLineVs, kLineFs, error))) return false;
+
+    glGenVertexArrays(1, &uiVao_);
+    glGenBuffers(1, &uiVbo_);
+    glBindVertexArray(uiVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, uiVbo_);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 8 * sizeof(float), reinterpret_cast<void*>(0));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, 8 * sizeof(float),
+                          reinterpret_cast<void*>(2 * sizeof(float)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, 8 * sizeof(float),
+                          reinterpret_cast<void*>(4 * sizeof(float)));
+
+    glGenVertexArrays(1, &ptVao_);
+    glGenBuffers(1, &ptVbo_);
+    glBindVertexArray(ptVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, ptVbo_);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 9 * sizeof(float), reinterpret_cast<void*>(0));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, 9 * sizeof(float),
+                          reinterpret_cast<void*>(3 * sizeof(float)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, 9 * sizeof(float),
+                          reinterpret_cast<void*>(5 * sizeof(float)));
+    glBindVertexArray(0);
+
+    const uint8_t white[4] = {255, 255, 255, 255};
+    whiteTex_ = MakeTexture(1, 1, white, false, false);
+    Picture blob = ShadowBlob(64);
+    shadowTex_ = MakeTexture(blob.width, blob.height, blob.rgba.data(), false, true);
+    Picture atlas = ParticleAtlas(64);
+    particleTex_ = MakeTexture(atlas.width, atlas.height, atlas.rgba.data(), false, true);
+
+    std::string ferr;
+    fontOk_ = font_.Load(kFontPath, &ferr);
+    if (!fontOk_) Log::Warning("texts will not be drawn: " + ferr);
+    ready_ = true;
+    return true;
+}
+
+unsigned Renderer::MakeTexture(int w, int h, const uint8_t* rgba, bool repeat, bool mipmaps) {
+    unsigned t = 0;
+    glGenTextures(1, &t);
+    glBindTexture(GL_TEXTURE_2D, t);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    if (mipmaps) {
+        glGenerateMipmap(GL_TEXTURE_2D);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    } else {
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    }
+    return t;
+}
+
+unsigned Renderer::MaterialTexture(const Material& mat) {
+    if (mat.texture.empty()) return 0;
+    // The court's colours are baked into its picture; other textures are shared by name.
+    std::string key = mat.texture == "court_lines"
+                          ? mat.texture + "|" + ColorKey(mat.color) + "|" + ColorKey(mat.secondary)
+                          : mat.texture;
+    auto it = textures_.find(key);
+    if (it != textures_.end()) return it->second;
+    Picture p = render::MaterialTexture(mat.texture, mat.color, mat.secondary);
+    unsigned t = p.Empty() ? 0
+                           : MakeTexture(p.width, p.height, p.rgba.data(),
+                                         p.repeat || mat.texture == "court_lines", true);
+    textures_[key] = t;
+    return t;
+}
+
+unsigned Renderer::SpriteTexture(const std::string& name) {
+    auto it = sprites_.find(name);
+    if (it != sprites_.end()) return it->second;
+    Picture p = SpritePicture(name, 128);
+    unsigned t = p.Empty() ? 0 : MakeTexture(p.width, p.height, p.rgba.data(), false, true);
+    if (p.Empty()) Log::Debug("no picture for sprite \"" + name + "\"; drawn as a plain rectangle");
+    sprites_[name] = t;
+    return t;
+}
+
+Renderer::GpuMesh* Renderer::Upload(const std::shared_ptr<Mesh>& m) {
+    GpuMesh& g = meshes_[m.get()];
+    if (g.source.lock() != m) {
+        // A new mesh, or a new one at the address of a freed one: start clean.
+        g.source = m;
+        g.version = ~0u;
+        g.lineVersion = ~0u;
+    }
+    g.lastUsed = frame_;
+    if (g.version == m->version && g.vao) return &g;
+    if (!g.vao) {
+        glGenVertexArrays(1, &g.vao);
+        glGenBuffers(1, &g.vbo);
+        glGenBuffers(1, &g.ibo);
+        glBindVertexArray(g.vao);
+        glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
+        for (int i = 0; i < 3; ++i) glEnableVertexAttribArray(static_cast<unsigned>(i));
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 8 * sizeof(float),
+                              reinterpret_cast<void*>(0));
+        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 8 * sizeof(float),
+                              reinterpret_cast<void*>(3 * sizeof(float)));
+        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, 8 * sizeof(float),
+                              reinterpret_cast<void*>(6 * sizeof(float)));
+    }
+    size_t n = m->positions.size();
+    scratch_.assign(n * 8, 0.f);
+    float r2 = 0;
+    Vec3 lo(1e30f), hi(-1e30f);
+    for (size_t i = 0; i < n; ++i) {
+        float* v = &scratch_[i * 8];
+        const Vec3& p = m->positions[i];
+        Vec3 nn = i < m->normals.size() ? m->normals[i] : Vec3(0, 1, 0);
+        Vec2 uv = i < m->uvs.size() ? m->uvs[i] : Vec2(0);
+        v[0] = p.x, v[1] = p.y, v[2] = p.z, v[3] = nn.x, v[4] = nn.y, v[5] = nn.z, v[6] = uv.x,
+        v[7] = uv.y;
+        r2 = std::max(r2, glm::dot(p, p));
+        lo = glm::min(lo, p);
+        hi = glm::max(hi, p);
+    }
+    g.extent = n ? hi - lo : Vec3(0);
+    // Only whole triangles whose indices exist are drawn; a damaged mesh draws what is sound.
+    std::vector<unsigned> idx;
+    idx.reserve(m->indices.size());
+    for (size_t i = 0; i + 2 < m->indices.size(); i += 3)
+        if (m->indices[i] < n && m->indices[i + 1] < n && m->indices[i + 2] < n)
+            idx.insert(idx.end(), {m->indices[i], m->indices[i + 1], m->indices[i + 2]});
+    glBindVertexArray(g.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+    auto vbytes = static_cast<GLsizeiptr>(scratch_.size() * sizeof(float));
+    if (n == g.vertexCount)
+        glBufferSubData(GL_ARRAY_BUFFER, 0, vbytes, scratch_.data());
+    else
+        glBufferData(GL_ARRAY_BUFFER, vbytes, scratch_.data(), GL_DYNAMIC_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
+    if (idx.size() != g.indexCount || g.version == ~0u)
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                     static_cast<GLsizeiptr>(idx.size() * sizeof(unsigned)), idx.data(),
+                     GL_STATIC_DRAW);
+    g.vertexCount = n;
+    g.indexCount = idx.size();
+    g.count = static_cast<int>(idx.size());
+    g.radius = std::sqrt(r2);
+    g.version = m->version;
+    ++stats_.uploads;
+    return &g;
+}
+
+void Renderer::UploadLines(GpuMesh& g, const Mesh& m) {
+    if (g.lineVersion == m.version && g.lineVao) return;
+    // The strings of a net are the edges of its mesh; positions come from the mesh buffer.
+    std::set<std::pair<unsigned, unsigned>> edges;
+    size_t n = m.positions.size();
+    for (size_t i = 0; i + 2 < m.indices.size(); i += 3)
+        for (int k = 0; k < 3; ++k) {
+            unsigned a = m.indices[i + k], b = m.indices[i + (k + 1) % 3];
+            if (a >= n || b >= n) continue;
+            edges.insert({std::min(a, b), std::max(a, b)});
+        }
+    std::vector<unsigned> idx;
+    for (auto& [a, b] : edges) idx.insert(idx.end(), {a, b});
+    if (!g.lineVao) {
+        glGenVertexArrays(1, &g.lineVao);
+        glGenBuffers(1, &g.lineIbo);
+    }
+    glBindVertexArray(g.lineVao);
+    glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 8 * sizeof(float), reinterpret_cast<void*>(0));
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.lineIbo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * sizeof(unsigned)),
+                 idx.data(), GL_STATIC_DRAW);
+    g.lineCount = static_cast<int>(idx.size());
+    g.lineVersion = m.version;
+}
+
+void Renderer::CollectGarbage() {
+    for (auto it = meshes_.begin(); it != meshes_.end();) {
+        if (it->second.source.expired() && frame_ - it->second.lastUsed > 2) {
+            GpuMesh& g = it->second;
+            glDeleteVertexArrays(1, &g.vao);
+            glDeleteBuffers(1, &g.vbo);
+            glDeleteBuffers(1, &g.ibo);
+            if (g.lineVao) {
+                glDeleteVertexArrays(1, &g.lineVao);
+                glDeleteBuffers(1, &g.lineIbo);
+            }
+            it = meshes_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void Renderer::Render(int width, int height) {
+    if (!ready_) return;
+    ++frame_;
+    stats_ = {};
+    width_ = std::max(width, 1);
+    height_ = std::max(height, 1);
+    glViewport(0, 0, width_, height_);
+    glDisable(GL_SCISSOR_TEST);
+    DrawScene(width_, height_);
+    DrawUi(width_, height_);
+    if (frame_ % 120 == 0) CollectGarbage();
+    glBindVertexArray(0);
+}
+
+// ---- 3D scene ------------------------------------------------------------------------------
+
+void Renderer::DrawScene(int width, int height) {
+    Camera* cam = Camera::main.get();
+    if (cam && !cam->isActiveAndEnabled()) cam = nullptr;
+    Color bg = cam ? cam->background : Color{0.06f, 0.07f, 0.12f, 1};
+    glClearColor(bg.r, bg.g, bg.b, 1);
+    glDepthMask(GL_TRUE);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    if (!cam) return;
+
+    float aspect = static_cast<float>(width) / static_cast<float>(height);
+    Mat4 vp = cam->ViewProjection(aspect);
+    Vec3 eye = cam->transform()->position();
+    Vec3 fwd = cam->transform()->forward();
+
+    Light* light = nullptr;
+    std::vector<DrawItem> opaque, transparent, nets, casters;
+    float groundY = 0;
+    bool groundFound = false;
+    for (GameObject* go : AllGameObjects()) {
+        if (!go->activeInHierarchy()) continue;
+        if (!light)
+            if (auto* l = go->GetComponent<Light>(); l && l->enabled()) light = l;
+        auto* mr = go->GetComponent<MeshRenderer>();
+        if (!mr || !mr->enabled()) continue;
+        auto* mf = go->GetComponent<MeshFilter>();
+        if (!mf || !mf->mesh || mf->mesh->positions.empty()) continue;
+        GpuMesh* g = Upload(mf->mesh);
+        DrawItem it{go, mr, mf->mesh.get(), g, go->transform()->localToWorldMatrix(), 0};
+        Vec3 c = Vec3(it.model[3]);
+        it.depth = glm::dot(c - eye, fwd);
+        const Material* mat = mr->material.get();
+        if (mat && mat->texture == "court_lines" && !groundFound) {
+            groundY = c.y;
+            groundFound = true;
+        }
+        if (mat && mat->texture == "net")
+            nets.push_back(it);
+        else if (mat && (mat->transparent || mat->color.a < 0.999f))
+            transparent.push_back(it);
+        else
+            opaque.push_back(it);
+        if (mr->castShadow) casters.push_back(it);
+    }
+
+    Vec3 lightDir = light ? light->transform()->forward() : glm::normalize(Vec3(0.3f, -1.f, 0.45f));
+    Color lc = light ? light->color : Color{1, 0.97f, 0.9f, 1};
+    float li = light ? light->intensity : 1.f;
+    Color amb = light ? light->ambient : Color{0.35f, 0.35f, 0.4f, 1};
+
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDisable(GL_CULL_FACE);
+    glUseProgram(mesh_.id);
+    glUniform3f(mesh_.U("uLightDir"), lightDir.x, lightDir.y, lightDir.z);
+    glUniform3f(mesh_.U("uLightColor"), lc.r * li, lc.g * li, lc.b * li);
+    glUniform3f(mesh_.U("uAmbient"), amb.r, amb.g, amb.b);
+    glUniform3f(mesh_.U("uEye"), eye.x, eye.y, eye.z);
+    glUniform4f(mesh_.U("uFog"), bg.r, bg.g, bg.b, 0.006f);
+    glUniform1i(mesh_.U("uTex"), 0);
+    glActiveTexture(GL_TEXTURE0);
+
+    auto draw = [&](const DrawItem& it) {
+        static const Material kDefault{"default", {0.8f, 0.8f, 0.8f, 1}, "", false,
+                                       false,     {0, 0, 0, 1}};
+        const Material& mat = it.mr->material ? *it.mr->material : kDefault;
+        Mat4 mvp = vp * it.model;
+        glm::mat3 nm = glm::transpose(glm::inverse(glm::mat3(it.model)));
+        glUniformMatrix4fv(mesh_.U("uMVP"), 1, GL_FALSE, &mvp[0][0]);
+        glUniformMatrix4fv(mesh_.U("uModel"), 1, GL_FALSE, &it.model[0][0]);
+        glUniformMatrix3fv(mesh_.U("uNormalMat"), 1, GL_FALSE, &nm[0][0]);
+        unsigned tex = MaterialTexture(mat);
+        Color c = mat.color;
+        if (tex && !MaterialTextureTinted(mat.texture)) c = {1, 1, 1, mat.color.a};
+        glUniform4f(mesh_.U("uColor"), c.r, c.g, c.b, c.a);
+        glUniform1i(mesh_.U("uUseTex"), tex ? 1 : 0);
+        glUniform1i(mesh_.U("uUnlit"), mat.unlit ? 1 : 0);
+        // Leather and painted wood shine a little; everything else barely.
+        float spec = mat.texture == "ball_seams"    ? 0.35f
+                     : mat.texture == "court_lines" ? 0.25f
+                                                    : 0.15f;
+        glUniform1f(mesh_.U("uSpec"), spec);
+        // The crowd tiles: one picture per 4 x 2 m of stand, whatever the backdrop's size.
+        Vec2 uvScale(1);
+        if (mat.texture == "crowd") {
+            Vec3 ls = it.go->transform()->lossyScale();
+            Vec3 ext = it.gpu->extent * glm::abs(ls);
+            uvScale = Vec2(std::max(1.f, std::round(std::max(ext.x, ext.z) / 4.f)),
+                           std::max(1.f, std::round(ext.y / 2.f)));
+        }
+        glUniform2f(mesh_.U("uUvScale"), uvScale.x, uvScale.y);
+        glBindTexture(GL_TEXTURE_2D, tex ? tex : whiteTex_);
+        glBindVertexArray(it.gpu->vao);
+        glDrawElements(GL_TRIANGLES, it.gpu->count, GL_UNSIGNED_INT, nullptr);
+        ++stats_.meshes;
+    };
+
+    glDisable(GL_BLEND);
+    for (auto& it : opaque) draw(it);
+
+    DrawShadows(casters, vp, groundY);
+
+    // Transparent materials back to front, without writing depth.
+    glUseProgram(mesh_.id);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    std::sort(transparent.begin(), transparent.end(),
+              [](const DrawItem& a, const DrawItem& b) { return a.depth > b.depth; });
+    for (auto& it : transparent) draw(it);
+
+    // Nets: their mesh edges as strings.
+    if (!nets.empty()) {
+        glUseProgram(line_.id);
+        for (auto& it : nets) {
+            UploadLines(*it.gpu, *it.mesh);
+            Mat4 mvp = vp * it.model;
+            Color c = it.mr->material->color;
+            glUniformMatrix4fv(line_.U("uMVP"), 1, GL_FALSE, &mvp[0][0]);
+            glUniform4f(line_.U("uColor"), c.r, c.g, c.b, c.a);
+            glBindVertexArray(it.gpu->lineVao);
+            glDrawElements(GL_LINES, it.gpu->lineCount, GL_UNSIGNED_INT, nullptr);
+            ++stats_.meshes;
+        }
+    }
+
+    Vec3 right = cam->transform()->right(), up = cam->transform()->up();
+    DrawParticles3D(vp, right, up);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_DEPTH_TEST);
+}
+
+void Renderer::FlushWorld(unsigned texture, const Mat4& vp) {
+    if (scratch_.empty()) return;
+    glUseProgram(particle_.id);
+    glUniformMatrix4fv(particle_.U("uVP"), 1, GL_FALSE, &vp[0][0]);
+    glUniform1i(particle_.U("uTex"), 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glBindVertexArray(ptVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, ptVbo_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(scratch_.size() * sizeof(float)),
+                 scratch_.data(), GL_STREAM_DRAW);
+    glDrawArrays(GL_TRIANGLES, 0, static_cast<int>(scratch_.size() / 9));
+    scratch_.clear();
+}
+
+namespace {
+void PushWorldQuad(std::vector<float>& out, const Vec3 corners[4], const Vec4& uv, const Color& c) {
+    const Vec2 uvs[4] = {{uv.x, uv.w}, {uv.z, uv.w}, {uv.z, uv.y}, {uv.x, uv.y}};
+    for (int k : {0, 1, 2, 0, 2, 3}) {
+        const Vec3& p = corners[k];
+        out.insert(out.end(), {p.x, p.y, p.z, uvs[k].x, uvs[k].y, c.r, c.g, c.b, c.a});
+    }
+}
+}  // namespace
+
+void Renderer::DrawShadows(const std::vector<DrawItem>& casters, const Mat4& vp, float groundY) {
+    if (casters.empty()) return;
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    scratch_.clear();
+    for (auto& it : casters) {
+        Vec3 c = Vec3(it.model[3]);
+        float h = c.y - groundY;
+        if (h < -0.05f) continue;
+        Vec3 s = it.go->transform()->lossyScale();
+        float r = it.gpu->radius * std::max({std::fabs(s.x), std::fabs(s.y), std::fabs(s.z)});
+        // Higher objects cast a wider, fainter blob.
+        float size = r * (1.15f + 0.12f * h);
+        float a = 0.55f * std::clamp(1.f - h / 5.f, 0.12f, 1.f);
+        float y = groundY + 0.004f;
+        Vec3 q[4] = {{c.x - size, y, c.z - size},
+                     {c.x + size, y, c.z - size},
+                     {c.x + size, y, c.z + size},
+                     {c.x - size, y, c.z + size}};
+        PushWorldQuad(scratch_, q, {0, 0, 1, 1}, {1, 1, 1, a});
+    }
+    FlushWorld(shadowTex_, vp);
+}
+
+void Renderer::DrawParticles3D(const Mat4& vp, const Vec3& right, const Vec3& up) {
+    std::vector<ParticleSystem*> systems;
+    for (GameObject* go : AllGameObjects())
+        if (go->activeInHierarchy())
+            if (auto* ps = go->GetComponent<ParticleSystem>();
+                ps && ps->enabled() && ps->particleCount() && !ps->IsUi())
+                systems.push_back(ps);
+    if (systems.empty()) return;
+    glEnable(GL_BLEND);
+    glDepthMask(GL_FALSE);
+    float cell = 1.f / kParticleLooks;
+    for (auto* ps : systems) {
+        if (ps->blend == ParticleSystem::Blend::Additive)
+            glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+        else
+            glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        float u0 = static_cast<float>(ps->look) * cell;
+        Vec4 uv(u0 + 0.002f, 0, u0 + cell - 0.002f, 1);
+        for (auto& p : ps->particles()) {
+            Vec3 c = ps->WorldPosition(p);
+            float s = ps->SizeOf(p) * 0.5f;
+            float a = p.rotation * kDeg2Rad;
+            Vec3 rr = (right * std::cos(a) + up * std::sin(a)) * s;
+            Vec3 uu = (up * std::cos(a) - right * std::sin(a)) * s;
+            Vec3 q[4] = {c - rr - uu, c + rr - uu, c + rr + uu, c - rr + uu};
+            PushWorldQuad(scratch_, q, uv, ps->ColorOf(p));
+            ++stats_.particles;
+        }
+        FlushWorld(particleTex_, vp);
+    }
+}
+
+// ---- UI -------------------------------------------------------------------------------------
+
+void Renderer::UiQuad(const Vec4& r, const Vec4& uv, Color c) {
+    // uv: u0, v0 (top), u1, v1 (bottom).
+    float x0 = r.x, y0 = r.y, x1 = r.x + r.z, y1 = r.y + r.w;
+    float v[6][8] = {
+        {x0, y0, uv.x, uv.w, c.r, c.g, c.b, c.a}, {x1, y0, uv.z, uv.w, c.r, c.g, c.b, c.a},
+        {x1, y1, uv.z, uv.y, c.r, c.g, c.b, c.a}, {x0, y0, uv.x, uv.w, c.r, c.g, c.b, c.a},
+        {x1, y1, uv.z, uv.y, c.r, c.g, c.b, c.a}, {x0, y1, uv.x, uv.y, c.r, c.g, c.b, c.a}};
+    for (auto& row : v) scratch_.insert(scratch_.end(), row, row + 8);
+}
+
+void Renderer::FlushUi(unsigned texture, int mode) {
+    if (scratch_.empty()) return;
+    glUniform1i(ui_.U("uMode"), mode);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, texture ? texture : whiteTex_);
+    glBindVertexArray(uiVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, uiVbo_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(scratch_.size() * sizeof(float)),
+                 scratch_.data(), GL_STREAM_DRAW);
+    glDrawArrays(GL_TRIANGLES, 0, static_cast<int>(scratch_.size() / 8));
+    scratch_.clear();
+}
+
+void Renderer::SetScissor(const Vec4* r) {
+    if (!r) {
+        glDisable(GL_SCISSOR_TEST);
+        return;
+    }
+    glEnable(GL_SCISSOR_TEST);
+    float s = canvasScale_;
+    int x0 = static_cast<int>(std::floor(r->x * s)), y0 = static_cast<int>(std::floor(r->y * s));
+    int x1 = static_cast<int>(std::ceil((r->x + r->z) * s)),
+        y1 = static_cast<int>(std::ceil((r->y + r->w) * s));
+    glScissor(x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0));
+}
+
+void Renderer::DrawUi(int width, int height) {
+    std::vector<GameObject*> order = UiDrawOrder();
+    if (order.empty()) return;
+    // The canvas follows Canvas::Scale for the screen the game lays out for, stretched to
+    // this framebuffer if the two differ (a screenshot of another size).
+    Vec2 size = Canvas::Size();
+    canvasScale_ = static_cast<float>(width) / size.x;
+    glDisable(GL_DEPTH_TEST);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glUseProgram(ui_.id);
+    glUniform2f(ui_.U("uCanvas"), size.x, static_cast<float>(height) / canvasScale_);
+    glUniform1i(ui_.U("uTex"), 0);
+    glUniform1f(ui_.U("uRadial"), -1.f);
+    for (GameObject* go : order) {
+        auto* rt = go->GetComponent<RectTransform>();
+        if (!rt) continue;
+        auto* img = go->GetComponent<Image>();
+        auto* txt = go->GetComponent<Text>();
+        auto* ps = go->GetComponent<ParticleSystem>();
+        if (!(img && img->enabled()) && !(txt && txt->enabled()) &&
+            !(ps && ps->enabled() && ps->particleCount()))
+            continue;
+        Vec4 clip;
+        bool clipped = UiClipRect(go, &clip);
+        SetScissor(clipped ? &clip : nullptr);
+        Vec4 rect = rt->CanvasRect();
+        if (img && img->enabled()) {
+            float a = img->EffectiveAlpha();
+            if (a > 0.001f) DrawImage(img, rect, a);
+        }
+        if (txt && txt->enabled() && fontOk_) {
+            float a = txt->EffectiveAlpha();
+            if (a > 0.001f) DrawText(txt, rect, a);
+        }
+        if (ps && ps->enabled() && ps->particleCount()) {
+            float a = 1.f;
+            for (Transform* t = go->transform(); t; t = t->parent())
+                if (auto* g = t->gameObject()->GetComponent<CanvasGroup>()) a *= g->alpha;
+            if (a > 0.001f) DrawUiParticles(ps, a);
+        }
+    }
+    glDisable(GL_SCISSOR_TEST);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+}
+
+void Renderer::DrawImage(Image* img, const Vec4& full, float alpha) {
+    ++stats_.uiElements;
+    Color c{img->color.r, img->color.g, img->color.b, alpha};
+    Vec4 rect = full;
+    Vec4 uv(0, 0, 1, 1);
+    float radial = -1.f;
+    if (img->type == Image::Type::Filled) {
+        float f = std::clamp(img->fillAmount, 0.f, 1.f);
+        if (f <= 0) return;
+        switch (img->fillMethod) {
+            case Image::FillMethod::Horizontal:
+                rect.z *= f;
+                uv.z = f;
+                break;
+            case Image::FillMethod::Vertical:
+                rect.w *= f;
+                uv.y = 1 - f;
+                break;
+            case Image::FillMethod::Radial360:
+                radial = f;
+                break;
+        }
+    }
+    glUniform1f(ui_.U("uRadial"), radial);
+    SpriteInfo info = SpriteFor(img->sprite.name);
+    if (info.style == SpriteStyle::Plain) {
+        UiQuad(rect, uv, c);
+        FlushUi(whiteTex_, 0);
+    } else if (info.style == SpriteStyle::Picture) {
+        unsigned t = SpriteTexture(img->sprite.name);
+        UiQuad(rect, uv, c);
+        FlushUi(t ? t : whiteTex_, 0);
+    } else {
+        float s = canvasScale_;
+        glUniform1i(ui_.U("uStyle"), StyleId(info.style));
+        glUniform2f(ui_.U("uSize"), full.z * s, full.w * s);
+        float radius = 0;
+        switch (info.style) {
+            case SpriteStyle::Button:
+                radius = std::min(full.w * 0.32f, 26.f) * s;
+                break;
+            case SpriteStyle::Panel:
+                radius = 26.f * s;
+                break;
+            case SpriteStyle::Rounded:
+            case SpriteStyle::Frame:
+                radius = std::min(std::min(full.z, full.w) * 0.25f, 18.f) * s;
+                break;
+            default:
+                radius = 1e6f;
+                break;
+        }
+        glUniform1f(ui_.U("uRadius"), radius);
+        glUniform1f(ui_.U("uBorder"), std::max(2.f, 4.f * s));
+        glUniform4f(ui_.U("uTint"), info.tint.r, info.tint.g, info.tint.b, info.tint.a);
+        glUniform4f(ui_.U("uTint2"), info.tint2.r, info.tint2.g, info.tint2.b, info.tint2.a);
+        // Shapes are drawn over the whole rectangle; a linear fill crops the quad.
+        if (img->type == Image::Type::Filled && img->fillMethod != Image::FillMethod::Radial360) {
+            glUniform2f(ui_.U("uSize"), full.z * s, full.w * s);
+        }
+        UiQuad(rect, uv, c);
+        FlushUi(whiteTex_, 2);
+    }
+    glUniform1f(ui_.U("uRadial"), -1.f);
+}
+
+void Renderer::DrawText(Text* txt, const Vec4& rect, float alpha) {
+    if (txt->text.empty()) return;
+    ++stats_.uiElements;
+    float s = canvasScale_;
+    int px = std::clamp(static_cast<int>(std::lround(txt->fontSize * s)), 6, 160);
+    FontAtlas& atlas = font_.Atlas(px);
+    if (!atlas.texture && atlas.width > 0) {
+        glGenTextures(1, &atlas.texture);
+        glBindTexture(GL_TEXTURE_2D, atlas.texture);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, atlas.width, atlas.height, 0, GL_RED,
+                     GL_UNSIGNED_BYTE, atlas.alpha.data());
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    }
+    Color base{txt->color.r, txt->color.g, txt->color.b, alpha};
+    std::vector<GlyphQuad> quads =
+        font_.Layout(txt->text, px, rect.z * s, rect.w * s, txt->alignment, base);
+    // Snap the box to whole pixels so glyphs stay crisp.
+    float ox = std::round(rect.x * s), oy = std::round(rect.y * s);
+    auto emit = [&](float dx, float dy, bool shadow) {
+        for (auto& q : quads) {
+            Color c = shadow ? Color{0, 0, 0, 0.4f * q.color.a} : q.color;
+            Vec4 r((ox + q.x0 + dx) / s, (oy + q.y0 + dy) / s, (q.x1 - q.x0) / s,
+                   (q.y1 - q.y0) / s);
+            // Glyph uvs are (u0, v_bottom, u1, v_top); UiQuad wants (u0, v_top, u1, v_bottom).
+            UiQuad(r, {q.u0, q.v1, q.u1, q.v0}, c);
+        }
+    };
+    // A soft drop shadow keeps text readable over the court and the crowd.
+    if (px >= 14) {
+        float d = std::max(1.f, std::round(px / 14.f));
+        emit(d * 0.5f, -d, true);
+        FlushUi(atlas.texture, 1);
+    }
+    emit(0, 0, false);
+    FlushUi(atlas.texture, 1);
+}
+
+void Renderer::DrawUiParticles(ParticleSystem* ps, float alpha) {
+    ++stats_.uiElements;
+    float cell = 1.f / kParticleLooks;
+    float u0 = static_cast<float>(ps->look) * cell;
+    if (ps->blend == ParticleSystem::Blend::Additive) glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+    // Canvas quads are axis-aligned; rotation turns their corners in the plane.
+    for (auto& p : ps->particles()) {
+        Vec3 c = ps->WorldPosition(p);
+        float h = ps->SizeOf(p) * 0.5f;
+        Color col = ps->ColorOf(p);
+        col.a *= alpha;
+        float a = p.rotation * kDeg2Rad, ca = std::cos(a), sa = std::sin(a);
+        Vec2 corner[4] = {{-h, -h}, {h, -h}, {h, h}, {-h, h}};
+        Vec2 uvs[4] = {{u0, 1}, {u0 + cell, 1}, {u0 + cell, 0}, {u0, 0}};
+        for (int k : {0, 1, 2, 0, 2, 3}) {
+            Vec2 q(c.x + corner[k].x * ca - corner[k].y * sa,
+                   c.y + corner[k].x * sa + corner[k].y * ca);
+            scratch_.insert(scratch_.end(),
+                            {q.x, q.y, uvs[k].x, uvs[k].y, col.r, col.g, col.b, col.a});
+        }
+        ++stats_.particles;
+    }
+    FlushUi(particleTex_, 0);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+}
+
+}  // namespace eng::render

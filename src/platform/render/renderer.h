@@ -1,0 +1,109 @@
+#pragma once
+// The OpenGL 3.3 renderer: the 3D scene from Camera::main (lit meshes with
+// procedural textures, shadow blobs, transparent materials, net strings,
+// particles), then the UI canvases on top. It draws into the framebuffer that
+// is bound when Render is called; the window frontend owns that target.
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/render/font.h"
+#include "platform/scene/render_data.h"
+
+namespace eng {
+class ParticleSystem;
+class Image;
+class Text;
+}  // namespace eng
+
+namespace eng::render {
+
+/// Counters of the latest frame, for benchmarks and tests.
+struct FrameStats {
+    int meshes = 0;      // mesh draw calls
+    int uiElements = 0;  // images and texts drawn
+    int particles = 0;   // particle quads
+    int uploads = 0;     // mesh uploads (new or changed vertices)
+};
+
+class Renderer {
+public:
+    Renderer();
+    ~Renderer();
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    /// Compiles shaders and makes the shared textures; needs a current GL 3.3 context.
+    bool Init(std::string* error);
+    /// Draws the frame into the bound framebuffer of `width` x `height` pixels.
+    void Render(int width, int height);
+    const FrameStats& stats() const { return stats_; }
+    /// Frees GPU copies of meshes that no longer exist.
+    void CollectGarbage();
+
+private:
+    struct GpuMesh {
+        std::weak_ptr<Mesh> source;
+        unsigned vao = 0, vbo = 0, ibo = 0;
+        int count = 0;
+        unsigned version = ~0u;
+        size_t vertexCount = 0, indexCount = 0;
+        float radius = 0;                                // bounding sphere about the origin
+        Vec3 extent{0};                                  // size of the bounding box
+        unsigned lineVao = 0, lineVbo = 0, lineIbo = 0;  // edges, for nets
+        int lineCount = 0;
+        unsigned lineVersion = ~0u;
+        long long lastUsed = 0;
+    };
+    struct Program {
+        unsigned id = 0;
+        std::map<std::string, int> uniforms;
+        int U(const char* name);
+    };
+    struct DrawItem {
+        GameObject* go;
+        MeshRenderer* mr;
+        Mesh* mesh;
+        GpuMesh* gpu;
+        Mat4 model;
+        float depth;
+    };
+
+    GpuMesh* Upload(const std::shared_ptr<Mesh>& m);
+    void UploadLines(GpuMesh& g, const Mesh& m);
+    unsigned MaterialTexture(const Material& mat);
+    unsigned SpriteTexture(const std::string& name);
+    unsigned MakeTexture(int w, int h, const uint8_t* rgba, bool repeat, bool mipmaps);
+    void DrawScene(int width, int height);
+    void DrawShadows(const std::vector<DrawItem>& casters, const Mat4& vp, float groundY);
+    void DrawParticles3D(const Mat4& vp, const Vec3& camRight, const Vec3& camUp);
+    void DrawUi(int width, int height);
+    void DrawImage(Image* img, const Vec4& rect, float alpha);
+    void DrawText(Text* txt, const Vec4& rect, float alpha);
+    void DrawUiParticles(ParticleSystem* ps, float alpha);
+    void UiQuad(const Vec4& rect, const Vec4& uv, Color c);
+    void FlushUi(unsigned texture, int mode);
+    void FlushWorld(unsigned texture, const Mat4& vp);
+    void SetScissor(const Vec4* canvasRect);
+
+    bool ready_ = false;
+    Program mesh_, ui_, particle_, line_;
+    unsigned uiVao_ = 0, uiVbo_ = 0;  // streamed UI vertices: x y u v r g b a
+    unsigned ptVao_ = 0, ptVbo_ = 0;  // streamed world quads: x y z u v r g b a
+    unsigned whiteTex_ = 0, shadowTex_ = 0, particleTex_ = 0;
+    std::unordered_map<const Mesh*, GpuMesh> meshes_;
+    std::unordered_map<std::string, unsigned> textures_;
+    std::unordered_map<std::string, unsigned> sprites_;
+    Font font_;
+    bool fontOk_ = false;
+    long long frame_ = 0;
+    int width_ = 0, height_ = 0;
+    float canvasScale_ = 1.f;
+    FrameStats stats_;
+    std::vector<float> scratch_;
+};
+
+}  // namespace eng::render

@@ -1,0 +1,263 @@
+// The window frontend and renderer under a (virtual) display: a small scene is
+// drawn, read back and checked where the camera says things are.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+
+#include "display.h"
+#include "platform/app/frontend.h"
+#include "platform/input/input.h"
+#include "platform/render/renderer.h"
+#include "platform/scene/particles.h"
+#include "platform/scene/render_data.h"
+#include "platform/ui/widgets.h"
+#include "support/engine_fixture.h"
+
+using namespace eng;
+
+// The system's D-Bus client, reached through SDL's start-up, keeps a buffer it never frees.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libdbus-1.so\n";
+}
+
+namespace {
+
+struct Rgb {
+    int r, g, b;
+};
+
+class RenderTest : public EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        std::string why;
+        if (!testdisplay::Ensure(&why)) GTEST_SKIP() << why;
+        front_ = Shared();
+        ASSERT_TRUE(front_) << error_;
+        Screen::width = 270;
+        Screen::height = 480;
+    }
+
+    // One window for the whole binary, kept until exit: the GL driver then stays
+    // loaded, and what it allocates stays reachable instead of reading as leaks.
+    static Frontend* Shared() {
+        static Frontend* f = [] {
+            FrontendOptions o;
+            o.width = 270;
+            o.height = 480;
+            o.hidden = true;
+            return MakeWindowFrontend(o, &error_).release();
+        }();
+        return f;
+    }
+    static inline std::string error_;
+
+    void Present() {
+        Frames(1);
+        front_->Present();
+        ASSERT_TRUE(front_->ReadPixels(&px_, &w_, &h_));
+    }
+    // Pixel at screen coordinates (y up, as the game counts).
+    Rgb At(float x, float y) const {
+        int ix = std::clamp(static_cast<int>(x), 0, w_ - 1),
+            iy = std::clamp(h_ - 1 - static_cast<int>(y), 0, h_ - 1);
+        const uint8_t* p = &px_[(static_cast<size_t>(iy) * w_ + ix) * 4];
+        return {p[0], p[1], p[2]};
+    }
+
+    static GameObject* MeshObject(const std::string& name, MeshRef mesh, MaterialRef mat,
+                                  Vec3 pos) {
+        auto* go = GameObject::Create(name);
+        go->transform()->setPosition(pos);
+        go->AddComponent<MeshFilter>()->mesh = std::move(mesh);
+        go->AddComponent<MeshRenderer>()->material = std::move(mat);
+        return go;
+    }
+
+    void BuildScene() {
+        auto* cam = GameObject::Create("Main Camera");
+        cam->transform()->setPosition({0, 1.6f, -4});
+        cam->transform()->LookAt({0, 0.8f, 0});
+        camera_ = cam->AddComponent<Camera>();
+        camera_->background = {0.05f, 0.08f, 0.2f, 1};
+        auto* sun = GameObject::Create("Sun");
+        sun->transform()->setEulerAngles({50, 30, 0});
+        sun->AddComponent<Light>();
+        auto court = MakeMaterial("court", {0.8f, 0.6f, 0.35f, 1}, "court_lines");
+        court->secondary = {0.2f, 0.35f, 0.7f, 1};
+        MeshObject("Floor", Mesh::Plane(15, 28), court, {0, 0, 0});
+        MeshObject("Box", Mesh::Box({1, 1, 1}), MakeMaterial("board", Color::White(), "backboard"),
+                   {-1.2f, 0.5f, 0.5f});
+        sphere_ = MeshObject("Ball", Mesh::Sphere(0.4f),
+                             MakeMaterial("ball", {0.9f, 0.12f, 0.08f, 1}), {1, 1, 0});
+        sphere_->GetComponent<MeshRenderer>()->castShadow = true;
+
+        auto* canvas = GameObject::Create("Canvas");
+        canvas->AddComponent<Canvas>();
+        auto* crt = canvas->AddComponent<RectTransform>();
+        crt->anchorMin = {0, 0};
+        crt->anchorMax = {1, 1};
+        crt->sizeDelta = {0, 0};
+        auto* title = GameObject::Create("Title", canvas->transform());
+        auto* trt = title->AddComponent<RectTransform>();
+        trt->anchorMin = trt->anchorMax = {0.5f, 1};
+        trt->SetRect({0, -80}, {600, 90});
+        text_ = title->AddComponent<Text>();
+        text_->text = "SWISH <color=#ffcc00>+3</color>";
+        text_->fontSize = 64;
+        auto* button = GameObject::Create("PlayButton", canvas->transform());
+        auto* brt = button->AddComponent<RectTransform>();
+        brt->anchorMin = brt->anchorMax = {0.5f, 0};
+        brt->SetRect({0, 120}, {320, 110});
+        button->AddComponent<Image>()->sprite.name = "button_green";
+        button->AddComponent<Button>();
+        auto* label = GameObject::Create("Label", button->transform());
+        auto* lrt = label->AddComponent<RectTransform>();
+        lrt->anchorMin = {0, 0};
+        lrt->anchorMax = {1, 1};
+        lrt->sizeDelta = {0, 0};
+        label->AddComponent<Text>()->text = "PLAY";
+        button_ = brt;
+    }
+
+    Frontend* front_ = nullptr;
+    std::vector<uint8_t> px_;
+    int w_ = 0, h_ = 0;
+    Camera* camera_ = nullptr;
+    GameObject* sphere_ = nullptr;
+    Text* text_ = nullptr;
+    RectTransform* button_ = nullptr;
+};
+
+TEST_F(RenderTest, SceneAndUiAppearWhereTheyShould) {
+    BuildScene();
+    Present();
+    EXPECT_EQ(w_, 270);
+    EXPECT_EQ(h_, 480);
+
+    // Not blank: many colours, not just the background.
+    std::set<uint32_t> colours;
+    for (size_t i = 0; i < px_.size(); i += 4 * 7)
+        colours.insert(px_[i] << 16 | px_[i + 1] << 8 | px_[i + 2]);
+    EXPECT_GT(colours.size(), 200u);
+
+    // The red ball is where the camera projects its centre.
+    Vec3 s = camera_->WorldToScreenPoint(sphere_->transform()->position(), static_cast<float>(w_),
+                                         static_cast<float>(h_));
+    ASSERT_GT(s.z, 0);
+    Rgb ball = At(s.x, s.y);
+    EXPECT_GT(ball.r, 120) << "ball pixel " << ball.r << "," << ball.g << "," << ball.b;
+    EXPECT_GT(ball.r, 2 * ball.g);
+    EXPECT_GT(ball.r, 2 * ball.b);
+
+    // The sky above the court is the camera's background.
+    Rgb sky = At(w_ * 0.5f, h_ - 2.f);
+    EXPECT_NEAR(sky.b, 0.2 * 255, 25);
+
+    // The green button, a little above its label's middle so the text does not cover the probe.
+    Vec4 r = button_->CanvasRect();
+    Vec2 probe = Canvas::CanvasToScreen({r.x + r.z * 0.12f, r.y + r.w * 0.5f});
+    Rgb btn = At(probe.x, probe.y);
+    EXPECT_GT(btn.g, btn.r + 40) << btn.r << "," << btn.g << "," << btn.b;
+    EXPECT_GT(btn.g, btn.b + 40);
+
+    // The title's glyphs: white and the tagged yellow both present in its box.
+    Vec4 tr = text_->GetComponent<RectTransform>()->CanvasRect();
+    Vec2 a = Canvas::CanvasToScreen({tr.x, tr.y}),
+         b = Canvas::CanvasToScreen({tr.x + tr.z, tr.y + tr.w});
+    int white = 0, yellow = 0;
+    for (int y = static_cast<int>(a.y); y < static_cast<int>(b.y); ++y)
+        for (int x = static_cast<int>(a.x); x < static_cast<int>(b.x); ++x) {
+            Rgb c = At(static_cast<float>(x), static_cast<float>(y));
+            if (c.r > 230 && c.g > 230 && c.b > 230) ++white;
+            if (c.r > 230 && c.g > 170 && c.g < 230 && c.b < 60) ++yellow;
+        }
+    EXPECT_GT(white, 40);
+    EXPECT_GT(yellow, 15);
+
+    // The screenshot is a PNG of the same frame.
+    std::string path = std::string(SWISH_BUILD_DIR) + "/render_test_shot.png";
+    std::string err;
+    ASSERT_TRUE(front_->Screenshot(path, &err)) << err;
+    std::ifstream in(path, std::ios::binary);
+    char sig[8] = {};
+    in.read(sig, 8);
+    EXPECT_EQ(std::string(sig + 1, 3), "PNG");
+    std::remove(path.c_str());
+}
+
+TEST_F(RenderTest, ChangedVerticesAreUploadedAgain) {
+    BuildScene();
+    auto cloth = Mesh::Plane(1, 1);
+    MeshObject("Net", cloth, MakeMaterial("net", Color::White(), "net"), {0, 2, 1});
+    Present();
+    render::Renderer* r = front_->renderer();
+    ASSERT_TRUE(r);
+    Present();
+    EXPECT_EQ(r->stats().uploads, 0) << "unchanged meshes stay on the GPU";
+    EXPECT_EQ(r->stats().meshes, 4);
+    cloth->positions[0].y -= 0.2f;
+    ++cloth->version;
+    Present();
+    EXPECT_EQ(r->stats().uploads, 1);
+}
+
+TEST_F(RenderTest, ParticlesAndFilledImagesDraw) {
+    BuildScene();
+    auto* fx = GameObject::Create("Flame");
+    fx->transform()->setPosition({0, 1.2f, 0});
+    auto* ps = fx->AddComponent<ParticleSystem>();
+    ps->startColor = {1, 0.5f, 0.1f, 1};
+    ps->startSpeedMin = ps->startSpeedMax = 0;
+    ps->startSizeMin = ps->startSizeMax = 0.6f;
+    ps->randomSeed = 3;
+    ps->Emit(5);
+    // A radial fill showing a quarter: the top-right quadrant is drawn, the bottom-left is not.
+    auto* go = GameObject::Create("Timer", GameObject::Find("Canvas")->transform());
+    auto* rt = go->AddComponent<RectTransform>();
+    rt->anchorMin = rt->anchorMax = {0.5f, 0.5f};
+    rt->SetRect({0, 200}, {200, 200});
+    auto* img = go->AddComponent<Image>();
+    img->color = {1, 0, 1, 1};
+    img->type = Image::Type::Filled;
+    img->fillMethod = Image::FillMethod::Radial360;
+    img->fillAmount = 0.25f;
+    Present();
+    EXPECT_EQ(front_->renderer()->stats().particles, 5);
+    Vec3 s = camera_->WorldToScreenPoint(fx->transform()->position(), static_cast<float>(w_),
+                                         static_cast<float>(h_));
+    Rgb flame = At(s.x, s.y);
+    EXPECT_GT(flame.r, 200) << "additive flame over the scene";
+    Vec4 c = rt->CanvasRect();
+    Vec2 tr = Canvas::CanvasToScreen({c.x + c.z * 0.75f, c.y + c.w * 0.75f});
+    Vec2 bl = Canvas::CanvasToScreen({c.x + c.z * 0.25f, c.y + c.w * 0.25f});
+    Rgb in = At(tr.x, tr.y), out = At(bl.x, bl.y);
+    EXPECT_GT(in.r, 200);
+    EXPECT_GT(in.b, 200);
+    EXPECT_FALSE(out.r > 200 && out.b > 200 && out.g < 60);
+}
+
+TEST(MeshWinding, EveryBuilderWindsItsTrianglesAlongItsNormals) {
+    // cross(b - a, c - a) points outwards, the convention RecalculateNormals uses.
+    const std::pair<const char*, MeshRef> meshes[] = {
+        {"box", Mesh::Box({1, 2, 3})},   {"sphere", Mesh::Sphere(1)},
+        {"torus", Mesh::Torus(1, 0.2f)}, {"cylinder", Mesh::Cylinder(0.5f, 2)},
+        {"plane", Mesh::Plane(2, 3)},
+    };
+    for (auto& [name, m] : meshes) {
+        int against = 0;
+        for (size_t i = 0; i + 2 < m->indices.size(); i += 3) {
+            Vec3 a = m->positions[m->indices[i]], b = m->positions[m->indices[i + 1]],
+                 c = m->positions[m->indices[i + 2]];
+            Vec3 n = glm::cross(b - a, c - a);
+            if (glm::length(n) < 1e-7f) continue;  // collapsed at a pole
+            Vec3 avg = m->normals[m->indices[i]] + m->normals[m->indices[i + 1]] +
+                       m->normals[m->indices[i + 2]];
+            if (glm::dot(n, avg) <= 0) ++against;
+        }
+        EXPECT_EQ(against, 0) << name;
+    }
+}
+
+}  // namespace
