@@ -1,0 +1,59 @@
+#pragma once
+// The base of every match controller: the event that opens and closes
+// throwing, the game model, the hoop-bonus condition, pause and resume.
+#include "platform/core/event.h"
+#include "platform/core/object.h"
+#include "state/types.h"
+
+namespace swish {
+
+class GameController : public eng::Component {
+public:
+    /// The controller of the current game scene.
+    static eng::Handle<GameController> share;
+    /// True when throwing opens, false when it closes.
+    static eng::Event<bool> EventGameStart;
+
+    /// Whether the match ends on time or when the balls run out.
+    GameModel _gameModel = GameModel::NONE;
+    /// When the hoop bonus may be offered next (seconds or throws, per controller).
+    int _hoopBonusCond = 0;
+    /// Tip shown when the hoop offers a bonus.
+    eng::Handle<eng::GameObject> _bonusActiveTip;
+    /// Tip shown when a backboard goal collects the bonus.
+    eng::Handle<eng::GameObject> _bonusGetTip;
+    /// The engine time scale captured at start; Resume restores it.
+    float _timeScale = 1.f;
+    bool _isGameStart = false;
+    /// The match does not accept throws for reasons of time.
+    bool _isTimeOut = false;
+    /// Consecutive goals since the last miss.
+    int _combs = 0;
+    bool _isPause = false;
+
+    GameController() { share = this; }
+
+    bool IsGameStarted() const { return _isGameStart; }
+    bool IsTimeOut() const { return _isTimeOut; }
+    bool IsPause() const { return _isPause; }
+
+    /// Stops throwing and the clock: time scale 0.
+    void Pause();
+    /// Restores the time scale captured at start.
+    void Resume();
+    /// Stops only the player's throwing (versus); time runs on.
+    void OnlinePause() { _isPause = true; }
+    void OnlineResume() { _isPause = false; }
+
+    /// Draws the next hoop-bonus condition: 3, 4 or 5.
+    virtual void ResetHoopBonusCondition();
+    virtual void HoopHide() {}
+    virtual void StartGame() {}
+    virtual void Relive(int extra) {}
+    virtual void GameOver() {}
+
+    /// Concrete controllers call this first from their own Start.
+    void Start() override;
+};
+
+}  // namespace swish

@@ -1,0 +1,231 @@
+#include "scenes/shot_lab.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "platform/core/engine.h"
+#include "platform/core/random.h"
+#include "platform/core/time.h"
+#include "platform/scene/render_data.h"
+#include "shooting/ball_core.h"
+#include "shooting/hoop_core.h"
+#include "shooting/sound_controller.h"
+
+namespace swish {
+
+namespace {
+
+/// Calls the lab once per physics step, before the step: the positions it
+/// sees are those after the previous step.
+class LabProbe : public eng::Component {
+public:
+    ShotLab* lab = nullptr;
+    void FixedUpdate() override {
+        if (lab) lab->Sample();
+    }
+};
+
+const char* GoalName(GoalType t) {
+    switch (t) {
+        case GoalType::CLEAR: return "CLEAR";
+        case GoalType::NORMAL: return "NORMAL";
+        case GoalType::HOOP: return "HOOP";
+    }
+    return "CLEAR";
+}
+
+}  // namespace
+
+// ---- shooter ---------------------------------------------------------------------
+
+void LabShooter::Init() {
+    ShootBase::Init();
+    _shootorType = ShootorType::COMPETITOR;
+    PoolBall();
+}
+
+void LabShooter::OnGoal(GoalType type) {
+    PoolBall();
+    EventOnGoal.Raise(type, this);
+}
+
+void LabShooter::OnFail() {
+    PoolBall();
+    EventOnFail.Raise(this);
+}
+
+void LabShooter::PlaceBall() {
+    eng::Rigidbody* rb = _ballRigidbody.get();
+    BallCore* ball = _currentBall.get();
+    if (!rb || !ball) return;
+    rb->setKinematic(true);
+    rb->setVelocity(eng::Vec3(0.f));
+    rb->setAngularVelocity(eng::Vec3(0.f));
+    ball->transform()->setLocalRotation(eng::QuatIdentity());
+    ball->transform()->setPosition(_shootPoint);
+    ball->gameObject()->SetActive(true);
+}
+
+void LabShooter::Throw(float yaw) {
+    eng::Rigidbody* rb = _ballRigidbody.get();
+    BallCore* ball = _currentBall.get();
+    if (!rb || !ball) return;
+    if (auto* mr = ball->GetComponent<eng::MeshRenderer>()) mr->setEnabled(true);
+    ShootReset();
+    EventShoot.Raise(this);
+    rb->setKinematic(false);
+    ball->transform()->setLocalRotation(eng::Euler(0.f, yaw, 0.f));
+    ApplyLaunch();
+}
+
+// ---- lab ---------------------------------------------------------------------------
+
+ShotLab::ShotLab(uint64_t seed) {
+    eng::Engine::Get().Reset();
+    eng::Random::InitState(seed);
+    eng::LifecycleBatch batch;
+    venue = BuildVenue();
+    eng::GameObject* sound = eng::GameObject::Create("SoundController");
+    sound->AddComponent<eng::AudioSource>();
+    sound->AddComponent<GameSoundController>();
+    eng::GameObject* go = eng::GameObject::Create("Shooter");
+    go->transform()->setPosition(venue.hoopCore->PlayerPosition());
+    shooter = go->AddComponent<LabShooter>();
+    shooter->_ballPrefab = BallPrefab();
+    shooter->_ringTrans = venue.ring;
+    shooter->_ballRadius = VenueSettings().ballRadius;
+    eng::GameObject* probe = eng::GameObject::Create("LabProbe");
+    probe->AddComponent<LabProbe>()->lab = this;
+}
+
+ShotLab::~ShotLab() {
+    connections_.clear();
+    eng::Engine::Get().Reset();
+}
+
+void ShotLab::Place(const ShotSpec& spec) {
+    if (!shooter->_currentBall) shooter->Init();
+    shooter->ResetPos(ShootPoint{spec.angle, spec.distance}, PositionDirection::CENTER);
+    shooter->PlaceBall();
+    eng::Engine::Get().Frame(1.f / 60.f);
+}
+
+void ShotLab::Watch() {
+    flying_ = shooter->_currentBall;
+    out_ = ShotOutcome{};
+    resolved_ = false;
+    watching_ = true;
+    havePrev_ = false;
+    startTime_ = eng::Time::time;
+    connections_.clear();
+    connections_.push_back(BallCore::EventOnCollisionEnter.Subscribe([this](BallCore* b, const eng::Collision& c) {
+        // The contact that ended the shot is heard by the shooter first; keep it too.
+        if (b != flying_.get() || (resolved_ && eng::Physics::World()->steps() != resolvedStep_)) return;
+        out_.contacts.push_back(c.tag != "Untagged" ? c.tag : c.name);
+    }));
+    connections_.push_back(BallCore::EventOnTriggerEnter.Subscribe([this](BallCore* b, eng::Collider* c) {
+        if (b != flying_.get() || !c || (resolved_ && eng::Physics::World()->steps() != resolvedStep_)) return;
+        out_.triggers.push_back(c->gameObject()->name());
+    }));
+    auto finish = [this](const char* result) {
+        if (resolved_) return;
+        resolved_ = true;
+        resolvedStep_ = eng::Physics::World()->steps();
+        out_.result = result;
+        out_.seconds = static_cast<float>(eng::Time::time - startTime_);
+    };
+    connections_.push_back(ShootBase::EventOnGoal.Subscribe([this, finish](GoalType t, ShootBase* s) {
+        if (s == shooter) finish(GoalName(t));
+    }));
+    connections_.push_back(ShootBase::EventOnFail.Subscribe([this, finish](ShootBase* s) {
+        if (s == shooter) finish("MISS");
+    }));
+}
+
+void ShotLab::Launch(float yaw) {
+    Watch();
+    shooter->Throw(yaw);
+}
+
+void ShotLab::Sample() {
+    BallCore* b = flying_.get();
+    if (!watching_ || !b || out_.hasArrival) return;
+    eng::Transform* st = shooter->transform();
+    eng::Vec3 p = st->InverseTransformPoint(b->transform()->position());
+    if (havePrev_ && prev_.z < 0.f && p.z >= 0.f && out_.contacts.empty()) {
+        // Free flight is a parabola sampled every step; between two samples a
+        // straight line is within g*dt^2/8 of it (under 0.1 mm at 120 Hz).
+        float f = -prev_.z / (p.z - prev_.z);
+        float y = prev_.y + (p.y - prev_.y) * f;
+        float ringY = st->InverseTransformPoint(venue.ring->position()).y;
+        out_.hasArrival = true;
+        out_.arrivalErrorMm = (y - ringY) * 1000.f;
+    }
+    prev_ = p;
+    havePrev_ = true;
+}
+
+ShotOutcome ShotLab::Run(float maxSeconds) {
+    int frames = static_cast<int>(std::ceil(maxSeconds * 60.f));
+    for (int i = 0; i < frames && !resolved_; ++i) eng::Engine::Get().Frame(1.f / 60.f);
+    if (!resolved_) out_.seconds = static_cast<float>(eng::Time::time - startTime_);
+    watching_ = false;
+    connections_.clear();
+    return out_;
+}
+
+ShotOutcome ShotLab::Throw(const ShotSpec& spec, float maxSeconds) {
+    Place(spec);
+    Launch(spec.yaw);
+    return Run(maxSeconds);
+}
+
+ShotOutcome ThrowShot(const ShotSpec& spec, uint64_t seed) {
+    ShotLab lab(seed);
+    return lab.Throw(spec);
+}
+
+std::string ShotJson(const ShotSpec& s, const ShotOutcome& o, bool withTriggers) {
+    auto num = [](double v, int decimals) {
+        if (std::fabs(v) < 0.5 * std::pow(10.0, -decimals)) v = 0.0;  // no "-0.000"
+        char b[64];
+        std::snprintf(b, sizeof b, "%.*f", decimals, v);
+        return std::string(b);
+    };
+    auto quote = [](std::string& out, const std::string& t) {
+        out += '"';
+        for (char ch : t) {
+            if (ch == '"' || ch == '\\') out += '\\';
+            if (static_cast<unsigned char>(ch) >= 0x20) out += ch;
+        }
+        out += '"';
+    };
+    std::string j = "{\"distance\":";
+    j += num(s.distance, 3);
+    j += ",\"angle\":";
+    j += num(s.angle, 3);
+    j += ",\"yaw\":";
+    j += num(s.yaw, 3);
+    j += ",\"result\":";
+    quote(j, o.result);
+    j += ",\"arrival_error_mm\":";
+    j += o.hasArrival ? num(o.arrivalErrorMm, 2) : std::string("null");
+    j += ",\"contacts\":[";
+    for (size_t i = 0; i < o.contacts.size(); ++i) {
+        if (i) j += ',';
+        quote(j, o.contacts[i]);
+    }
+    j += ']';
+    if (withTriggers) {
+        j += ",\"triggers\":[";
+        for (size_t i = 0; i < o.triggers.size(); ++i) {
+            if (i) j += ',';
+            quote(j, o.triggers[i]);
+        }
+        j += ']';
+    }
+    j += '}';
+    return j;
+}
+
+}  // namespace swish

@@ -1,0 +1,101 @@
+#pragma once
+// Throwing programmatic shots with the real shooter code in the real venue:
+// the core of the shot lab (tools/lab) and of the physics tests.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/core/event.h"
+#include "scenes/venue.h"
+#include "shooting/shoot_base.h"
+
+namespace swish {
+
+/// A shooter that throws the way the computer competitor does: the exact
+/// launch of its position, turned sideways by a given yaw.
+class LabShooter : public ShootBase {
+public:
+    void Init() override;
+    /// Puts the current ball at the spot, kinematic and at rest, and shows it.
+    void PlaceBall();
+    /// Launches the current ball turned by `yaw` degrees.
+    void Throw(float yaw);
+    void OnGoal(GoalType type) override;
+    void OnFail() override;
+    using ShootBase::PoolBall;
+};
+
+struct ShotSpec {
+    float distance = 4.f;
+    /// Yaw of the shooting position around the pivot, degrees.
+    float angle = 0.f;
+    /// Sideways turn of the throw, degrees.
+    float yaw = 0.f;
+};
+
+struct ShotOutcome {
+    /// "CLEAR", "NORMAL", "HOOP", "MISS", or "UNRESOLVED" when the shot had not
+    /// ended after the time allowed.
+    std::string result = "UNRESOLVED";
+    /// Height of the ball's centre above ring height where it passed the
+    /// pivot's plane (across the shot), in millimetres; absent when it never
+    /// got there untouched.
+    bool hasArrival = false;
+    float arrivalErrorMm = 0.f;
+    /// Tag of every collision the ball made until the shot ended (the object's
+    /// name for untagged ones), in order.
+    std::vector<std::string> contacts;
+    /// Trigger volumes entered until the shot ended, in order.
+    std::vector<std::string> triggers;
+    /// Seconds from launch to the shot's end.
+    float seconds = 0.f;
+};
+
+/// A fresh engine holding the venue and one shooter at the pivot. Tears the
+/// engine down again when it goes.
+class ShotLab {
+public:
+    explicit ShotLab(uint64_t seed = 1);
+    ~ShotLab();
+    ShotLab(const ShotLab&) = delete;
+    ShotLab& operator=(const ShotLab&) = delete;
+
+    Venue venue;
+    LabShooter* shooter = nullptr;
+
+    /// Moves the shooter to the spot and puts the current ball there.
+    void Place(const ShotSpec& spec);
+    /// Launches the current ball and starts recording its shot.
+    void Launch(float yaw);
+    /// Starts recording the current ball's shot without launching it (for
+    /// shots that tests set up by hand).
+    void Watch();
+    /// Runs 1/60 s frames until the recorded shot ends or `maxSeconds` pass.
+    ShotOutcome Run(float maxSeconds = 12.f);
+    /// Place, Launch and Run.
+    ShotOutcome Throw(const ShotSpec& spec, float maxSeconds = 12.f);
+
+    /// The ball being recorded.
+    BallCore* ball() const { return flying_.get(); }
+
+    /// Samples the ball once per physics step (used by the lab's probe).
+    void Sample();
+
+private:
+    eng::Handle<BallCore> flying_;
+    ShotOutcome out_;
+    bool resolved_ = false;
+    long long resolvedStep_ = -1;
+    bool watching_ = false;
+    double startTime_ = 0;
+    bool havePrev_ = false;
+    eng::Vec3 prev_{0.f};
+    std::vector<eng::Connection> connections_;
+};
+
+/// One shot in a fresh lab.
+ShotOutcome ThrowShot(const ShotSpec& spec, uint64_t seed = 1);
+/// The lab's JSON line for a shot; with `withTriggers` it also lists the trigger volumes entered.
+std::string ShotJson(const ShotSpec& spec, const ShotOutcome& out, bool withTriggers = false);
+
+}  // namespace swish

@@ -1,0 +1,166 @@
+#include "shooting/shoot_base.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/time.h"
+#include "rules/game_controller.h"
+#include "shooting/ball_core.h"
+#include "shooting/hoop_core.h"
+#include "shooting/net_core.h"
+#include "shooting/shoot_test.h"
+#include "shooting/sound_controller.h"
+
+namespace swish {
+
+eng::Event<GoalType, ShootBase*> ShootBase::EventOnGoal;
+eng::Event<ShootBase*> ShootBase::EventOnFail;
+eng::Event<ShootBase*> ShootBase::EventShoot;
+
+void ShootBase::SetBallFire(bool f) {
+    _ballFire = f;
+    if (_currentBall) _currentBall->BallFire(f);
+}
+
+void ShootBase::Init() { _controller = GameController::share; }
+
+void ShootBase::OnEnable() {
+    Listen(BallCore::EventOnCollisionEnter,
+           [this](BallCore* b, const eng::Collision& c) { OnBallCollisionEnter(b, c); });
+    Listen(BallCore::EventOnTriggerEnter, [this](BallCore* b, eng::Collider* c) { OnBallTriggerEnter(b, c); });
+    Listen(BallCore::EventOnCollisionStay,
+           [this](BallCore* b, const eng::Collision& c) { OnBallCollisionStay(b, c); });
+}
+
+float ShootBase::SideAngle(float r, float z) {
+    if (!(z > 0.f)) return 0.f;
+    float c = std::clamp(1.f - 2.f * r * r / (z * z), -1.f, 1.f);
+    return std::acos(c) * eng::kRad2Deg;
+}
+
+void ShootBase::ResetPos(ShootPoint pos, PositionDirection dir) {
+    // Fly time grows linearly with distance (not clamped outside the range).
+    float k = (_flyTimeMin - _flyTimeMax) / (_distanceMinZ - _distanceMaxZ);
+    _flyTime = _flyTimeMax + k * (pos.z - _distanceMaxZ);
+    _zVelocity = _flyTime != 0.f ? pos.z / _flyTime : 0.f;
+
+    float theta = SideAngle(_ballRadius, pos.z);
+    float yaw = pos.angle;
+    if (dir == PositionDirection::LEFT) yaw += theta;
+    else if (dir == PositionDirection::RIGHT) yaw -= theta;
+    transform()->setLocalRotation(eng::Euler(0.f, yaw, 0.f));
+    _shootPoint = transform()->TransformPoint(eng::Vec3(0.f, 0.f, -pos.z));
+
+    if (ShootTest::instance) ShootTest::instance->InitPlayer();
+}
+
+void ShootBase::ClearBalls() {
+    for (auto& h : _balls)
+        if (h) eng::GameObject::Destroy(h.get());
+    _balls.clear();
+    _currentBall.reset();
+    _ballRigidbody.reset();
+}
+
+void ShootBase::ShootReset() {
+    _goalType = GoalType::CLEAR;
+    _passed1 = false;
+    _onGoal = false;
+    _isShooting = true;
+}
+
+void ShootBase::addBall() {
+    eng::GameObject* ball = eng::Instantiate(_ballPrefab);
+    if (!ball) return;
+    ball->SetActive(false);
+    ball->transform()->SetParent(transform());
+    _balls.push_back(ball);
+    if (_ballMat)
+        if (auto* mr = ball->GetComponent<eng::MeshRenderer>()) mr->material = _ballMat;
+    if (NetCore::share)
+        if (auto* sc = ball->GetComponent<eng::SphereCollider>()) NetCore::share->addBallCollider2Net(sc);
+}
+
+void ShootBase::PoolBall() {
+    eng::GameObject* taken = nullptr;
+    for (int attempt = 0; attempt < 2 && !taken; ++attempt) {
+        for (auto& h : _balls)
+            if (h && !h->activeSelf() && !h->destroyPending()) {
+                taken = h.get();
+                break;
+            }
+        if (!taken) addBall();
+    }
+    if (!taken) return;  // no template: nothing to shoot with
+    _currentBall = taken->GetComponent<BallCore>();
+    if (_currentBall) _currentBall->BallFire(_ballFire);
+    _ballRigidbody = taken->GetComponent<eng::Rigidbody>();
+    if (_ballRigidbody) _ballRigidbody->setKinematic(true);
+}
+
+void ShootBase::ApplyLaunch() {
+    BallCore* ball = _currentBall.get();
+    eng::Rigidbody* rb = _ballRigidbody.get();
+    if (!ball || !rb) return;
+    float psi = eng::WrapAngle(eng::EulerAngles(ball->transform()->localRotation()).y);
+    float ringY = _ringTrans ? _ringTrans->localPosition().y : 0.f;
+    float h = ringY - ball->transform()->localPosition().y;
+    float g = eng::Physics::gravity().y;
+    float T = _flyTime > 1e-3f ? _flyTime : 1e-3f;
+    float vy = (h - 0.5f * g * T * T) / T;
+    // The world integrates semi-implicitly (velocity first, then position),
+    // which after T seconds falls short of the closed-form parabola by
+    // 0.5*|g|*dt*T. Starting half a step's worth of gravity faster puts the
+    // stepped positions back on the parabola, so the ball still reaches ring
+    // height above the pivot after T.
+    vy -= 0.5f * g * eng::Time::fixedDeltaTime;
+    eng::Vec3 local(_zVelocity * std::tan(psi * eng::kDeg2Rad), vy, _zVelocity);
+    rb->setVelocity(transform()->rotation() * local);
+    rb->setAngularVelocity(ball->transform()->rotation() * eng::Vec3(_yVelocity, 0.f, 0.f));
+}
+
+void ShootBase::OnBallCollisionEnter(BallCore* ball, const eng::Collision& c) {
+    if (!ball || _currentBall != ball) return;
+    GameSoundController* sound = GameSoundController::share.get();
+    if (c.tag == "Floor") {
+        if (sound) ball->PlayRandomClip(sound->ballImpactFloor, 1.f);
+        if (!_isShooting) return;
+        _isShooting = false;
+        if (!_onGoal) OnFail();
+    } else if (c.tag == "Board") {
+        _goalType = GoalType::HOOP;
+        if (sound) ball->PlayRandomClip(sound->ballImpactHoop, 1.f);
+        if (HoopCore::share) HoopCore::share->PlayHitEffect();
+    } else if (c.tag == "ring") {
+        if (_goalType == GoalType::CLEAR) _goalType = GoalType::NORMAL;
+        if (sound) ball->PlayRandomClip(sound->ballImpactRing, 0.2f);
+    }
+}
+
+void ShootBase::OnBallTriggerEnter(BallCore* ball, eng::Collider* other) {
+    if (!ball || !other || _currentBall != ball) return;
+    const std::string& name = other->gameObject()->name();
+    if (name == "trigger1") {
+        _passed1 = true;
+    } else if (name == "trigger2") {
+        if (auto* rb = ball->GetComponent<eng::Rigidbody>()) rb->setVelocity(rb->velocity() / 3.f);
+        if (!_passed1) return;
+        _onGoal = true;
+        _isShooting = false;
+        if (GameSoundController* sound = GameSoundController::share.get())
+            ball->PlayRandomClip(sound->ballImpactNet, 1.f);
+        OnGoal(_goalType);
+    }
+}
+
+void ShootBase::OnBallCollisionStay(BallCore* ball, const eng::Collision& c) {
+    if (!ball || _currentBall != ball) return;
+    if (c.name != "PlayZone") return;
+    auto* rb = ball->GetComponent<eng::Rigidbody>();
+    if (!rb || glm::length(rb->velocity()) >= 0.05f) return;
+    _isShooting = false;
+    ball->SetDropDown();
+    OnFail();
+}
+
+}  // namespace swish

@@ -1,0 +1,267 @@
+#include "shooting/shoot_test.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/random.h"
+#include "platform/core/time.h"
+#include "platform/input/input.h"
+#include "platform/scene/render_data.h"
+#include "platform/ui/animator.h"
+#include "rules/game_controller.h"
+#include "shooting/ball_core.h"
+#include "shooting/main_camera_core.h"
+#include "shooting/sound_controller.h"
+
+namespace swish {
+
+using eng::Vec3;
+
+eng::Handle<ShootTest> ShootTest::instance;
+eng::Event<Vec3> ShootTest::EventCameraPosChange;
+eng::Event<bool> ShootTest::EventBallIsReady;
+
+namespace {
+// A ray from the main camera through a screen point (pixels, y up).
+bool ScreenRay(Vec3 p, Vec3* origin, Vec3* dir) {
+    eng::Camera* cam = eng::Camera::main.get();
+    if (!cam) return false;
+    float w = static_cast<float>(std::max(eng::Screen::width, 1)), h = static_cast<float>(std::max(eng::Screen::height, 1));
+    eng::Mat4 inv = glm::inverse(cam->ViewProjection(w / h));
+    float nx = p.x / w * 2.f - 1.f, ny = p.y / h * 2.f - 1.f;
+    eng::Vec4 a = inv * eng::Vec4(nx, ny, -1.f, 1.f), b = inv * eng::Vec4(nx, ny, 1.f, 1.f);
+    if (std::fabs(a.w) < 1e-9f || std::fabs(b.w) < 1e-9f) return false;
+    Vec3 pa = Vec3(a) / a.w, pb = Vec3(b) / b.w;
+    *origin = pa;
+    *dir = glm::normalize(pb - pa);
+    return true;
+}
+}  // namespace
+
+void ShootTest::Init() {
+    ShootBase::Init();
+    _shootorType = ShootorType::PLAYER;
+    PoolBall();
+    if (MainCameraCore* cam = MainCameraCore::share.get()) {
+        cam->SetLookDefault(_cameraDefaultLook.get());
+        GiveCameraBall();
+        cam->SetRing(_ringTrans.get());
+    }
+}
+
+void ShootTest::OnEnable() {
+    ShootBase::OnEnable();
+    Listen(MainCameraCore::EventCameraReady, [this](bool r) { _cameraIsReady = r; });
+    Listen(GameController::EventGameStart, [this](bool s) { OnGameStart(s); });
+}
+
+void ShootTest::GiveCameraBall() {
+    if (MainCameraCore::share) MainCameraCore::share->SetLookBall(_currentBall ? _currentBall->transform() : nullptr);
+}
+
+// ---- input --------------------------------------------------------------------
+
+void ShootTest::Update() {
+    Vec3 p(eng::Input::pointerPosition(), 0.f);
+    if (_ballIsReady && _cameraIsReady) {
+        if (eng::Input::GetPointerDown()) _beginPos = _curPos = p;
+        else if (eng::Input::GetPointer()) DragStep(p);
+        else if (eng::Input::GetPointerUp()) ReleaseStep(p);
+    } else if (eng::Input::GetPointer()) {
+        _beginPos = p;
+    }
+    if (MainCameraCore::share) MainCameraCore::share->UpdateCamera();
+}
+
+void ShootTest::DragStep(Vec3 p) {
+    _curPos = p;
+    BallCore* ball = _currentBall.get();
+    if (OutsideScreen(p)) {
+        _beginPos = _curPos;
+        if (_ballIsReady) BallMoveBack();
+        return;
+    }
+    // A throw on its way keeps the ball where the swipe left it.
+    if (!ball || throwPending()) return;
+    float v = (_curPos - _beginPos).y / static_cast<float>(eng::Screen::height);
+    eng::Transform* bt = ball->transform();
+    Vec3 target = _shootPoint + Vec3(0, std::clamp(v, -0.2f, 0.2f) * _verticalMoveConstant, 0);
+    float k = std::min(damping * eng::Time::deltaTime, 1.f);
+    bt->setPosition(bt->position() + (target - bt->position()) * k);
+
+    Vec3 origin, dir;
+    if (!ScreenRay(p, &origin, &dir)) return;
+    if (!eng::Physics::Raycast(origin, dir, _hit, 100.f, 1)) return;
+    Vec3 local = bt->InverseTransformPoint(_hit.point);
+    local.y = 0;
+    if (glm::length(local) < 1e-6f) return;
+    local = glm::normalize(local);
+    float a = std::atan2(local.z, local.x);
+    float yaw = eng::EulerAngles(bt->localRotation()).y + 90.f - a * 57.29578f;
+    eng::Quat want = eng::Euler(-v * _rotateVerticalDeg, yaw, 0.f);
+    bt->setLocalRotation(eng::Slerp(bt->localRotation(), want, damping * eng::Time::deltaTime));
+}
+
+void ShootTest::ReleaseStep(Vec3 p) {
+    _curPos = p;
+    BallCore* ball = _currentBall.get();
+    if (ball && ball->transform()->childCount() > 1) CurrentPlayer = ball->transform()->GetChild(1)->gameObject();
+    if (OutsideScreen(p)) {
+        _beginPos = _curPos;
+        if (_ballIsReady) BallMoveBack();
+        return;
+    }
+    // One swipe, one throw: a swipe while a throw is on its way is ignored.
+    if (throwPending()) return;
+    float v = (_curPos - _beginPos).y / static_cast<float>(eng::Screen::height);
+    GameController* ctl = _controller.get();
+    bool open = _gameStart && (!ctl || (!ctl->IsTimeOut() && !ctl->IsPause()));
+    if (v > 0.2f && open) {
+        _zVelocity += (v - 0.3f) * _forceFactor;
+        throwRoutine_ = eng::StartCoroutine(this, ShootWithAnim());
+    } else {
+        _beginPos = _curPos;
+        if (_ballIsReady) BallMoveBack();
+    }
+}
+
+void ShootTest::BallMoveBack() {
+    BallCore* ball = _currentBall.get();
+    if (!ball) return;
+    eng::Tweens::Move(ball->transform(), _shootPoint, 0.4f).SetEase(eng::Ease::OutCubic).SetLink(this);
+    eng::Tweens::LocalRotate(ball->transform(), eng::QuatIdentity(), 0.8f).SetEase(eng::Ease::OutCubic).SetLink(this);
+}
+
+// ---- the throw ----------------------------------------------------------------
+
+eng::Routine ShootTest::ShootWithAnim() {
+    if (CurrentPlayer)
+        if (auto* anim = CurrentPlayer->GetComponent<eng::Animator>()) anim->SetBool("Throw", true);
+    co_await eng::WaitForSeconds(kReleaseSeconds);
+    if (CurrentPlayer) CurrentPlayer->transform()->SetParent(transform(), true);
+    Shoot();
+    eng::Handle<eng::GameObject> model = CurrentPlayer;
+    co_await eng::WaitForSeconds(0.5f);
+    if (model) eng::GameObject::Destroy(model.get());
+}
+
+void ShootTest::Shoot() {
+    BallCore* ball = _currentBall.get();
+    if (!ball) return;
+    if (auto* mr = ball->GetComponent<eng::MeshRenderer>()) mr->setEnabled(true);
+    if (GameSoundController::share) GameSoundController::share->PlayShootBall();
+    ShootReset();
+    EventShoot.Raise(this);
+    _ballIsReady = false;
+    EventBallIsReady.Raise(false);
+    if (_ballRigidbody) _ballRigidbody->setKinematic(false);
+    ApplyLaunch();
+    if (MainCameraCore::share) MainCameraCore::share->LookAtBall();
+}
+
+// ---- results ------------------------------------------------------------------
+
+void ShootTest::OnGoal(GoalType type) {
+    PoolBall();
+    GiveCameraBall();
+    EventOnGoal.Raise(type, this);
+    comb += 1;
+    if (GameSoundController::share) GameSoundController::share->PlayCheers(std::clamp(comb, 0, 3));
+    if (type == GoalType::CLEAR && MainCameraCore::share) MainCameraCore::share->Shake();
+}
+
+void ShootTest::OnFail() {
+    PoolBall();
+    GiveCameraBall();
+    EventOnFail.Raise(this);
+    comb = 0;
+}
+
+void ShootTest::ClearBalls() {
+    // A throw still waiting for its release would launch the fresh ball; it ends here,
+    // and so does the flying shot: its ball is gone and nothing will resolve it.
+    eng::StopCoroutine(throwRoutine_);
+    DestroyPlayer();
+    _isShooting = false;
+    ShootBase::ClearBalls();
+    PoolBall();
+    GiveCameraBall();
+}
+
+// ---- moving to the next spot ----------------------------------------------------
+
+void ShootTest::ResetPos() {
+    ShootPoint pos;
+    pos.angle = static_cast<float>(eng::Random::Range(-70, 70));
+    pos.z = std::clamp(eng::Random::Range(_distanceMinZ, _distanceMaxZ), 2.f, 6.8f);
+    ResetPos(pos);
+}
+
+void ShootTest::ResetPos(ShootPoint pos) { ResetPos(pos, PositionDirection::CENTER); }
+
+void ShootTest::ResetPos(ShootPoint pos, PositionDirection dir) {
+    if (_onGoal) eng::StartCoroutine(this, WaitGoal(pos, dir));
+    else ResetCamera(pos, dir);
+}
+
+eng::Routine ShootTest::WaitGoal(ShootPoint pos, PositionDirection dir) {
+    co_await eng::WaitForSeconds(0.5f * eng::Time::timeScale);
+    ResetCamera(pos, dir);
+}
+
+void ShootTest::ResetCamera(ShootPoint pos, PositionDirection dir) {
+    ShootBase::ResetPos(pos, dir);
+    Vec3 camPos = transform()->TransformPoint(Vec3(0, 0, -pos.z) + _cameraDeltaPos);
+    EventCameraPosChange.Raise(camPos);
+    if (MainCameraCore::share) MainCameraCore::share->reset();
+    eng::StopCoroutine(resetRoutine_);
+    resetRoutine_ = eng::StartCoroutine(this, CheckCameraResetStatus());
+}
+
+eng::Routine ShootTest::CheckCameraResetStatus() {
+    for (;;) {
+        co_await eng::WaitForFixedUpdate();
+        if (_cameraIsReady && !_isShooting) break;
+    }
+    ResetBall();
+}
+
+void ShootTest::ResetBall() {
+    BallCore* ball = _currentBall.get();
+    if (!ball) return;
+    Vec3 local = transform()->InverseTransformPoint(_shootPoint);
+    if (_ballRigidbody) {
+        _ballRigidbody->setKinematic(true);
+        _ballRigidbody->setVelocity(Vec3(0.f));
+        _ballRigidbody->setAngularVelocity(Vec3(0.f));
+    }
+    ball->transform()->setLocalRotation(eng::QuatIdentity());
+    ball->transform()->setLocalPosition(Vec3(local.x, -0.5f, local.z));
+    ball->gameObject()->SetActive(true);
+    riseTween_.Kill();
+    riseTween_ = eng::Tweens::Move(ball->transform(), _shootPoint, 0.5f)
+                     .SetEase(eng::Ease::OutCubic)
+                     .SetLink(this)
+                     .OnComplete([this] {
+                         _ballIsReady = true;
+                         EventBallIsReady.Raise(true);
+                     });
+}
+
+// ---- the throwing model -----------------------------------------------------------
+
+void ShootTest::InitPlayer() {
+    BallCore* ball = _currentBall.get();
+    if (!ball || !Player) return;
+    eng::GameObject* model = eng::Instantiate(Player, ball->transform());
+    if (!model) return;
+    model->transform()->setLocalPosition(Vec3(-0.034f, -0.818f, -0.32f));
+    model->transform()->setLocalRotation(eng::QuatIdentity());
+    CurrentPlayer = model;
+}
+
+void ShootTest::DestroyPlayer() {
+    if (CurrentPlayer) eng::GameObject::Destroy(CurrentPlayer.get());
+}
+
+}  // namespace swish

@@ -1,0 +1,145 @@
+// swish-lab: throws shots with the real shooter code in the real venue and
+// prints one JSON line per shot.
+//
+//   swish-lab throw --distance D [--angle A] [--yaw PSI] [--seed N] [--triggers]
+//   swish-lab sweep --distances FROM:TO:COUNT --yaws FROM:TO:COUNT [--angle A] [--seed N] [--triggers]
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/core/log.h"
+#include "scenes/shot_lab.h"
+
+namespace {
+
+const char* kUsage =
+    "usage: swish-lab throw --distance D [--angle A] [--yaw PSI] [--seed N] [--triggers]\n"
+    "       swish-lab sweep --distances FROM:TO:COUNT --yaws FROM:TO:COUNT [--angle A] [--seed N] [--triggers]\n"
+    "--triggers adds the trigger volumes each ball entered to its line.\n";
+
+struct BadArgs {
+    std::string why;
+};
+
+double Number(const std::string& name, const std::string& text, double lo, double hi) {
+    errno = 0;
+    char* end = nullptr;
+    double v = std::strtod(text.c_str(), &end);
+    if (text.empty() || end != text.c_str() + text.size() || errno != 0 || !std::isfinite(v))
+        throw BadArgs{name + " needs a number, not \"" + text + "\""};
+    if (v < lo || v > hi) {
+        char b[160];
+        std::snprintf(b, sizeof b, "%s must lie between %g and %g, not %s", name.c_str(), lo, hi, text.c_str());
+        throw BadArgs{b};
+    }
+    return v;
+}
+
+struct Range {
+    double from = 0, to = 0;
+    int count = 1;
+    double at(int i) const { return count == 1 ? from : from + (to - from) * i / (count - 1); }
+};
+
+Range ParseRange(const std::string& name, const std::string& text, double lo, double hi) {
+    size_t a = text.find(':');
+    size_t b = a == std::string::npos ? a : text.find(':', a + 1);
+    if (a == std::string::npos || b == std::string::npos || text.find(':', b + 1) != std::string::npos)
+        throw BadArgs{name + " needs FROM:TO:COUNT, not \"" + text + "\""};
+    Range r;
+    r.from = Number(name + " FROM", text.substr(0, a), lo, hi);
+    r.to = Number(name + " TO", text.substr(a + 1, b - a - 1), lo, hi);
+    double c = Number(name + " COUNT", text.substr(b + 1), 1, 10000);
+    if (c != std::floor(c)) throw BadArgs{name + " COUNT must be a whole number"};
+    r.count = static_cast<int>(c);
+    return r;
+}
+
+// Distances the shooting code is meant for stay well inside the court.
+constexpr double kMinDistance = 0.5, kMaxDistance = 12.0;
+constexpr double kMaxYaw = 60.0, kMaxAngle = 180.0;
+
+int Run(int argc, char** argv) {
+    if (argc < 2) throw BadArgs{"missing command (throw or sweep)"};
+    std::string cmd = argv[1];
+    if (cmd == "--help" || cmd == "-h") {
+        std::printf("%s", kUsage);
+        return 0;
+    }
+    if (cmd != "throw" && cmd != "sweep") throw BadArgs{"unknown command \"" + cmd + "\""};
+    std::map<std::string, std::string> opts;
+    const std::vector<std::string> known = cmd == "throw"
+                                               ? std::vector<std::string>{"--distance", "--angle", "--yaw", "--seed"}
+                                               : std::vector<std::string>{"--distances", "--yaws", "--angle", "--seed"};
+    bool triggers = false;
+    for (int i = 2; i < argc; ++i) {
+        std::string k = argv[i];
+        if (k == "--triggers") {
+            triggers = true;
+            continue;
+        }
+        bool ok = false;
+        for (auto& n : known) ok = ok || n == k;
+        if (!ok) throw BadArgs{"unknown option \"" + k + "\" for " + cmd};
+        if (i + 1 >= argc) throw BadArgs{k + " needs a value"};
+        if (opts.count(k)) throw BadArgs{k + " given twice"};
+        opts[k] = argv[++i];
+    }
+    uint64_t seed = 1;
+    if (opts.count("--seed")) {
+        double s = Number("--seed", opts["--seed"], 0, 4294967295.0);
+        if (s != std::floor(s)) throw BadArgs{"--seed must be a whole number"};
+        seed = static_cast<uint64_t>(s);
+    }
+    double angle = opts.count("--angle") ? Number("--angle", opts["--angle"], -kMaxAngle, kMaxAngle) : 0.0;
+
+    if (cmd == "throw") {
+        if (!opts.count("--distance")) throw BadArgs{"throw needs --distance"};
+        swish::ShotSpec s;
+        s.distance = static_cast<float>(Number("--distance", opts["--distance"], kMinDistance, kMaxDistance));
+        s.angle = static_cast<float>(angle);
+        s.yaw = opts.count("--yaw") ? static_cast<float>(Number("--yaw", opts["--yaw"], -kMaxYaw, kMaxYaw)) : 0.f;
+        std::printf("%s\n", swish::ShotJson(s, swish::ThrowShot(s, seed), triggers).c_str());
+        return 0;
+    }
+    if (!opts.count("--distances")) throw BadArgs{"sweep needs --distances"};
+    if (!opts.count("--yaws")) throw BadArgs{"sweep needs --yaws"};
+    Range d = ParseRange("--distances", opts["--distances"], kMinDistance, kMaxDistance);
+    Range y = ParseRange("--yaws", opts["--yaws"], -kMaxYaw, kMaxYaw);
+    if (static_cast<long long>(d.count) * y.count > 100000) throw BadArgs{"a sweep may hold at most 100000 shots"};
+    std::map<std::string, int> summary{{"CLEAR", 0}, {"NORMAL", 0}, {"HOOP", 0}, {"MISS", 0}};
+    int unresolved = 0;
+    for (int i = 0; i < d.count; ++i)
+        for (int k = 0; k < y.count; ++k) {
+            swish::ShotSpec s;
+            s.distance = static_cast<float>(d.at(i));
+            s.angle = static_cast<float>(angle);
+            s.yaw = static_cast<float>(y.at(k));
+            swish::ShotOutcome o = swish::ThrowShot(s, seed);
+            if (summary.count(o.result)) ++summary[o.result];
+            else ++unresolved;
+            std::printf("%s\n", swish::ShotJson(s, o, triggers).c_str());
+            std::fflush(stdout);
+        }
+    std::printf("{\"summary\":{\"CLEAR\":%d,\"NORMAL\":%d,\"HOOP\":%d,\"MISS\":%d", summary["CLEAR"], summary["NORMAL"],
+                summary["HOOP"], summary["MISS"]);
+    if (unresolved) std::printf(",\"UNRESOLVED\":%d", unresolved);
+    std::printf("}}\n");
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    eng::Log::SetLevel(eng::Log::Level::Error);
+    try {
+        return Run(argc, argv);
+    } catch (const BadArgs& e) {
+        std::fprintf(stderr, "swish-lab: %s\n", e.why.c_str());
+        return 2;
+    }
+}
