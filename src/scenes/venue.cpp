@@ -172,6 +172,7 @@ VenueConfig ParseVenueConfig(const nlohmann::json& j, std::string* error) {
     r.Surface("floor", "", c.floorSurface);
     r.Colour("floor.color", c.floorColor);
     r.Colour("floor.lineColor", c.lineColor);
+    r.Colour("floor.paintColor", c.paintColor);
     r.Colour("floor.wallColor", c.wallColor);
     r.Float("ball.radius", c.ballRadius, 0.02f, 0.5f);
     r.Float("ball.mass", c.ballMass, 0.01f, 20.f);
@@ -247,7 +248,7 @@ Venue BuildVenue(const VenueConfig& c) {
     // Court floor, top at y = 0, and the walls around it.
     Vec3 fsize(c.floorMax.x - c.floorMin.x, c.floorThickness, c.floorMax.y - c.floorMin.y);
     auto floorMat = Mat("court", c.floorColor, "court_lines");
-    floorMat->secondary = c.lineColor;
+    floorMat->secondary = c.paintColor;
     v.floor = Visible("Floor", nullptr, eng::Mesh::Box(fsize), floorMat);
     v.floor->setTag("Floor");
     v.floor->transform()->setPosition(
@@ -307,7 +308,7 @@ Venue BuildVenue(const VenueConfig& c) {
     AddBox(neck, neckSize, c.ringSurface);
 
     Vec3 boardSize(c.boardWidth, c.boardHeight, c.boardThickness);
-    auto boardMat = Mat("board", c.boardColor, "backboard_frame");
+    auto boardMat = Mat("board", c.boardColor, "backboard");
     boardMat->secondary = c.ringColor;
     v.board = Visible("Board", hoopT, eng::Mesh::Box(boardSize), boardMat);
     v.board->setTag("Board");
@@ -329,7 +330,7 @@ Venue BuildVenue(const VenueConfig& c) {
     // The net hangs from the ring's tube; its top row is pinned to the ring.
     eng::GameObject* net = Visible("Net", v.ring,
                                    NetMesh(major, c.netBottomRadius, c.netLength, c.netColumns, c.netRows),
-                                   Mat("net", c.netColor, "net_mesh"));
+                                   Mat("net", c.netColor, "net"));
     net->GetComponent<eng::MeshRenderer>()->material->transparent = true;
     auto* cloth = net->AddComponent<eng::Cloth>();
     cloth->coefficients.assign(static_cast<size_t>(c.netColumns * (c.netRows + 1)), 1.f);

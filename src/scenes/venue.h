@@ -69,6 +69,8 @@ struct VenueConfig {
     eng::PhysicMaterial floorSurface{0.6f, 0.95f, 0.02f};
     eng::Color floorColor{0.79f, 0.56f, 0.31f, 1.f};
     eng::Color lineColor{1.f, 1.f, 1.f, 1.f};
+    /// Paint of the keys and the border band of the court.
+    eng::Color paintColor{0.16f, 0.35f, 0.72f, 1.f};
     eng::Color wallColor{0.19f, 0.2f, 0.25f, 1.f};
     // Ball.
     float ballRadius = 0.13f;

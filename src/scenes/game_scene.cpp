@@ -1,0 +1,229 @@
+#include "scenes/game_scene.h"
+
+#include <nlohmann/json.hpp>
+
+#include "platform/core/log.h"
+#include "platform/scene/render_data.h"
+#include "platform/services/assets.h"
+#include "platform/ui/animator.h"
+#include "platform/ui/widgets.h"
+#include "shooting/main_camera_core.h"
+#include "shooting/shoot_test.h"
+#include "shooting/sound_controller.h"
+
+namespace swish {
+
+using eng::Vec3;
+
+namespace {
+GameScene g_scene;
+
+eng::AnimationCurve ReadCurve(const nlohmann::json& j, const eng::AnimationCurve& fallback) {
+    if (!j.is_array() || j.empty()) return fallback;
+    std::vector<eng::Keyframe> keys;
+    for (auto& k : j) {
+        if (!k.is_array() || k.size() != 4) return fallback;
+        for (auto& x : k)
+            if (!x.is_number()) return fallback;
+        keys.push_back({k[0].get<float>(), k[1].get<float>(), k[2].get<float>(), k[3].get<float>()});
+    }
+    return eng::AnimationCurve(keys);
+}
+
+Vec3 ReadVec3(const nlohmann::json& j, Vec3 fallback) {
+    if (!j.is_array() || j.size() != 3) return fallback;
+    for (auto& x : j)
+        if (!x.is_number()) return fallback;
+    return {j[0].get<float>(), j[1].get<float>(), j[2].get<float>()};
+}
+
+CameraConfig LoadCameraConfig() {
+    CameraConfig c;
+    c.followCurve = eng::AnimationCurve({{0, 0, 0, 0.4f}, {0.5f, 0.32f, 0.9f, 0.9f}, {1.6f, 1, 0, 0}});
+    c.heightPath = eng::AnimationCurve({{0, 0, 2.2f, 2.2f}, {0.6f, 0.95f, 0.3f, 0.3f}, {1, 1, 0, 0}});
+    std::string err;
+    nlohmann::json j = eng::Assets::Load("camera.json", &err);
+    if (!j.is_object()) return c;
+    auto num = [&](const char* k, float d) { return j.contains(k) && j[k].is_number() ? j[k].get<float>() : d; };
+    c.fieldOfView = num("fieldOfView", c.fieldOfView);
+    c.moveSpeed = num("moveSpeed", c.moveSpeed);
+    if (j.contains("cameraDeltaPos")) c.cameraDeltaPos = ReadVec3(j["cameraDeltaPos"], c.cameraDeltaPos);
+    if (j.contains("lookTarget")) c.lookTarget = ReadVec3(j["lookTarget"], c.lookTarget);
+    if (j.contains("followCurve")) c.followCurve = ReadCurve(j["followCurve"], c.followCurve);
+    if (j.contains("heightPath")) c.heightPath = ReadCurve(j["heightPath"], c.heightPath);
+    if (j.contains("practiceSpot") && j["practiceSpot"].is_object()) {
+        auto& p = j["practiceSpot"];
+        if (p.contains("angle") && p["angle"].is_number()) c.practiceAngle = p["angle"].get<float>();
+        if (p.contains("z") && p["z"].is_number()) c.practiceZ = p["z"].get<float>();
+    }
+    if (c.fieldOfView < 10.f || c.fieldOfView > 120.f) {
+        eng::Log::Error("camera.json: fieldOfView must lie in 10..120; using 58");
+        c.fieldOfView = 58.f;
+    }
+    return c;
+}
+
+eng::GameObject* Part(const char* name, eng::Transform* parent, eng::MeshRef mesh, eng::MaterialRef mat, Vec3 pos,
+                      Vec3 euler = Vec3(0.f)) {
+    eng::GameObject* go = eng::GameObject::Create(name, parent);
+    go->AddComponent<eng::MeshFilter>()->mesh = std::move(mesh);
+    go->AddComponent<eng::MeshRenderer>()->material = std::move(mat);
+    go->transform()->setLocalPosition(pos);
+    go->transform()->setLocalEulerAngles(euler);
+    go->setLayer(eng::Layers::IgnoreRaycast);
+    return go;
+}
+
+// A picture facing the court (-z), u along x and v along y.
+eng::MeshRef Backdrop(float w, float h) {
+    auto m = std::make_shared<eng::Mesh>();
+    m->name = "backdrop";
+    m->positions = {{-w / 2, -h / 2, 0}, {w / 2, -h / 2, 0}, {w / 2, h / 2, 0}, {-w / 2, h / 2, 0}};
+    m->normals.assign(4, Vec3(0, 0, -1));
+    m->uvs = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    m->indices = {0, 1, 2, 0, 2, 3};
+    return m;
+}
+
+// The throwing model: two forearms holding a ball, seen from behind the
+// player. Its origin sits below and behind the real ball; the throw lifts and
+// tips it forward and lets go of the ball it holds at the release.
+eng::GameObject* BuildThrowModel() {
+    const VenueConfig& vc = VenueSettings();
+    eng::GameObject* root = eng::GameObject::Create("ThrowModel");
+    eng::Transform* t = root->transform();
+    auto skin = eng::MakeMaterial("skin", {0.78f, 0.55f, 0.40f, 1});
+    auto sleeve = eng::MakeMaterial("sleeve", {0.12f, 0.32f, 0.78f, 1});
+    // Hands meet under the ball's sides, which is at (0.034, 0.818, 0.32) from here.
+    Vec3 ball(0.034f, 0.818f, 0.32f);
+    for (float side : {-1.f, 1.f}) {
+        Part("forearm", t, eng::Mesh::Cylinder(0.045f, 0.42f), skin, ball + Vec3(side * 0.17f, -0.25f, -0.12f),
+             Vec3(-35.f, 0.f, side * 12.f));
+        Part("sleeve", t, eng::Mesh::Cylinder(0.07f, 0.28f), sleeve, ball + Vec3(side * 0.22f, -0.52f, -0.28f),
+             Vec3(-35.f, 0.f, side * 12.f));
+        Part("hand", t, eng::Mesh::Sphere(0.055f, 12, 8), skin, ball + Vec3(side * 0.13f, -0.05f, -0.02f));
+    }
+    eng::GameObject* held =
+        Part("HeldBall", t, eng::Mesh::Sphere(vc.ballRadius), eng::MakeMaterial("ball", vc.ballColor, "ball_seams"), ball);
+    // The throw: a small dip, then up and forward; the ball leaves the hands at the release.
+    auto* anim = root->AddComponent<eng::Animator>();
+    eng::AnimClip clip;
+    clip.duration = ShootTest::kReleaseSeconds + 0.45f;
+    clip.offset = clip.rotation = true;
+    clip.from.offset = Vec3(0, -0.05f, 0);
+    clip.to.offset = Vec3(0, 0.22f, 0.18f);
+    clip.from.euler = Vec3(8.f, 0, 0);
+    clip.to.euler = Vec3(-28.f, 0, 0);
+    clip.ease = eng::AnimEase::InQuad;
+    clip.Event(ShootTest::kReleaseSeconds, "Release");
+    anim->AddState("Idle");
+    anim->SetupOneShot("Throw", "Throw", clip, "Idle");
+    // Lets go of the held ball when the clip reaches the release.
+    struct ReleaseHider : eng::Component {
+        eng::Handle<eng::GameObject> held;
+        eng::Handle<eng::Animator> anim;
+        void OnEnable() override {
+            if (anim)
+                Listen(anim->onEvent, [this](const std::string& e) {
+                    if (e == "Release" && held) held->SetActive(false);
+                });
+        }
+    };
+    auto* hider = root->AddComponent<ReleaseHider>();
+    hider->held = held;
+    hider->anim = anim;
+    return root;
+}
+
+eng::GameObject* BuildPlayerShooter() {
+    const CameraConfig& cc = CameraSettings();
+    eng::GameObject* go = eng::GameObject::Create("Player");
+    auto* s = go->AddComponent<ShootTest>();
+    s->_ballPrefab = BallPrefab();
+    s->_ringTrans = g_scene.ring;
+    s->_cameraDefaultLook = g_scene.cameraLook;
+    s->_cameraDeltaPos = cc.cameraDeltaPos;
+    s->Player = eng::Resources::Load("Prefabs/ThrowModel");
+    return go;
+}
+}  // namespace
+
+const CameraConfig& CameraSettings() {
+    static CameraConfig c = LoadCameraConfig();
+    return c;
+}
+
+const GameScene& CurrentGameScene() { return g_scene; }
+
+void RegisterShooterTemplates() {
+    eng::Resources::Register("Prefabs/Player", BuildPlayerShooter);
+    eng::Resources::Register("Prefabs/ThrowModel", BuildThrowModel);
+}
+
+eng::Text* AddText(eng::Transform* parent, const std::string& name, const std::string& text, eng::Vec2 pos,
+                   eng::Vec2 size, float fontSize, eng::Color color) {
+    eng::GameObject* go = eng::GameObject::Create(name, parent);
+    auto* rt = go->AddComponent<eng::RectTransform>();
+    rt->SetRect(pos, size);
+    auto* t = go->AddComponent<eng::Text>();
+    t->text = text;
+    t->fontSize = fontSize;
+    t->color = color;
+    t->raycastTarget = false;
+    return t;
+}
+
+const GameScene& BuildGameScene(int venueNumber) {
+    g_scene = GameScene{};
+    Venue v = BuildVenue();
+    const CameraConfig& cc = CameraSettings();
+    g_scene.ring = v.ring;
+
+    // A crowd in the stands behind the hoop.
+    const VenueConfig& vc = VenueSettings();
+    auto crowd = eng::MakeMaterial("crowd", {1, 1, 1, 1}, "crowd");
+    Part("Crowd", nullptr, Backdrop(vc.floorMax.x - vc.floorMin.x, 4.5f), crowd, Vec3(0.f, 2.7f, vc.floorMax.y - 0.05f));
+    (void)venueNumber;
+
+    eng::GameObject* look = eng::GameObject::Create("CameraLook", v.hoop->transform());
+    look->transform()->setLocalPosition(cc.lookTarget);
+    g_scene.cameraLook = look->transform();
+
+    eng::GameObject* camGo = eng::GameObject::Create("Main Camera");
+    camGo->setTag("MainCamera");
+    auto* cam = camGo->AddComponent<eng::Camera>();
+    cam->fieldOfView = cc.fieldOfView;
+    cam->farClip = 80.f;
+    camGo->transform()->setPosition(Vec3(0.f, 1.8f, -cc.practiceZ - 1.5f));
+    camGo->transform()->LookAt(look->transform()->position());
+    auto* rig = camGo->AddComponent<MainCameraCore>();
+    rig->_curve = cc.followCurve;
+    rig->_movePath = cc.heightPath;
+    rig->_moveSpeed = cc.moveSpeed;
+    g_scene.camera = rig;
+
+    // Sound players live for the scene unless the run already has them.
+    if (!GameSoundController::share) {
+        eng::GameObject* s = eng::GameObject::Create("GameSound");
+        s->AddComponent<eng::AudioSource>();
+        s->AddComponent<GameSoundController>()->UseBankClips();
+    }
+    if (!GameBMGController::share) {
+        eng::GameObject* m = eng::GameObject::Create("GameMusic");
+        m->AddComponent<eng::AudioSource>();
+        m->AddComponent<GameBMGController>()->UseBankClips();
+    }
+
+    eng::GameObject* canvas = eng::GameObject::Create("Canvas");
+    canvas->setTag("Canvas");
+    canvas->AddComponent<eng::Canvas>();
+    auto* crt = canvas->AddComponent<eng::RectTransform>();
+    crt->anchorMin = {0, 0};
+    crt->anchorMax = {1, 1};
+    crt->sizeDelta = {0, 0};
+    g_scene.canvas = canvas;
+    eng::GameObject::Create("EventSystem")->AddComponent<eng::EventSystem>();
+    return g_scene;
+}
+
+}  // namespace swish

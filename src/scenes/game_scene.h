@@ -1,0 +1,48 @@
+#pragma once
+// What every game scene (S1..S5) is made of: the venue, the camera rig, the
+// sound players, the UI root and the player's templates. The match itself is
+// added by the controller chosen for the scene.
+#include <string>
+
+#include "platform/core/curve.h"
+#include "scenes/venue.h"
+
+namespace swish {
+
+class MainCameraCore;
+
+/// Scene values of the camera rig, from assets/camera.json.
+struct CameraConfig {
+    float fieldOfView = 58.f;
+    float moveSpeed = 2.2f;
+    eng::Vec3 cameraDeltaPos{0.f, 0.55f, -1.45f};
+    /// Where the camera looks at rest, relative to the shooters' pivot.
+    eng::Vec3 lookTarget{0.f, 1.35f, 0.f};
+    eng::AnimationCurve followCurve;
+    eng::AnimationCurve heightPath;
+    float practiceAngle = 0.f, practiceZ = 4.2f;
+};
+const CameraConfig& CameraSettings();
+
+/// The objects of a game scene that its controller and templates refer to;
+/// handles, so they read empty once the scene is gone.
+struct GameScene {
+    eng::Handle<eng::Transform> ring;
+    eng::Handle<eng::Transform> cameraLook;
+    eng::Handle<MainCameraCore> camera;
+    eng::Handle<eng::GameObject> canvas;  // tagged "Canvas"
+};
+
+/// Builds the shared part of a game scene into the scene being built.
+const GameScene& BuildGameScene(int venueNumber);
+/// The objects of the game scene being played.
+const GameScene& CurrentGameScene();
+
+/// Registers "Prefabs/Player" (the player's shooter) and "Prefabs/ThrowModel".
+void RegisterShooterTemplates();
+
+/// A UI text under `parent` at a canvas rectangle (anchored to the parent's centre).
+eng::Text* AddText(eng::Transform* parent, const std::string& name, const std::string& text, eng::Vec2 pos,
+                   eng::Vec2 size, float fontSize, eng::Color color = eng::Color::White());
+
+}  // namespace swish
