@@ -30,6 +30,9 @@ public:
         if (disconnect_) std::exchange(disconnect_, nullptr)();
     }
     bool connected() const { return static_cast<bool>(disconnect_); }
+    /// Lets the handler stay for the event's whole life (a button's own click
+    /// handler, which dies with the button).
+    void Detach() { disconnect_ = nullptr; }
 
 private:
     std::function<void()> disconnect_;

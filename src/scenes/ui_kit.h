@@ -1,0 +1,32 @@
+#pragma once
+// Building blocks for the screens that scenes compose: texts, images,
+// buttons, panels with open/close animations, all on the design canvas.
+#include <functional>
+#include <string>
+
+#include "platform/ui/animator.h"
+#include "platform/ui/widgets.h"
+
+namespace swish::ui {
+
+/// A rectangle anchored at `anchor` (0..1 of the parent) with its pivot there too.
+eng::RectTransform* Rect(eng::GameObject* go, eng::Vec2 pos, eng::Vec2 size, eng::Vec2 anchor = {0.5f, 0.5f});
+eng::GameObject* Node(eng::Transform* parent, const std::string& name, eng::Vec2 pos, eng::Vec2 size,
+                      eng::Vec2 anchor = {0.5f, 0.5f});
+/// Stretches over the whole parent.
+eng::GameObject* Fill(eng::Transform* parent, const std::string& name);
+eng::Text* Label(eng::Transform* parent, const std::string& name, const std::string& text, eng::Vec2 pos,
+                 eng::Vec2 size, float fontSize, eng::Color color = eng::Color::White(),
+                 eng::Vec2 anchor = {0.5f, 0.5f});
+eng::Image* Picture(eng::Transform* parent, const std::string& name, const std::string& sprite, eng::Vec2 pos,
+                    eng::Vec2 size, eng::Color color = eng::Color::White(), eng::Vec2 anchor = {0.5f, 0.5f});
+/// A button with a sprite background and a label; `onClick` runs on a press.
+eng::Button* Btn(eng::Transform* parent, const std::string& name, const std::string& label, const std::string& sprite,
+                 eng::Vec2 pos, eng::Vec2 size, std::function<void()> onClick, eng::Vec2 anchor = {0.5f, 0.5f});
+/// A full-screen panel, switched off, with an "Open"/"Closed" animator on real time
+/// (panels animate while the game is paused) and a dimmed backdrop when `dim`.
+eng::Animator* Panel(eng::Transform* parent, const std::string& name, bool dim);
+/// A framed box inside a panel.
+eng::Image* Frame(eng::Transform* parent, const std::string& name, eng::Vec2 pos, eng::Vec2 size);
+
+}  // namespace swish::ui
