@@ -31,7 +31,9 @@ public:
     int _combs = 0;
     bool _isPause = false;
 
-    GameController() { share = this; }
+    /// Publishes the controller when its object first comes alive: a template carries
+    /// one controller per mode, and only the one switched on is the match's.
+    void Awake() override { share = this; }
 
     bool IsGameStarted() const { return _isGameStart; }
     bool IsTimeOut() const { return _isTimeOut; }

@@ -173,9 +173,39 @@ eng::Text* AddText(eng::Transform* parent, const std::string& name, const std::s
     return t;
 }
 
+// The venue's own dressing from assets/venues.json; the geometry stays the same.
+struct Dressing {
+    VenueConfig config;
+    eng::Color background{0.1f, 0.1f, 0.15f, 1};
+};
+
+Dressing DressingFor(int venueNumber) {
+    Dressing d{VenueSettings()};
+    std::string err;
+    static const nlohmann::json all = eng::Assets::Load("venues.json", &err);
+    if (!all.is_object() || !all.contains("venues") || !all["venues"].is_array()) return d;
+    const auto& list = all["venues"];
+    if (venueNumber < 1 || static_cast<size_t>(venueNumber) > list.size()) return d;
+    const auto& v = list[static_cast<size_t>(venueNumber - 1)];
+    auto colour = [&](const char* key, eng::Color* out) {
+        if (!v.contains(key) || !v[key].is_string()) return;
+        bool ok = false;
+        eng::Color c = eng::Color::FromHex(v[key].get<std::string>(), &ok);
+        if (ok) *out = c;
+        else eng::Log::Error(std::string("venues.json: venue ") + std::to_string(venueNumber) + " \"" + key +
+                             "\" is not a #rrggbb colour");
+    };
+    colour("floorColor", &d.config.floorColor);
+    colour("paintColor", &d.config.paintColor);
+    colour("wallColor", &d.config.wallColor);
+    colour("background", &d.background);
+    return d;
+}
+
 const GameScene& BuildGameScene(int venueNumber) {
     g_scene = GameScene{};
-    Venue v = BuildVenue();
+    Dressing dressing = DressingFor(venueNumber);
+    Venue v = BuildVenue(dressing.config);
     const CameraConfig& cc = CameraSettings();
     g_scene.ring = v.ring;
 
@@ -183,7 +213,6 @@ const GameScene& BuildGameScene(int venueNumber) {
     const VenueConfig& vc = VenueSettings();
     auto crowd = eng::MakeMaterial("crowd", {1, 1, 1, 1}, "crowd");
     Part("Crowd", nullptr, Backdrop(vc.floorMax.x - vc.floorMin.x, 4.5f), crowd, Vec3(0.f, 2.7f, vc.floorMax.y - 0.05f));
-    (void)venueNumber;
 
     eng::GameObject* look = eng::GameObject::Create("CameraLook", v.hoop->transform());
     look->transform()->setLocalPosition(cc.lookTarget);
@@ -194,6 +223,7 @@ const GameScene& BuildGameScene(int venueNumber) {
     auto* cam = camGo->AddComponent<eng::Camera>();
     cam->fieldOfView = cc.fieldOfView;
     cam->farClip = 80.f;
+    cam->background = dressing.background;
     camGo->transform()->setPosition(Vec3(0.f, 1.8f, -cc.practiceZ - 1.5f));
     camGo->transform()->LookAt(look->transform()->position());
     auto* rig = camGo->AddComponent<MainCameraCore>();

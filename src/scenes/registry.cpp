@@ -3,8 +3,13 @@
 #include <string>
 
 #include "platform/core/scene.h"
+#include "rules/controller_creator.h"
+#include "scenes/autoplay.h"
 #include "scenes/game_scene.h"
 #include "scenes/practice.h"
+#include "scenes/single_scene.h"
+#include "shell/scene_flow.h"
+#include "state/global_data.h"
 #include "scenes/start_scene.h"
 #include "scenes/venue.h"
 
@@ -12,12 +17,20 @@ namespace swish {
 
 void RegisterGame() {
     RegisterStartScene();
+    RegisterLoadingScene();
     RegisterShooterTemplates();
+    RegisterSingleTemplates();
+    RegisterPlayModes();
     eng::Resources::Register("Prefabs/Ball", [] { return BuildBall(); });
     for (int n = 1; n <= 5; ++n)
         eng::SceneManager::Register("S" + std::to_string(n), [n] {
             BuildGameScene(n);
-            BuildPractice();
+            auto* creator = eng::GameObject::Create("ControllerCreator")->AddComponent<ControllerCreator>();
+            creator->_singleController = eng::Resources::Load("Prefabs/SingleController");
+            ControllerMode mode = GlobalData::share ? GlobalData::share->_playModel : ControllerMode::None;
+            if (mode == ControllerMode::Single) BuildSingleScreens();
+            // Entered without a match (e.g. from the command line): free practice.
+            else if (mode == ControllerMode::None) BuildPractice();
         });
 }
 

@@ -6,6 +6,7 @@
 #include "platform/core/scene.h"
 #include "platform/services/assets.h"
 #include "shell/game_sdk_manager.h"
+#include "shell/scene_flow.h"
 #include "state/global_data.h"
 
 namespace swish {
@@ -61,6 +62,8 @@ GlobalData* CreateSharedState() {
     gd->_touramentEntryFee = t.touramentEntryFee;
     gd->_touramentGameTime = t.touramentGameTime;
     go->AddComponent<GameSDKManager>();
+    go->AddComponent<GameSceneManager>();
+    go->AddComponent<MainMenuManager>();
     eng::GameObject::DontDestroyOnLoad(go);
     return gd;
 }

@@ -21,6 +21,29 @@ void GameSDKManager::CallAndroid(const std::string& method, const BridgeArgs& ar
     eng::NativeOutbox::Send(method, RequestJson(method, args));
 }
 
-void GameSDKManager::googleUploadLB(int data, int index) { CallAndroid("googleUploadLB", {data, index}); }
+void GameSDKManager::googleUploadLB(int data, int index) {
+    CallAndroid("googleUploadLB", {data, index});
+}
+
+void GameSDKManager::CheckHasVideo() {
+    CallAndroid("checkHasVideo", {});
+}
+
+void GameSDKManager::ShowVideo(int type, int reward) {
+    CallAndroid("showVideo", {type, reward});
+}
+
+void GameSDKManager::UmengOnEventValue(const std::string& id, const std::string& key,
+                                       const std::string& value, int du) {
+    CallAndroid("umengOnEventValue", {id, key, value, du});
+}
+
+void GameSDKManager::UmengStartLv(const std::string& level) {
+    CallAndroid("umengStartLv", {level});
+}
+
+void GameSDKManager::UmengFinishLv(const std::string& level) {
+    CallAndroid("umengFinishLv", {level});
+}
 
 }  // namespace swish

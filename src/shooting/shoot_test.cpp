@@ -183,6 +183,11 @@ void ShootTest::ClearBalls() {
     eng::StopCoroutine(throwRoutine_);
     DestroyPlayer();
     _isShooting = false;
+    // No ball rests at the spot any more: the fresh one may be swiped only once it has risen.
+    if (_ballIsReady) {
+        _ballIsReady = false;
+        EventBallIsReady.Raise(false);
+    }
     ShootBase::ClearBalls();
     PoolBall();
     GiveCameraBall();

@@ -57,6 +57,18 @@ TEST_F(PanelTest, AnAnimatedPanelSwitchesOffOnlyOnceClosed) {
     EXPECT_EQ(b->transform()->GetSiblingIndex(), b->transform()->parent()->childCount() - 1);
 }
 
+TEST_F(PanelTest, APanelBuiltByATemplateFadesFullyIn) {
+    Animator* a = nullptr;
+    {
+        eng::LifecycleBatch batch;  // as a scene or template builds it
+        a = Panel("Built", true);
+    }
+    mgr->OpenPanel(a);
+    Frames(30);
+    ASSERT_NE(a->GetComponent<eng::CanvasGroup>(), nullptr);
+    EXPECT_FLOAT_EQ(a->GetComponent<eng::CanvasGroup>()->alpha, 1.f);
+}
+
 TEST_F(PanelTest, ReopeningWhileClosingKeepsThePanelOn) {
     Animator* a = Panel("A", true);
     mgr->OpenPanel(a);

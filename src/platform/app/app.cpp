@@ -164,6 +164,7 @@ int App::Run() {
     }
 
     AppControl::headless = opts_.headless;
+    if (opts_.botSkill) Autoplay::skill = *opts_.botSkill;
     Random::InitState(opts_.seed ? *opts_.seed : std::random_device{}());
     std::string notice;
     PlayerPrefs::Use(KeyValueStore::Open(opts_.profile.empty() ? DefaultProfilePath() : opts_.profile, &notice));

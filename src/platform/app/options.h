@@ -24,6 +24,7 @@ struct AppOptions {
     std::string bridgeLog;
     std::string analyticsLog;
     std::string native;  // "none" | "desktop"; empty = by mode
+    std::optional<float> botSkill;  // 0..1
     bool help = false;
 };
 

@@ -28,6 +28,8 @@ public:
     static bool Has(const std::string& mode);
     static std::vector<std::string> Modes();
     static bool Start(const std::string& mode);
+    /// How well the bots play, 0..1 (--bot-skill); 1 aims perfectly.
+    static float skill;
 };
 
 /// Stand-alone entries into a game mode (--play MODE).

@@ -175,7 +175,9 @@ std::string Animator::nextState() const {
 // ---- running --------------------------------------------------------------------------
 
 void Animator::Awake() {
-    CaptureRest();
+    // A pose applied while the animator was being set up already captured the
+    // rest; capturing again would take that pose (a closed panel's alpha 0) as rest.
+    if (!restCaptured_) CaptureRest();
 }
 
 void Animator::OnEnable() {

@@ -1,0 +1,123 @@
+// Frame time of the practice scene "S2" while a ball is in the air: the real
+// venue, cloth net, camera rig and HUD, with the player swiping up the middle
+// again and again through injected input. Only the frames of a flight are
+// timed (engine frame, drawing, and the read-back that waits for the GPU);
+// the wind-up and the rise in between run untimed and undrawn. Needs a
+// display (Xvfb works).
+//
+//   bench_practice [benchmark flags]
+//
+// Reports the mean over the timed frames and, as counters, their median and
+// 95th percentile in milliseconds.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <vector>
+
+#include "platform/app/frontend.h"
+#include "platform/audio/audio.h"
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
+#include "platform/core/random.h"
+#include "platform/core/scene.h"
+#include "platform/input/input.h"
+#include "platform/store/store.h"
+#include "scenes/registry.h"
+#include "shooting/shoot_test.h"
+
+using namespace eng;
+
+namespace {
+
+constexpr float kFrame = 1.f / 60.f;
+
+/// Swipes up 30 % of the screen, up the middle, whenever the ball is ready.
+class Swiper {
+public:
+    void Step(const swish::ShootTest& s) {
+        float x = 0.5f * static_cast<float>(Screen::width), h = static_cast<float>(Screen::height);
+        if (phase_ == 0 && !(s._ballIsReady && s._cameraIsReady)) return;
+        if (phase_ == 0) Input::Queue(Input::Kind::Down, {x, 0.2f * h});
+        else if (phase_ < 5) Input::Queue(Input::Kind::Move, {x, (0.2f + 0.075f * static_cast<float>(phase_)) * h});
+        else Input::Queue(Input::Kind::Up, {x, 0.5f * h});
+        phase_ = (phase_ + 1) % 6;
+    }
+
+private:
+    int phase_ = 0;
+};
+
+double Percentile(std::vector<double> v, double q) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    double pos = q * static_cast<double>(v.size() - 1);
+    size_t lo = static_cast<size_t>(pos), hi = std::min(lo + 1, v.size() - 1);
+    return v[lo] + (v[hi] - v[lo]) * (pos - static_cast<double>(lo));
+}
+
+void BM_PracticeFlightFrame(benchmark::State& state) {
+    Engine::Get().Reset();
+    Random::InitState(1);
+    PlayerPrefs::Use(KeyValueStore::InMemory());
+    AudioBackend::Install(nullptr);
+    FrontendOptions o;
+    o.hidden = true;
+    std::string err;
+    auto front = MakeWindowFrontend(o, &err);
+    if (!front) {
+        state.SkipWithError(("no display (run under Xvfb): " + err).c_str());
+        return;
+    }
+    swish::RegisterGame();
+    SceneManager::LoadScene("S2");
+    Engine::Get().Frame(0.f);
+    Engine::Get().Frame(kFrame);
+    swish::ShootTest* shooter = swish::ShootTest::instance.get();
+    if (!shooter) {
+        state.SkipWithError("the practice scene has no player's shooter");
+        return;
+    }
+    front->Present();  // the first frame bakes textures and uploads meshes
+    std::vector<uint8_t> px;
+    int w = 0, h = 0;
+    Swiper swiper;
+    std::vector<double> ms;
+    for (auto _ : state) {
+        // Untimed: on to the next frame with a ball in flight.
+        for (int guard = 0; !shooter->BallIsShooting() && guard < 1200; ++guard) {
+            swiper.Step(*shooter);
+            Engine::Get().Frame(kFrame);
+        }
+        if (!shooter->BallIsShooting()) {
+            state.SkipWithError("no ball was thrown");
+            break;
+        }
+        auto t0 = std::chrono::steady_clock::now();
+        Engine::Get().Frame(kFrame);
+        front->Present();
+        front->ReadPixels(&px, &w, &h);
+        double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        state.SetIterationTime(s);
+        ms.push_back(s * 1000.0);
+    }
+    state.counters["median_ms"] = Percentile(ms, 0.5);
+    state.counters["p95_ms"] = Percentile(ms, 0.95);
+    state.counters["frames"] = static_cast<double>(ms.size());
+    front.reset();
+    Engine::Get().Reset();
+}
+
+}  // namespace
+
+BENCHMARK(BM_PracticeFlightFrame)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(600);
+
+int main(int argc, char** argv) {
+    Log::SetLevel(Log::Level::Warning);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,51 @@
+// A whole Time Attack game played headless by the bot: how many times faster
+// than real time it runs, and what one frame costs (median, 99th percentile).
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <vector>
+
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
+#include "platform/core/random.h"
+#include "platform/core/time.h"
+#include "platform/services/automation.h"
+#include "platform/store/store.h"
+#include "scenes/registry.h"
+
+static void BM_TimeAttackGame(benchmark::State& state) {
+    eng::Log::SetLevel(eng::Log::Level::Error);
+    swish::RegisterGame();
+    for (auto _ : state) {
+        state.PauseTiming();
+        eng::Engine::Get().Reset();
+        eng::AppControl::Reset();
+        eng::Random::InitState(1);
+        eng::PlayerPrefs::Use(eng::KeyValueStore::InMemory());
+        eng::SceneManager::LoadScene("StartScene");
+        eng::Engine::Get().Frame(0.f);
+        eng::Autoplay::Start("timeattack");
+        state.ResumeTiming();
+
+        std::vector<double> frames;
+        auto begin = std::chrono::steady_clock::now();
+        while (!eng::AppControl::quitRequested() && frames.size() < 60 * 60 * 10) {
+            auto t0 = std::chrono::steady_clock::now();
+            eng::Engine::Get().Frame(1.f / 60.f);
+            frames.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count());
+        }
+        double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+        std::sort(frames.begin(), frames.end());
+        auto pct = [&](double q) { return frames.empty() ? 0.0 : frames[static_cast<size_t>(q * (frames.size() - 1))]; };
+        state.counters["game_seconds"] = eng::Time::unscaledTime;
+        state.counters["x_realtime"] = wall > 0 ? eng::Time::unscaledTime / wall : 0;
+        state.counters["frame_median_us"] = pct(0.5);
+        state.counters["frame_p99_us"] = pct(0.99);
+        state.counters["frames"] = static_cast<double>(frames.size());
+    }
+    eng::Engine::Get().Reset();
+}
+BENCHMARK(BM_TimeAttackGame)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+BENCHMARK_MAIN();

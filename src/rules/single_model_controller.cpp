@@ -1,0 +1,405 @@
+#include "rules/single_model_controller.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/log.h"
+#include "platform/core/random.h"
+#include "platform/core/scene.h"
+#include "platform/core/time.h"
+#include "shell/game_sdk_manager.h"
+#include "shell/panel_manager.h"
+#include "shooting/effects.h"
+#include "shooting/hoop_core.h"
+#include "shooting/shoot_base.h"
+#include "shooting/sound_controller.h"
+#include "state/global_data.h"
+
+namespace swish {
+
+namespace {
+GameSoundController* Sound() {
+    return GameSoundController::share.get();
+}
+
+void SetShown(const eng::Handle<eng::GameObject>& go, bool on) {
+    if (go) go->SetActive(on);
+}
+
+// Waits one second of real time as seconds of scaled time. While the game is
+// paused (time scale 0) the wait holds rather than collapsing to nothing.
+eng::Routine WaitRealSecond() {
+    co_await eng::WaitWhile([] { return eng::Time::timeScale <= 0.f; });
+    co_await eng::WaitForSeconds(eng::Time::timeScale);
+}
+}  // namespace
+
+// ---- properties ---------------------------------------------------------------------
+
+void SingleModelController::SetLeftTime(int v) {
+    _leftTime = v;
+    if (_timeText) _timeText->text = std::to_string(v);
+}
+
+void SingleModelController::SetLeftBall(int v) {
+    _leftBall = v;
+    if (_ballText) _ballText->text = std::to_string(v);
+}
+
+// ---- start --------------------------------------------------------------------------
+
+void SingleModelController::Start() {
+    GameController::Start();
+    // The mode's own type stands when no menu chose one (a venue entered directly).
+    if (GlobalData::share && GlobalData::share->_singleType != SingleType::NONE)
+        _singleType = GlobalData::share->_singleType;
+    _currentTask = TaskManager::share ? TaskManager::share->_currentTask : nullptr;
+    _isTaskMode = _currentTask != nullptr;
+
+    eng::Prefab player = eng::Resources::Load("Prefabs/Player");
+    eng::GameObject* go = player ? eng::Instantiate(player) : nullptr;
+    if (!go) {
+        eng::Log::Error("single-player game: no player shooter template \"Prefabs/Player\"");
+    } else {
+        ShootBase* shooter = go->GetComponent<ShootBase>();
+        if (!shooter) shooter = go->GetComponentInChildren<ShootBase>(true);
+        _player.shootor = shooter;
+        if (HoopCore::share) go->transform()->setPosition(HoopCore::share->PlayerPosition());
+    }
+    _player.InitBall();
+    _rewardCond = RewardCond{};
+}
+
+void SingleModelController::OnEnable() {
+    Listen(ShootBase::EventOnGoal, [this](GoalType t, ShootBase*) { BallOnGoal(t); });
+    Listen(ShootBase::EventOnFail, [this](ShootBase*) { BallOnFail(); });
+    Listen(ShootBase::EventShoot, [this](ShootBase*) { OnShoot(); });
+    Listen(HoopCore::EventBonusShow, [this](bool show) { HoopBonusShow(show); });
+}
+
+void SingleModelController::StartGame() {
+    StopAllCoroutines();
+    _isTimeOut = true;
+    timeOutTaken_ = shotsClosed_ = gameOverDone_ = taskDecided_ = false;
+    _isTaskFinished = false;
+    // A bonus that fell due in the last game is not carried into this one.
+    _bonusWillShow = false;
+    if (HoopCore::share) HoopCore::share->HideBonus();
+    SetShown(_bonusGetTip, false);
+    SetShown(_bonusActiveTip, false);
+}
+
+void SingleModelController::Play() {
+    if (_isTaskMode) {
+        if (_menuManager) _menuManager->OpenPanel(_missionDisplay.get());
+        return;
+    }
+    PlayImmediate();
+}
+
+void SingleModelController::PlayImmediate() {
+    EventGameStart.Raise(false);
+    if (_menuManager) _menuManager->OpenPanel(_mainMenu.get());
+    eng::StartCoroutine(this, CountDown());
+}
+
+eng::Routine SingleModelController::CountDown() {
+    co_await eng::WaitForEndOfFrame();
+    if (Sound()) Sound()->PlayBegin();
+    GameSDKManager::CheckHasVideo();
+    if (_countDownText) _countDownText->gameObject()->SetActive(true);
+    int n = 3;
+    do {
+        if (Sound()) Sound()->PlayCountDown();
+        if (_countDownText) _countDownText->text = std::to_string(n);
+        --n;
+        co_await WaitRealSecond();
+    } while (n != 0);
+    if (_countDownText) _countDownText->gameObject()->SetActive(false);
+    GameStarted();
+}
+
+void SingleModelController::GameStarted() {
+    EventGameStart.Raise(true);
+    _isTimeOut = false;
+    if (_gameModel == GameModel::TIME) eng::StartCoroutine(this, Clock());
+}
+
+eng::Routine SingleModelController::Clock() {
+    while (!_isTimeOut) {
+        co_await eng::WaitForSeconds(1.f);
+        SetLeftTime(LeftTime() - 1);
+        if (LeftTime() >= 1 && LeftTime() <= 5 && Sound()) Sound()->PlayTimeAlert();
+        if (LeftTime() <= 0) {
+            if (Sound()) Sound()->PlayEnd();
+            _isTimeOut = true;
+            // A ball still in flight is let land; the time modes end the game when it resolves.
+            if (!PlayerShooting()) TimeOut();
+            co_return;
+        }
+    }
+}
+
+bool SingleModelController::PlayerShooting() const {
+    return _player.shootor && _player.shootor->BallIsShooting();
+}
+
+// ---- per frame ----------------------------------------------------------------------
+
+void SingleModelController::Update() {
+    if (_isTimeOut) return;
+    EnergyTick();
+    HoopBonusTimer();
+}
+
+void SingleModelController::EnergyTick() {
+    // Ticks every 0.1 s of play whatever the frame rate: the time past a tick
+    // carries over to the next one instead of being dropped with the frame.
+    _energyUpdateTime += eng::Time::deltaTime;
+    if (_energyUpdateTime < 0.1f) return;
+    _energyUpdateTime = std::fmod(_energyUpdateTime - 0.1f, 0.1f);
+    if (_player.Energy() <= 0.f) return;
+    _player.SetEnergy(_player.Energy() - static_cast<float>(_energyDecreaseAmp) * 0.1f);
+    if (_player.Energy() == 0.f) {
+        _player.SetScoreFactor(1);
+        _player.SetEnergyBonus(false);
+    }
+}
+
+void SingleModelController::HoopBonusTimer() {
+    HoopCore* hoop = HoopCore::share.get();
+    if (!hoop) return;
+    _bonusUpdateTime += eng::Time::deltaTime;
+    if (hoop->IsBonusShow()) return;
+    if (_bonusUpdateTime >= static_cast<float>(_hoopBonusCond)) _bonusWillShow = true;
+    if (_bonusWillShow && !PlayerShooting()) {
+        _bonusWillShow = false;
+        _bonusUpdateTime = 0.f;
+        hoop->ShowBonus();
+    }
+}
+
+// ---- hoop bonus ---------------------------------------------------------------------
+
+void SingleModelController::ResetHoopBonusCondition() {
+    _hoopBonusCond = eng::Random::Range(4, 8);
+}
+
+void SingleModelController::HoopHide() {
+    ResetHoopBonusCondition();
+    _bonusUpdateTime = 0.f;
+}
+
+void SingleModelController::HoopBonusShow(bool isShow) {
+    if (!isShow) {
+        HoopHide();
+        return;
+    }
+    SetShown(_bonusActiveTip, true);
+    if (Sound()) Sound()->HoopBonusShow();
+}
+
+// ---- shots --------------------------------------------------------------------------
+
+void SingleModelController::OnShoot() {
+    if (shotsClosed_) return;
+    _player.SetShots(_player.Shots() + 1);
+    BallShoot();
+}
+
+void SingleModelController::BallOnGoal(GoalType type) {
+    if (shotsClosed_) return;
+    _combs += 1;
+    OnGoal(type);
+    TaskChecking();
+}
+
+void SingleModelController::BallOnFail() {
+    if (shotsClosed_) return;
+    _combs = 0;
+    _player.SetClearCombs(0);
+    OnFail();
+    TaskChecking();
+}
+
+void SingleModelController::OnGoal(GoalType type) {
+    GamePlayer& p = _player;
+    const int f = p.ScoreFactor();
+    p.SetGoals(p.Goals() + 1);
+    int points = 2 * f;
+    if (type == GoalType::CLEAR) {
+        _rewardCond.clearGoals += 1;
+        p.SetClearGoals(p.ClearGoals() + 1);
+        p.SetClearCombs(p.ClearCombs() + 1);
+        points = 3 * f;
+    } else if (type == GoalType::HOOP) {
+        _rewardCond.hoopGoals += 1;
+        p.SetHoopGoals(p.HoopGoals() + 1);
+        HoopCore* hoop = HoopCore::share.get();
+        if (hoop && hoop->IsBonusShow()) {
+            const int v = hoop->BonusValue();
+            auto count = [&p](size_t k) {
+                if (k < p.hoopBonus.size()) p.hoopBonus[k] += 1;
+            };
+            switch (hoop->BonusType()) {
+                case HoopBonusType::TIME:
+                    SetLeftTime(LeftTime() + v);
+                    count(4);
+                    break;
+                case HoopBonusType::BALL:
+                    SetLeftBall(LeftBall() + v);
+                    count(3);
+                    break;
+                case HoopBonusType::SCORE:
+                    points = (v + 2) * f;
+                    count(static_cast<size_t>(std::clamp(v / 2 - 1, 0, 2)));
+                    break;
+                default:
+                    break;
+            }
+            SetShown(_bonusGetTip, true);
+            hoop->HideBonus();
+        }
+    }
+    p.SetScore(p.Score() + points);
+    _rewardCond.score += points;
+
+    if (_plusScoreText) {
+        _plusScoreText->SetDesc(type == GoalType::CLEAR ? "PERFECT SHOT!" : "",
+                                static_cast<int>(type));
+        std::string text = "+";  // built in steps: GCC 12 misreports "+" + std::string
+        text += std::to_string(points);
+        text += " pts!";
+        _plusScoreText->SetScore(text, static_cast<int>(type));
+        ShowPopup();
+    }
+
+    if (!p.EnergyBonus()) {
+        p.SetEnergy(p.Energy() + static_cast<float>(_energyIncreaseAmp));
+        if (p.Energy() == 100.f) {
+            if (Sound()) Sound()->PlayComboFire();
+            p.SetScoreFactor(2);
+            p.SetEnergyBonus(true);
+        }
+    }
+    if (_combs > p.MaxCombs()) p.SetMaxCombs(_combs);
+    if (HoopCore::share) HoopCore::share->PlayGoalEffect(static_cast<int>(type));
+}
+
+void SingleModelController::ShowPopup() {
+    // Activating a popup that is still up restarts it from its start state.
+    eng::GameObject* go = _plusScoreText->gameObject();
+    go->SetActive(false);
+    go->SetActive(true);
+}
+
+// ---- time-out and game over -----------------------------------------------------------
+
+void SingleModelController::TimeOut() {
+    // A ball launched just before the time-out can resolve after it; the game ends once.
+    if (timeOutTaken_) return;
+    timeOutTaken_ = true;
+    _isTimeOut = true;
+    SetLeftTime(0);
+    eng::StartCoroutine(this, TimeOutWait());
+}
+
+eng::Routine SingleModelController::TimeOutWait() {
+    co_await eng::WaitForSeconds(1.f);
+    SetShown(_bonusGetTip, false);
+    SetShown(_bonusActiveTip, false);
+    if (_plusScoreText) _plusScoreText->gameObject()->SetActive(false);
+    shotsClosed_ = true;
+    TimeOutDoSomething();
+}
+
+void SingleModelController::GameOver() {
+    GlobalData* gd = GlobalData::share.get();
+    if (!gd) return;
+    if (_player.Score() > gd->GetSingleRecord(_singleType))
+        gd->SingleRecordFlush(_singleType, _player.Score());
+}
+
+// ---- missions -----------------------------------------------------------------------
+
+SingleModelController::TaskResult SingleModelController::CheckTask(TaskTargetType type, int target,
+                                                                   const GamePlayer& p) {
+    auto atLeast = [target](int v) {
+        return v >= target ? TaskResult::Finished : TaskResult::None;
+    };
+    auto bonus = [&p](size_t k) { return k < p.hoopBonus.size() ? p.hoopBonus[k] : 0; };
+    switch (type) {
+        case TaskTargetType::ScoreAtLeast:
+            return atLeast(p.Score());
+        case TaskTargetType::ScoreExactly:
+            return p.Score() == target  ? TaskResult::Finished
+                   : p.Score() > target ? TaskResult::Failed
+                                        : TaskResult::None;
+        case TaskTargetType::GoalsAtLeast:
+            return atLeast(p.Goals());
+        case TaskTargetType::ClearGoalsAtLeast:
+            return atLeast(p.ClearGoals());
+        case TaskTargetType::HoopGoals:
+            return atLeast(p.HoopGoals());
+        case TaskTargetType::MaxCombos:
+            return atLeast(p.MaxCombs());
+        case TaskTargetType::ClearCombos:
+            return atLeast(p.ClearCombs());
+        case TaskTargetType::Bonus:
+            return atLeast(p.HoopBonusCount());
+        case TaskTargetType::Bonus_2P:
+            return atLeast(bonus(0));
+        case TaskTargetType::Bonus_4P:
+            return atLeast(bonus(1));
+        case TaskTargetType::Bonus_6P:
+            return atLeast(bonus(2));
+        case TaskTargetType::Bonus_Ball:
+            return atLeast(bonus(3));
+        case TaskTargetType::Bonus_Time:
+            return atLeast(bonus(4));
+        case TaskTargetType::FailedShots:
+            return p.Shots() - p.Goals() >= target ? TaskResult::Failed : TaskResult::None;
+        default:
+            return TaskResult::None;
+    }
+}
+
+void SingleModelController::TaskChecking() {
+    if (!_isTaskMode || !_currentTask || taskDecided_) return;
+    switch (CheckTask(_currentTask->targetType, _currentTask->target, _player)) {
+        case TaskResult::Finished:
+            TaskFinished();
+            break;
+        case TaskResult::Failed:
+            TaskFailed();
+            break;
+        default:
+            break;
+    }
+}
+
+void SingleModelController::TaskFinished() {
+    if (taskDecided_) return;
+    taskDecided_ = true;
+    _isTaskFinished = true;
+    if (_currentTask) _currentTask->SetFinished(true);
+    StopAllCoroutines();
+    // The game is decided: no clock, energy decay or bonus offers behind the screen.
+    _isTimeOut = true;
+    shotsClosed_ = true;
+    EventGameStart.Raise(false);
+    if (_menuManager) _menuManager->OpenPanel(_missionSucceed.get());
+}
+
+void SingleModelController::TaskFailed() {
+    if (taskDecided_) return;
+    taskDecided_ = true;
+    _isTaskFinished = false;
+    StopAllCoroutines();
+    _isTimeOut = true;
+    shotsClosed_ = true;
+    EventGameStart.Raise(false);
+    if (_menuManager) _menuManager->OpenPanel(_missionFailed.get());
+}
+
+}  // namespace swish

@@ -1,0 +1,87 @@
+#include "scenes/autoplay.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <nlohmann/json.hpp>
+
+#include "platform/core/log.h"
+#include "platform/services/automation.h"
+#include "platform/ui/widgets.h"
+#include "rules/single_model_controller.h"
+#include "scenes/single_scene.h"
+#include "scenes/swipe_bot.h"
+#include "shell/scene_flow.h"
+#include "state/global_data.h"
+
+namespace swish {
+
+namespace {
+const char* kModes[] = {"arcade", "freethrow", "notmiss", "timeattack", "threepoint"};
+
+// Watches the game for the bot: answers the offer and reports the result.
+class AutoplayDriver : public eng::Component {
+public:
+    std::string mode;
+    bool reported = false;
+
+    void Update() override {
+        if (reported) return;
+        if (eng::GameObject* offer = eng::GameObject::Find("ExtraMenu")) {
+            (void)offer;
+            if (eng::Button* no = eng::FindButton("Btn_NoUse")) no->Press();
+        }
+        auto* c = dynamic_cast<SingleModelController*>(GameController::share.get());
+        eng::GameObject* over = eng::GameObject::Find("GameOverMenu");
+        if (!c || !over) return;
+        reported = true;
+        const GamePlayer& p = c->_player;
+        nlohmann::ordered_json j;
+        j["mode"] = mode;
+        j["score"] = p.Score();
+        j["shots"] = p.Shots();
+        j["goals"] = p.Goals();
+        j["clear_goals"] = p.ClearGoals();
+        j["hoop_goals"] = p.HoopGoals();
+        j["max_combo"] = p.MaxCombs();
+        j["coins_paid"] = c->GetReward();
+        j["record"] = GlobalData::share ? GlobalData::share->GetSingleRecord(c->_singleType) : 0;
+        std::printf("%s\n", j.dump().c_str());
+        std::fflush(stdout);
+        eng::AppControl::RequestQuit(0);
+    }
+};
+
+bool ThrowingOpen() {
+    GameController* c = GameController::share.get();
+    return c && !c->IsTimeOut() && !c->IsPause();
+}
+}  // namespace
+
+bool EnterSingleMode(const std::string& mode) {
+    SingleType t = SingleTypeFromName(mode);
+    if (t == SingleType::NONE || !GlobalData::share || !GameSceneManager::share) return false;
+    GlobalData* gd = GlobalData::share.get();
+    gd->_playModel = ControllerMode::Single;
+    gd->_singleType = t;
+    gd->SetGameSceneID(std::clamp(static_cast<int>(t), 0, 4) + 1);
+    GameSceneManager::share->Loading("S" + std::to_string(gd->GameSceneID()));
+    return true;
+}
+
+void RegisterPlayModes() {
+    for (const char* m : kModes) {
+        std::string mode = m;
+        eng::PlayModes::Register(mode, [mode] { EnterSingleMode(mode); });
+        eng::Autoplay::Register(mode, [mode] {
+            if (!EnterSingleMode(mode)) return;
+            eng::GameObject* go = eng::GameObject::Create("Autoplay");
+            auto* bot = go->AddComponent<SwipeBot>();
+            bot->skill = eng::Autoplay::skill;
+            bot->mayThrow = ThrowingOpen;
+            go->AddComponent<AutoplayDriver>()->mode = mode;
+            eng::GameObject::DontDestroyOnLoad(go);
+        });
+    }
+}
+
+}  // namespace swish

@@ -1,0 +1,419 @@
+#include "scenes/single_scene.h"
+
+#include <nlohmann/json.hpp>
+
+#include "platform/core/log.h"
+#include "platform/input/input.h"
+#include "platform/scene/particles.h"
+#include "platform/scene/render_data.h"
+#include "platform/services/assets.h"
+#include "rules/energy_bar.h"
+#include "rules/single_modes.h"
+#include "rules/single_screens.h"
+#include "scenes/game_scene.h"
+#include "scenes/ui_kit.h"
+#include "shell/panel_manager.h"
+#include "shell/scene_flow.h"
+#include "shell/single_main_menu.h"
+#include "shooting/effects.h"
+#include "shooting/hoop_core.h"
+
+namespace swish {
+
+using eng::Color;
+using eng::Vec2;
+using eng::Vec3;
+
+namespace {
+
+// The screens of the scene being played, found by the controller template.
+struct SingleScreens {
+    eng::Handle<PanelManager> menuManager;
+    eng::Handle<eng::Animator> mainMenu, extraMenu, gameOverMenu, pauseMenu;
+    eng::Handle<eng::Text> countDown, score, time, balls;
+    eng::Handle<EnergyBar> energy;
+    eng::Handle<PlusScoreText> popup;
+    eng::Handle<eng::GameObject> bonusActiveTip, bonusGetTip;
+} g_screens;
+
+ShootPoint ReadPoint(const nlohmann::json& j, ShootPoint d) {
+    if (!j.is_object() || !j.contains("angle") || !j.contains("z") || !j["angle"].is_number() || !j["z"].is_number())
+        return d;
+    return {j["angle"].get<float>(), j["z"].get<float>()};
+}
+
+SingleModeConfig LoadConfig() {
+    SingleModeConfig c;
+    std::string err;
+    nlohmann::json j = eng::Assets::Load("single_modes.json", &err);
+    if (!j.is_object()) return c;
+    auto num = [&](const char* k, int d, int lo, int hi) {
+        if (!j.contains(k)) return d;
+        if (!j[k].is_number_integer() || j[k].get<long long>() < lo || j[k].get<long long>() > hi) {
+            eng::Log::Error(std::string("single_modes.json: \"") + k + "\" must be a whole number from " +
+                            std::to_string(lo) + " to " + std::to_string(hi) + "; using " + std::to_string(d));
+            return d;
+        }
+        return j[k].get<int>();
+    };
+    c.arcadeBalls = num("arcadeBalls", c.arcadeBalls, 1, 99);
+    c.freeThrowBalls = num("freeThrowBalls", c.freeThrowBalls, 1, 99);
+    c.notMissBalls = num("notMissBalls", c.notMissBalls, 1, 99);
+    c.gameTime = num("gameTime", c.gameTime, 5, 600);
+    c.extraTime = num("extraTime", c.extraTime, 1, 600);
+    c.extraBall = num("extraBall", c.extraBall, 1, 99);
+    c.extraCost = num("extraCost", c.extraCost, 0, 100000);
+    c.energyIncreaseAmp = num("energyIncreaseAmp", c.energyIncreaseAmp, 1, 100);
+    c.energyDecreaseAmp = num("energyDecreaseAmp", c.energyDecreaseAmp, 0, 100);
+    if (j.contains("offerStayTime") && j["offerStayTime"].is_number())
+        c.offerStayTime = std::max(0.f, j["offerStayTime"].get<float>());
+    if (j.contains("fixPoint")) c.fixPoint = ReadPoint(j["fixPoint"], c.fixPoint);
+    if (j.contains("threePoints") && j["threePoints"].is_array() && j["threePoints"].size() == 5) {
+        std::vector<ShootPoint> pts;
+        for (auto& p : j["threePoints"]) pts.push_back(ReadPoint(p, {0.f, 6.75f}));
+        c.threePoints = pts;
+    }
+    return c;
+}
+
+// Keeps a UI element over a point of the 3D scene (the hoop's lit edge and sign).
+class FollowWorldPoint : public eng::Component {
+public:
+    eng::Handle<eng::Transform> target;
+    Vec3 offset{0.f};
+    void LateUpdate() override {
+        auto* rt = GetComponent<eng::RectTransform>();
+        if (!target || !rt || !eng::Camera::main) return;
+        float w = static_cast<float>(eng::Screen::width), h = static_cast<float>(eng::Screen::height);
+        Vec3 p = eng::Camera::main->WorldToScreenPoint(target->position() + offset, w, h);
+        if (p.z <= 0) return;
+        Vec2 c = eng::Canvas::ScreenToCanvas({p.x, p.y});
+        rt->anchorMin = rt->anchorMax = {0, 0};
+        rt->anchoredPosition = c;
+    }
+};
+
+eng::ParticleSystem* Burst(eng::Transform* at, const std::string& name, Color a, Color b, int count,
+                           eng::ParticleSystem::Look look, float speed) {
+    eng::GameObject* go = eng::GameObject::Create(name, at);
+    auto* ps = go->AddComponent<eng::ParticleSystem>();
+    ps->startColor = a;
+    ps->startColor2 = b;
+    ps->randomBetweenColors = true;
+    ps->bursts = {{0.f, count}};
+    ps->duration = 0.3f;
+    ps->startSpeedMin = speed * 0.5f;
+    ps->startSpeedMax = speed;
+    ps->startSizeMin = 0.04f;
+    ps->startSizeMax = 0.09f;
+    ps->startLifetimeMin = 0.5f;
+    ps->startLifetimeMax = 0.9f;
+    ps->shape = eng::ParticleSystem::Shape::Sphere;
+    ps->shapeRadius = 0.2f;
+    ps->gravityModifier = 0.4f;
+    ps->look = look;
+    return ps;
+}
+
+// The hoop's offer visuals and its effects.
+void DressHoop() {
+    HoopCore* hoop = HoopCore::share.get();
+    const GameScene& gs = CurrentGameScene();
+    if (!hoop || !gs.canvas || !gs.ring) return;
+    eng::Transform* canvas = gs.canvas->transform();
+    eng::Image* edge = ui::Picture(canvas, "HoopEdge", "glow", {0, 0}, {240, 90}, {1, 1, 1, 0});
+    auto* f1 = edge->gameObject()->AddComponent<FollowWorldPoint>();
+    f1->target = gs.ring;
+    eng::Image* sign = ui::Picture(canvas, "BonusSign", "icon_star", {0, 0}, {90, 90}, {1, 1, 1, 0});
+    auto* f2 = sign->gameObject()->AddComponent<FollowWorldPoint>();
+    f2->target = gs.ring;
+    f2->offset = Vec3(0, 0.75f, 0.35f);
+    hoop->_hoopEdge = edge;
+    hoop->_bonusImage = sign;
+    hoop->_edgeColors = {{1.f, 0.85f, 0.2f, 1}, {0.35f, 0.85f, 1.f, 1}, {1.f, 0.35f, 0.55f, 1}};
+    // +2, +4, +6, extra ball, extra time.
+    for (const char* s : {"icon_plus", "icon_star", "icon_fire", "icon_ball", "icon_clock"})
+        hoop->_bonusSprites.push_back({s, 90, 90});
+    eng::Transform* ring = gs.ring.get();
+    hoop->_goalEffects = {
+        Burst(ring, "GoalEffect_Normal", {1, 1, 1, 1}, {1, 0.8f, 0.4f, 1}, 30, eng::ParticleSystem::Look::Spark, 2.5f),
+        Burst(ring, "GoalEffect_Clear", {1, 0.85f, 0.2f, 1}, {1, 1, 0.6f, 1}, 60, eng::ParticleSystem::Look::Star, 3.5f),
+        Burst(ring, "GoalEffect_Hoop", {0.35f, 0.85f, 1, 1}, {1, 1, 1, 1}, 40, eng::ParticleSystem::Look::Spark, 3.f),
+    };
+    eng::Transform* board = ring->parent() ? ring->parent()->Find("Board") : nullptr;
+    hoop->_hitEffect = Burst(board ? board : ring, "HitEffect", {1, 1, 1, 1}, {1, 1, 1, 1}, 35,
+                             eng::ParticleSystem::Look::Spark, 2.f);
+}
+
+eng::Button* IconButton(eng::Transform* parent, const std::string& name, const std::string& icon, Vec2 pos, Vec2 size,
+                        std::function<void()> fn, Vec2 anchor = {0.5f, 0.5f}) {
+    eng::Button* b = ui::Btn(parent, name, "", "button_blue", pos, size, std::move(fn), anchor);
+    ui::Picture(b->transform(), name + "_Icon", "icon_" + icon, {0, 0}, size * 0.6f);
+    return b;
+}
+
+// Eight statistics rows with their labels; returns the value texts.
+std::vector<eng::Handle<eng::Text>> StatRows(eng::Transform* parent, float top) {
+    static const char* kLabels[8] = {"Score", "Best", "Shots", "Goals", "Swishes", "Success", "Points", "Best combo"};
+    std::vector<eng::Handle<eng::Text>> out;
+    for (int i = 0; i < 8; ++i) {
+        float y = top - 46.f * static_cast<float>(i);
+        auto* l = ui::Label(parent, std::string("Stat") + std::to_string(i) + "_Label", kLabels[i], {-110, y},
+                            {240, 40}, 26, {0.75f, 0.82f, 1, 1});
+        l->alignment = eng::Text::Align::Left;
+        auto* v = ui::Label(parent, "Stat" + std::to_string(i), "0", {120, y}, {200, 40}, 28);
+        v->alignment = eng::Text::Align::Right;
+        out.push_back(v);
+    }
+    return out;
+}
+
+SingleModelController* Controller() { return dynamic_cast<SingleModelController*>(GameController::share.get()); }
+
+}  // namespace
+
+const SingleModeConfig& SingleModeSettings() {
+    static SingleModeConfig c = LoadConfig();
+    return c;
+}
+
+SingleType SingleTypeFromName(const std::string& n) {
+    if (n == "arcade") return SingleType::ARCADE;
+    if (n == "freethrow") return SingleType::FREE_THROW;
+    if (n == "notmiss") return SingleType::NOT_MISS;
+    if (n == "timeattack") return SingleType::TIME_ATTACK;
+    if (n == "threepoint") return SingleType::THREE_POINT;
+    return SingleType::NONE;
+}
+
+const char* SingleModeName(SingleType t) {
+    switch (t) {
+        case SingleType::ARCADE: return "arcade";
+        case SingleType::FREE_THROW: return "freethrow";
+        case SingleType::NOT_MISS: return "notmiss";
+        case SingleType::TIME_ATTACK: return "timeattack";
+        case SingleType::THREE_POINT: return "threepoint";
+        case SingleType::CHALLENGE: return "challenge";
+        default: return "none";
+    }
+}
+
+void BuildSingleScreens() {
+    g_screens = SingleScreens{};
+    const GameScene& gs = CurrentGameScene();
+    if (!gs.canvas) return;
+    const SingleModeConfig& cfg = SingleModeSettings();
+    eng::Transform* canvas = gs.canvas->transform();
+    DressHoop();
+
+    auto* mgr = eng::GameObject::Create("MenuManager", canvas)->AddComponent<PanelManager>();
+    mgr->gameObject()->AddComponent<eng::RectTransform>();
+    g_screens.menuManager = mgr;
+
+    // ---- HUD -------------------------------------------------------------------------
+    eng::Animator* hud = ui::Panel(canvas, "MainMenu", false);
+    g_screens.mainMenu = hud;
+    eng::Transform* h = hud->transform();
+    ui::Picture(h, "TopBar", "panel", {0, 0}, {640, 150}, {0.05f, 0.08f, 0.2f, 0.78f}, {0.5f, 1.f});
+    auto* header = hud->gameObject()->AddComponent<SingleMainMenu>();
+    auto* name = ui::Label(h, "PlayerName", "???", {20, -14}, {260, 34}, 22, {0.8f, 0.86f, 1, 1}, {0.f, 1.f});
+    name->alignment = eng::Text::Align::Left;
+    header->_playerName = name;
+    g_screens.score = ui::Label(h, "ScoreText", "0", {0, -52}, {300, 70}, 58, {1, 1, 1, 1}, {0.5f, 1.f});
+    eng::GameObject* ballPanel = ui::Node(h, "BallPanel", {28, -84}, {170, 56}, {0.f, 1.f});
+    ui::Picture(ballPanel->transform(), "BallIcon", "icon_ball", {-45, 0}, {46, 46});
+    g_screens.balls = ui::Label(ballPanel->transform(), "BallText", "0", {25, 0}, {100, 50}, 38);
+    ballPanel->SetActive(false);
+    eng::GameObject* timePanel = ui::Node(h, "TimePanel", {28, -84}, {170, 56}, {0.f, 1.f});
+    ui::Picture(timePanel->transform(), "TimeIcon", "icon_clock", {-45, 0}, {46, 46});
+    g_screens.time = ui::Label(timePanel->transform(), "TimeText", "0", {25, 0}, {100, 50}, 38);
+    timePanel->SetActive(false);
+    header->_ballPanel = ballPanel;
+    header->_timePanel = timePanel;
+    eng::GameObject* targetPanel = ui::Node(h, "TargetPanel", {0, -130}, {300, 40}, {0.5f, 1.f});
+    targetPanel->SetActive(false);
+    header->_targetPanel = targetPanel;
+
+    // Energy bar under the top bar.
+    eng::GameObject* energy = ui::Node(h, "EnergyBar", {0, -170}, {420, 34}, {0.5f, 1.f});
+    auto* eb = energy->AddComponent<EnergyBar>();
+    eng::Image* barBg = ui::Picture(energy->transform(), "EnergyBg", "bar_bg", {0, 0}, {420, 30});
+    eng::Image* bar = ui::Picture(energy->transform(), "EnergyFill", "bar_fill", {0, 0}, {412, 22}, {1, 0.62f, 0.15f, 1});
+    bar->type = eng::Image::Type::Filled;
+    bar->fillAmount = 0.f;
+    eb->_bar = bar;
+    eb->_barBg = barBg;
+    eb->_text = ui::Label(energy->transform(), "EnergyText", "X1", {250, 0}, {80, 34}, 28);
+    eb->_barSprites = {eng::Sprite{"bar_fill", 412, 22}, eng::Sprite{"bar_fill", 412, 22}};
+    eb->_bgSprites = {eng::Sprite{"bar_bg", 420, 30}, eng::Sprite{"glow", 420, 30}};
+    eb->_textColors = {Color{1, 1, 1, 1}, Color{1, 0.5f, 0.1f, 1}};
+    g_screens.energy = eb;
+
+    // Pause button, top right.
+    eng::Handle<PanelManager> hm = mgr;
+    IconButton(h, "Btn_Pause", "pause", {-20, -20}, {80, 80},
+               [hm] {
+                   if (hm && g_screens.pauseMenu) {
+                       hm->ButtonClick();
+                       hm->OpenPanel(g_screens.pauseMenu.get());
+                   }
+               },
+               {1.f, 1.f});
+
+    g_screens.countDown = ui::Label(h, "CountDown", "3", {0, 60}, {300, 200}, 160, {1, 0.85f, 0.25f, 1});
+    g_screens.countDown->gameObject()->SetActive(false);
+
+    // The points popup: rises and fades, then switches itself off.
+    eng::GameObject* pop = ui::Node(h, "PlusScore", {0, 120}, {520, 140});
+    auto* plus = pop->AddComponent<PlusScoreText>();
+    plus->_descText = ui::Label(pop->transform(), "PlusScoreDesc", "", {0, 36}, {520, 50}, 40);
+    plus->_scoreText = ui::Label(pop->transform(), "PlusScoreValue", "", {0, -20}, {520, 60}, 50);
+    plus->_colors = {{1, 1, 1, 1}, {1, 0.85f, 0.2f, 1}, {0.45f, 0.85f, 1, 1}};
+    plus->_descColors = {{1, 1, 1, 1}, {1, 0.6f, 0.1f, 1}, {0.45f, 0.85f, 1, 1}};
+    auto* popAnim = pop->AddComponent<eng::Animator>();
+    eng::AnimClip rise = eng::AnimClip::Slide(1.1f, Vec3(0, 110, 0), false);
+    rise.Event(1.1f, "AnimationComplete");
+    popAnim->AddState("Show", rise);
+    pop->SetActive(false);
+    g_screens.popup = plus;
+
+    auto* activeTip = ui::Label(h, "BonusActiveTip", "Bank it off the board for the bonus!", {0, -230}, {600, 40}, 26,
+                                {0.5f, 0.9f, 1, 1}, {0.5f, 1.f});
+    activeTip->gameObject()->SetActive(false);
+    auto* getTip = ui::Label(h, "BonusGetTip", "BONUS!", {0, 230}, {400, 70}, 56, {1, 0.85f, 0.2f, 1});
+    getTip->gameObject()->SetActive(false);
+    g_screens.bonusActiveTip = activeTip->gameObject();
+    g_screens.bonusGetTip = getTip->gameObject();
+
+    // ---- the offer ---------------------------------------------------------------------
+    eng::Animator* extra = ui::Panel(canvas, "ExtraMenu", true);
+    g_screens.extraMenu = extra;
+    eng::Transform* x = extra->transform();
+    ui::Frame(x, "ExtraFrame", {0, 0}, {520, 560});
+    auto* offer = extra->gameObject()->AddComponent<SingleExtraUIManager>();
+    offer->_titleText = ui::Label(x, "ExtraTitle", "Extra Ball", {0, 220}, {480, 60}, 46, {1, 0.85f, 0.25f, 1});
+    offer->_extraImage = ui::Picture(x, "ExtraImage", "icon_ball", {0, 100}, {120, 120});
+    offer->_sprites = {{"icon_clock", 120, 120}, {"icon_ball", 120, 120}};
+    offer->_extraText = ui::Label(x, "ExtraText", "+3 Ball", {0, 0}, {400, 60}, 44);
+    eng::Image* gauge = ui::Picture(x, "ExtraProgress", "circle", {0, 100}, {170, 170}, {1, 0.85f, 0.25f, 0.5f});
+    gauge->type = eng::Image::Type::Filled;
+    gauge->fillMethod = eng::Image::FillMethod::Radial360;
+    offer->_progressImage = gauge;
+    offer->_stayTime = cfg.offerStayTime;
+    eng::Handle<SingleExtraUIManager> ho = offer;
+    eng::Button* use = ui::Btn(x, "Btn_Use", "", "button_green", {0, -110}, {300, 90}, [ho] {
+        if (ho) ho->Use();
+    });
+    offer->_useImage = ui::Picture(use->transform(), "UseIcon", "icon_cash", {-70, 0}, {54, 54});
+    offer->_costBg = ui::Picture(use->transform(), "CostBg", "pill", {30, 0}, {130, 56}, {0, 0, 0, 0.35f});
+    offer->_costText = ui::Label(use->transform(), "CostText", "10", {30, 0}, {130, 56}, 36);
+    offer->_videoImage = ui::Picture(use->transform(), "VideoIcon", "icon_video", {0, 0}, {64, 64});
+    ui::Btn(x, "Btn_NoUse", "No thanks", "button_gray", {0, -220}, {260, 70}, [ho] {
+        if (ho) ho->NoUse();
+    });
+    offer->_extraTime = cfg.extraTime;
+    offer->_extraBall = cfg.extraBall;
+    offer->_extraCost = cfg.extraCost;
+
+    // ---- pause -----------------------------------------------------------------------------
+    eng::Animator* pause = ui::Panel(canvas, "PauseMenu", true);
+    g_screens.pauseMenu = pause;
+    eng::Transform* p = pause->transform();
+    ui::Frame(p, "PauseFrame", {0, 20}, {520, 700});
+    ui::Label(p, "PauseTitle", "PAUSED", {0, 300}, {400, 60}, 48, {1, 0.85f, 0.25f, 1});
+    auto* pm = pause->gameObject()->AddComponent<SinglePauseUIManager>();
+    pm->_infoTexts = StatRows(p, 220);
+    eng::Handle<SinglePauseUIManager> hp = pm;
+    eng::Handle<eng::Animator> hpause = pause;
+    ui::Btn(p, "Btn_Continue", "Continue", "button_green", {0, -190}, {300, 80}, [hp, hm, hpause] {
+        if (hm) hm->OpenPanel(g_screens.mainMenu.get());
+        if (hp) hp->Continue();
+    });
+    IconButton(p, "Btn_PauseReplay", "replay", {-80, -290}, {100, 90}, [hp, hm] {
+        if (hm) hm->OpenPanel(g_screens.mainMenu.get());
+        if (hp) hp->Replay();
+    });
+    IconButton(p, "Btn_PauseHome", "home", {80, -290}, {100, 90}, [hp] {
+        if (hp) hp->Home();
+    });
+
+    // ---- result ---------------------------------------------------------------------------
+    eng::Animator* over = ui::Panel(canvas, "GameOverMenu", true);
+    g_screens.gameOverMenu = over;
+    eng::Transform* o = over->transform();
+    ui::Frame(o, "OverFrame", {0, 20}, {540, 760});
+    ui::Label(o, "OverTitle", "GAME OVER", {0, 330}, {460, 60}, 48, {1, 0.85f, 0.25f, 1});
+    auto* gm = over->gameObject()->AddComponent<SingleGameOverUIManager>();
+    gm->_infoTexts = StatRows(o, 250);
+    gm->_highScoreTag = ui::Picture(o, "HighScoreTag", "icon_star", {190, 290}, {90, 90}, {1, 0.85f, 0.2f, 1});
+    ui::Picture(o, "RewardIcon", "icon_coin", {-60, -150}, {56, 56});
+    gm->_rewardText = ui::Label(o, "RewardText", "0", {40, -150}, {200, 56}, 42, {1, 0.85f, 0.25f, 1});
+    eng::Handle<SingleGameOverUIManager> hg = gm;
+    // The high-score tag appears once the panel has finished coming in.
+    struct MoveEndHook : eng::Component {
+        eng::Handle<SingleGameOverUIManager> target;
+        void OnEnable() override {
+            if (auto* a = GetComponent<eng::Animator>())
+                Listen(a->onStateEntered, [this](const std::string& s) {
+                    if (s == "Opened" && target) target->MoveEnd();
+                });
+        }
+    };
+    over->gameObject()->AddComponent<MoveEndHook>()->target = gm;
+    IconButton(o, "Btn_Replay", "replay", {-90, -270}, {140, 100}, [hg, hm] {
+        if (hm) hm->OpenPanel(g_screens.mainMenu.get());
+        if (hg) hg->Replay();
+    });
+    IconButton(o, "Btn_Home", "home", {90, -270}, {140, 100}, [hg] {
+        if (hg) hg->Home();
+    });
+}
+
+namespace {
+// Wires one mode controller to the screens of the scene.
+template <class C>
+C* AddMode(eng::Transform* parent, const char* name, eng::Handle<eng::GameObject>* slot) {
+    eng::GameObject* go = eng::GameObject::Create(name, parent);
+    go->SetActive(false);
+    auto* c = go->AddComponent<C>();
+    const SingleModeConfig& cfg = SingleModeSettings();
+    c->_menuManager = g_screens.menuManager;
+    c->_mainMenu = g_screens.mainMenu;
+    c->_extraMenu = g_screens.extraMenu;
+    c->_gameOverMenu = g_screens.gameOverMenu;
+    c->_countDownText = g_screens.countDown;
+    c->_plusScoreText = g_screens.popup;
+    c->_timeText = g_screens.time;
+    c->_ballText = g_screens.balls;
+    c->_bonusActiveTip = g_screens.bonusActiveTip;
+    c->_bonusGetTip = g_screens.bonusGetTip;
+    c->_player.scoreText = g_screens.score;
+    c->_player.energyBar = g_screens.energy;
+    c->_gameTime = cfg.gameTime;
+    c->_energyIncreaseAmp = cfg.energyIncreaseAmp;
+    c->_energyDecreaseAmp = cfg.energyDecreaseAmp;
+    *slot = go;
+    return c;
+}
+
+eng::GameObject* BuildSingleController() {
+    const SingleModeConfig& cfg = SingleModeSettings();
+    eng::GameObject* root = eng::GameObject::Create("SingleController");
+    auto* sel = root->AddComponent<ModelSelectController>();
+    eng::Transform* t = root->transform();
+    AddMode<ArcadeController>(t, "ArcadeController", &sel->_arcadeController)->_ballCount = cfg.arcadeBalls;
+    auto* free = AddMode<FreeThrowController>(t, "FreeThrowController", &sel->_freethrowController);
+    free->_ballCount = cfg.freeThrowBalls;
+    free->_fixPoint = cfg.fixPoint;
+    AddMode<NotMissController>(t, "NotMissController", &sel->_notmissController)->_ballCount = cfg.notMissBalls;
+    AddMode<TimeAttackController>(t, "TimeAttackController", &sel->_timeattackController);
+    auto* three = AddMode<ThreePointController>(t, "ThreePointController", &sel->_3PointController);
+    for (size_t i = 0; i < three->_shootPoints.size() && i < cfg.threePoints.size(); ++i)
+        three->_shootPoints[i] = cfg.threePoints[i];
+    return root;
+}
+}  // namespace
+
+void RegisterSingleTemplates() { eng::Resources::Register("Prefabs/SingleController", BuildSingleController); }
+
+}  // namespace swish

@@ -1,0 +1,63 @@
+#include "scenes/swipe_bot.h"
+
+#include <algorithm>
+
+#include "platform/core/random.h"
+#include "platform/core/time.h"
+#include "platform/input/input.h"
+#include "platform/scene/render_data.h"
+#include "shooting/main_camera_core.h"
+#include "shooting/shoot_test.h"
+
+namespace swish {
+
+namespace {
+constexpr int kDragFrames = 24;  // about 0.4 s: long enough for the ball to turn to the aim
+}
+
+void SwipeBot::Update() {
+    ShootTest* s = ShootTest::instance.get();
+    if (!s) return;
+    float w = static_cast<float>(eng::Screen::width), h = static_cast<float>(eng::Screen::height);
+    if (phase_ == Phase::Waiting) {
+        bool ready = s->_ballIsReady && s->_cameraIsReady && !s->throwPending() && (!mayThrow || mayThrow());
+        if (!ready) {
+            wait_ = 0.f;
+            return;
+        }
+        wait_ += eng::Time::unscaledDeltaTime;
+        if (wait_ < thinkTime) return;
+        // Aim at the ring as the camera sees it; a lesser bot strays sideways and
+        // swipes too short or too long.
+        eng::Vec2 ring(w * 0.5f, h * 0.6f);
+        if (eng::Camera::main && s->_ringTrans) {
+            eng::Vec3 p = eng::Camera::main->WorldToScreenPoint(s->_ringTrans->position(), w, h);
+            if (p.z > 0) ring = {p.x, p.y};
+        }
+        float spread = (1.f - std::clamp(skill, 0.f, 1.f));
+        float dx = eng::Random::Range(-1.f, 1.f) * spread * w * 0.12f;
+        float dv = eng::Random::Range(-1.f, 1.f) * spread * 0.08f;
+        from_ = {std::clamp(ring.x + dx, 5.f, w - 5.f), h * 0.12f};
+        to_ = {from_.x, from_.y + (0.3f + dv) * h};
+        // The release point must be where the aim points: the top of the swipe.
+        to_.x = std::clamp(ring.x + dx, 5.f, w - 5.f);
+        eng::Input::Queue(eng::Input::Kind::Down, from_);
+        phase_ = Phase::Dragging;
+        step_ = 0;
+        return;
+    }
+    // Dragging: move in small steps, hold on the aim for the ball to turn, then release.
+    ++step_;
+    float t = std::min(1.f, static_cast<float>(step_) / (kDragFrames * 0.5f));
+    eng::Vec2 p = from_ + (to_ - from_) * t;
+    if (step_ < kDragFrames) {
+        eng::Input::Queue(eng::Input::Kind::Move, p);
+    } else {
+        eng::Input::Queue(eng::Input::Kind::Up, to_);
+        ++swipes;
+        phase_ = Phase::Waiting;
+        wait_ = 0.f;
+    }
+}
+
+}  // namespace swish

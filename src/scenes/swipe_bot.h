@@ -1,0 +1,31 @@
+#pragma once
+// A bot that throws through the same input path as a person: it waits until
+// the player's ball is ready, then drags a finger up the screen towards the
+// ring. Its skill sets how far its swipes stray; a perfect bot scores nearly
+// every time, a poor one misses often.
+#include <functional>
+
+#include "platform/core/object.h"
+
+namespace swish {
+
+class SwipeBot : public eng::Component {
+public:
+    /// 0..1: 1 swipes straight at the ring with the right length.
+    float skill = 0.8f;
+    /// Seconds the bot waits once the ball is ready before it starts a swipe.
+    float thinkTime = 0.25f;
+    /// Whether throwing is open now (the match's own rules).
+    std::function<bool()> mayThrow;
+    int swipes = 0;
+
+    void Update() override;
+
+private:
+    enum class Phase { Waiting, Dragging } phase_ = Phase::Waiting;
+    float wait_ = 0.f;
+    int step_ = 0;
+    eng::Vec2 from_{0.f}, to_{0.f};
+};
+
+}  // namespace swish
