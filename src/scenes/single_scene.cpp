@@ -168,8 +168,6 @@ std::vector<eng::Handle<eng::Text>> StatRows(eng::Transform* parent, float top) 
     return out;
 }
 
-SingleModelController* Controller() { return dynamic_cast<SingleModelController*>(GameController::share.get()); }
-
 }  // namespace
 
 const SingleModeConfig& SingleModeSettings() {
