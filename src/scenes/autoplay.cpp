@@ -10,6 +10,7 @@
 #include "rules/single_model_controller.h"
 #include "scenes/single_scene.h"
 #include "scenes/swipe_bot.h"
+#include "shell/menu_pages.h"
 #include "shell/scene_flow.h"
 #include "state/global_data.h"
 
@@ -60,11 +61,9 @@ bool ThrowingOpen() {
 bool EnterSingleMode(const std::string& mode) {
     SingleType t = SingleTypeFromName(mode);
     if (t == SingleType::NONE || !GlobalData::share || !GameSceneManager::share) return false;
-    GlobalData* gd = GlobalData::share.get();
-    gd->_playModel = ControllerMode::Single;
-    gd->_singleType = t;
-    gd->SetGameSceneID(std::clamp(static_cast<int>(t), 0, 4) + 1);
-    GameSceneManager::share->Loading("S" + std::to_string(gd->GameSceneID()));
+    // The same path as the single-player page's mode buttons.
+    StartSceneCore::entryChosen = true;
+    SinglePlayerPage::ChooseMode(static_cast<int>(t));
     return true;
 }
 

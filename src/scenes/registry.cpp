@@ -6,6 +6,7 @@
 #include "rules/controller_creator.h"
 #include "scenes/autoplay.h"
 #include "scenes/game_scene.h"
+#include "scenes/menu_scene.h"
 #include "scenes/practice.h"
 #include "scenes/single_scene.h"
 #include "shell/scene_flow.h"
@@ -18,6 +19,7 @@ namespace swish {
 void RegisterGame() {
     RegisterStartScene();
     RegisterLoadingScene();
+    RegisterMenuScene();
     RegisterShooterTemplates();
     RegisterSingleTemplates();
     RegisterPlayModes();

@@ -6,7 +6,9 @@
 #include "platform/core/scene.h"
 #include "platform/services/assets.h"
 #include "shell/game_sdk_manager.h"
+#include "shell/menu_pages.h"
 #include "shell/scene_flow.h"
+#include "shooting/sound_controller.h"
 #include "state/global_data.h"
 
 namespace swish {
@@ -64,6 +66,13 @@ GlobalData* CreateSharedState() {
     go->AddComponent<GameSDKManager>();
     go->AddComponent<GameSceneManager>();
     go->AddComponent<MainMenuManager>();
+    // Music and effects play across scenes: the same track goes on from the menu into a game.
+    eng::GameObject* music = eng::GameObject::Create("GameMusic", go->transform());
+    music->AddComponent<eng::AudioSource>();
+    music->AddComponent<GameBMGController>()->UseBankClips();
+    eng::GameObject* sound = eng::GameObject::Create("GameSound", go->transform());
+    sound->AddComponent<eng::AudioSource>();
+    sound->AddComponent<GameSoundController>()->UseBankClips();
     eng::GameObject::DontDestroyOnLoad(go);
     return gd;
 }
@@ -71,7 +80,9 @@ GlobalData* CreateSharedState() {
 void RegisterStartScene() {
     eng::SceneManager::Register("StartScene", [] {
         // The shared state is made once per run; a second visit keeps the first.
-        if (!GlobalData::share) CreateSharedState();
+        GlobalData* gd = GlobalData::share ? GlobalData::share.get() : CreateSharedState();
+        auto* core = eng::GameObject::Create("StartSceneCore")->AddComponent<StartSceneCore>();
+        core->_globalData = gd->gameObject();
     });
 }
 

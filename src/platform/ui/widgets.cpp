@@ -1,6 +1,7 @@
 #include "platform/ui/widgets.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 #include "platform/core/engine.h"
@@ -104,8 +105,14 @@ void Toggle::setIsOn(bool on) {
     onValueChanged.Raise(on);
 }
 
+void Slider::SetValueWithoutNotify(float v) {
+    value_ = std::clamp(v, minValue, maxValue);
+    if (fill) fill->fillAmount = maxValue > minValue ? (value_ - minValue) / (maxValue - minValue) : 0.f;
+}
+
 void Slider::setValue(float v) {
     v = std::clamp(v, minValue, maxValue);
+    if (wholeNumbers) v = std::round(v);
     if (v == value_) return;
     value_ = v;
     if (fill) fill->fillAmount = maxValue > minValue ? (v - minValue) / (maxValue - minValue) : 0.f;

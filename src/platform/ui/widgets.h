@@ -131,8 +131,12 @@ class Slider : public Selectable {
 public:
     Event<float> onValueChanged;
     float minValue = 0, maxValue = 1;
+    /// Values snap to whole numbers (a 0/1 slider works as a switch).
+    bool wholeNumbers = false;
     float value() const { return value_; }
     void setValue(float v);
+    /// Moves the slider without raising onValueChanged (showing a stored setting).
+    void SetValueWithoutNotify(float v);
     Handle<Image> fill;
 
 private:

@@ -1,0 +1,149 @@
+#include "scenes/menu_scene.h"
+
+#include "platform/core/scene.h"
+#include "scenes/ui_kit.h"
+#include "shell/menu_pages.h"
+#include "shell/panel_manager.h"
+#include "state/global_data.h"
+
+namespace swish {
+
+using eng::Color;
+using eng::Vec2;
+
+namespace {
+
+const Color kGold{1.f, 0.84f, 0.25f, 1.f};
+
+// A page: a framed panel with a title and a back button to the main panel.
+eng::Animator* Page(eng::Transform* canvas, const std::string& name, const std::string& title,
+                    eng::Handle<PanelManager> mgr, eng::Handle<eng::Animator>* mainPanel) {
+    eng::Animator* a = ui::Panel(canvas, name, false);
+    ui::Frame(a->transform(), name + "_Frame", {0, -20}, {580, 820});
+    ui::Label(a->transform(), name + "_Title", title, {0, 350}, {520, 70}, 50, kGold);
+    ui::Btn(a->transform(), name + "_Back", "Back", "button_gray", {0, -370}, {240, 76}, [mgr, mainPanel] {
+        if (!mgr) return;
+        mgr->ButtonClick();
+        mgr->OpenPanel(mainPanel->get());
+    });
+    return a;
+}
+
+eng::Handle<eng::Animator> g_main;  // the main panel of the menu scene being shown
+
+void BuildMenu() {
+    eng::GameObject* canvasGo = eng::GameObject::Create("Canvas");
+    canvasGo->setTag("Canvas");
+    canvasGo->AddComponent<eng::Canvas>();
+    auto* crt = canvasGo->AddComponent<eng::RectTransform>();
+    crt->anchorMin = {0, 0};
+    crt->anchorMax = {1, 1};
+    crt->sizeDelta = {0, 0};
+    eng::GameObject::Create("EventSystem")->AddComponent<eng::EventSystem>();
+    eng::Transform* canvas = canvasGo->transform();
+
+    // Backdrop: a dark arena with the title.
+    auto* bg = ui::Fill(canvas, "Backdrop")->AddComponent<eng::Image>();
+    bg->color = {0.07f, 0.09f, 0.2f, 1};
+    bg->raycastTarget = false;
+    ui::Picture(canvas, "BackdropGlow", "glow", {0, 200}, {900, 900}, {0.25f, 0.35f, 0.9f, 0.35f});
+
+    auto* mgrGo = eng::GameObject::Create("MenuManager", canvas);
+    mgrGo->AddComponent<eng::RectTransform>();
+    auto* mgr = mgrGo->AddComponent<PanelManager>();
+    eng::Handle<PanelManager> hm = mgr;
+
+    auto* core = eng::GameObject::Create("MenuSceneCore")->AddComponent<MenuSceneCore>();
+    core->_menuManager = mgr;
+    eng::Handle<MenuSceneCore> hc = core;
+
+    // Main panel.
+    eng::Animator* main = ui::Panel(canvas, "MainMenuPanel", false);
+    g_main = main;
+    core->_mainMenu = main;
+    eng::Transform* mt = main->transform();
+    ui::Picture(mt, "Logo", "icon_ball", {0, -60}, {150, 150}, Color::White(), {0.5f, 1.f});
+    ui::Label(mt, "Title", "SWISH", {0, -190}, {560, 120}, 96, kGold, {0.5f, 1.f});
+
+    // Single-player page: the five modes with their best scores.
+    eng::Animator* single = Page(canvas, "SinglePlayerPanel", "SINGLE PLAYER", hm, &g_main);
+    auto* page = single->gameObject()->AddComponent<SinglePlayerPage>();
+    page->records.resize(6);
+    eng::Handle<SinglePlayerPage> hp = page;
+    struct ModeButton {
+        SingleType type;
+        const char* name;
+        const char* label;
+        const char* sprite;
+    } modes[] = {{SingleType::ARCADE, "Btn_Mode_Arcade", "Arcade", "button_orange"},
+                 {SingleType::FREE_THROW, "Btn_Mode_FreeThrow", "Free Throw", "button_green"},
+                 {SingleType::NOT_MISS, "Btn_Mode_NotMiss", "Not Miss", "button_red"},
+                 {SingleType::TIME_ATTACK, "Btn_Mode_TimeAttack", "Time Attack", "button_blue"},
+                 {SingleType::THREE_POINT, "Btn_Mode_ThreePoint", "Three Point", "button_purple"}};
+    float y = 230;
+    for (const ModeButton& m : modes) {
+        int type = static_cast<int>(m.type);
+        eng::Button* b = ui::Btn(single->transform(), m.name, "", m.sprite, {0, y}, {460, 100}, [hp, hm, type] {
+            if (hm) hm->ButtonClick();
+            if (hp) hp->GotoScene(type);
+        });
+        auto* l = ui::Label(b->transform(), std::string(m.name) + "_Label", m.label, {-60, 0}, {300, 60}, 40);
+        l->alignment = eng::Text::Align::Left;
+        ui::Picture(b->transform(), std::string(m.name) + "_Star", "icon_trophy", {120, 0}, {44, 44});
+        auto* rec = ui::Label(b->transform(), std::string("Record_") + m.label, "0", {185, 0}, {90, 50}, 34, kGold);
+        page->records[static_cast<size_t>(type)] = rec;
+        y -= 120;
+    }
+
+    // Settings: music and sound switches.
+    eng::Animator* settings = Page(canvas, "SettingsPanel", "SETTINGS", hm, &g_main);
+    auto* sp = settings->gameObject()->AddComponent<SettingPanel>();
+    eng::Handle<SettingPanel> hs = sp;
+    auto sw = [&](const char* name, const char* label, const char* icon, float yy) {
+        ui::Picture(settings->transform(), std::string(name) + "_Icon", icon, {-200, yy}, {70, 70});
+        ui::Label(settings->transform(), std::string(name) + "_Label", label, {-40, yy}, {220, 60}, 40);
+        eng::Image* track = ui::Picture(settings->transform(), name, "pill", {170, yy}, {140, 60}, {0.2f, 0.25f, 0.4f, 1});
+        track->raycastTarget = true;
+        eng::Image* fill = ui::Picture(track->transform(), std::string(name) + "_Fill", "pill", {0, 0}, {140, 60},
+                                       {0.3f, 0.85f, 0.4f, 1});
+        fill->type = eng::Image::Type::Filled;
+        auto* s = track->gameObject()->AddComponent<eng::Slider>();
+        s->wholeNumbers = true;
+        s->fill = fill;
+        return s;
+    };
+    sp->_musicBar = sw("Slider_Music", "Music", "icon_music_on", 120);
+    sp->_audioBar = sw("Slider_Sound", "Sound", "icon_sound_on", -20);
+    sp->_musicBar->onValueChanged.Subscribe([hs](float v) {
+        if (hs) hs->MusicSetting(v);
+    }).Detach();
+    sp->_audioBar->onValueChanged.Subscribe([hs](float v) {
+        if (hs) hs->AudioSetting(v);
+    }).Detach();
+
+    eng::Handle<eng::Animator> hsingle = single, hsettings = settings;
+    ui::Btn(mt, "Btn_SinglePlayer", "Single Player", "button_orange", {0, 40}, {460, 110}, [hm, hsingle] {
+        if (!hm) return;
+        hm->ButtonClick();
+        hm->OpenPanel(hsingle.get());
+    });
+    ui::Btn(mt, "Btn_Leaderboard", "Leaderboard", "button_blue", {0, -100}, {460, 110}, [hm, hc] {
+        if (hm) hm->ButtonClick();
+        if (hc) hc->gPlusRank();
+    });
+    ui::Btn(mt, "Btn_Settings", "Settings", "button_green", {0, -240}, {460, 110}, [hm, hsettings] {
+        if (!hm) return;
+        hm->ButtonClick();
+        hm->OpenPanel(hsettings.get());
+    });
+    auto* name = ui::Label(canvas, "PlayerName", "", {24, 30}, {400, 40}, 26, {0.75f, 0.82f, 1, 1}, {0.f, 0.f});
+    name->alignment = eng::Text::Align::Left;
+    if (GlobalData::share)
+        if (PlayerInfo* p = GlobalData::share->Player()) name->text = p->name;
+}
+
+}  // namespace
+
+void RegisterMenuScene() { eng::SceneManager::Register("MenuScene", BuildMenu); }
+
+}  // namespace swish
