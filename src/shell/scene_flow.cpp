@@ -78,8 +78,10 @@ eng::Routine LoadingScene::LoadRoutine() {
     async = eng::SceneManager::LoadSceneAsync(next);
     if (!async) co_return;
     async->allowSceneActivation = false;
-    auto op = async;
-    co_await eng::WaitUntil([op] { return op->isDone(); });
+    // The awaiter is named: GCC 12 destroys a temporary in a co_await operand twice,
+    // which would release the operation held by the condition one time too many.
+    eng::WaitUntil loaded([op = async] { return op->isDone(); });
+    co_await loaded;
 }
 
 void LoadingScene::Update() {

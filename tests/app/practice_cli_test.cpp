@@ -32,7 +32,7 @@ std::string TextOf(const fs::path& dump, const std::string& name) {
     return "";
 }
 
-int Run(const fs::path& dir, const std::string& script) {
+int RunPractice(const fs::path& dir, const std::string& script) {
     std::ofstream(dir / "swipe.txt") << script;
     std::string cmd = std::string(SWISH_BUILD_DIR) + "/swish --headless --seed 3 --profile " +
                       (dir / "profile.db").string() + " --scene S2 --script " + (dir / "swipe.txt").string() +
@@ -59,7 +59,7 @@ TEST(PracticeCli, ScriptedSwipeIsThrownAndCounted) {
     for (const Row& r : rows) {
         SCOPED_TRACE(r.script);
         fs::path dir = TempDir();
-        ASSERT_EQ(Run(dir, r.script), 0) << std::ifstream(dir / "out.txt").rdbuf();
+        ASSERT_EQ(RunPractice(dir, r.script), 0) << std::ifstream(dir / "out.txt").rdbuf();
         EXPECT_EQ(TextOf(dir / "ui.json", "HUD_Counts"), r.counts);
         fs::remove_all(dir);
     }

@@ -139,6 +139,23 @@ TEST_F(RoutinesTest, WaitKindsAndChildRoutines) {
     EXPECT_EQ(routines::Count(), 0);
 }
 
+TEST_F(RoutinesTest, ANamedConditionMayOwnWhatItWatches) {
+    auto flag = std::make_shared<bool>(false);
+    std::weak_ptr<bool> watch = flag;
+    auto r = [](std::shared_ptr<bool> f) -> Routine {
+        WaitUntil until([f] { return *f; });
+        co_await until;
+    };
+    StartCoroutine(owner(), r(flag));
+    Frames(2);
+    *flag = true;
+    flag.reset();  // only the routine holds it now
+    EXPECT_FALSE(watch.expired());
+    Frames(1);
+    EXPECT_EQ(routines::Count(), 0);
+    EXPECT_TRUE(watch.expired());  // released exactly once (ASan would report a second release)
+}
+
 TEST_F(RoutinesTest, RoutinesEndWithTheirOwner) {
     int ticks = 0;
     auto loop = [&]() -> Routine {

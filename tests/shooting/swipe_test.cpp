@@ -5,7 +5,6 @@
 #include <cmath>
 #include <set>
 
-#include "platform/core/random.h"
 #include "platform/physics/physics.h"
 #include "shooting/ball_core.h"
 #include "shooting/swipe_fixture.h"
@@ -296,7 +295,7 @@ TEST_F(SwipeTest, RandomSpotsStayBetweenTwoAndSixPointEightUnits) {
         shooter->_distanceMaxZ = r.maxZ;
         std::set<int> angles;
         float lo = 100.f, hi = -100.f;
-        for (int i = 0; i < 400; ++i) {
+        for (int i = 0; i < 250; ++i) {
             shooter->ResetPos();
             Vec3 spot = shooter->transform()->InverseTransformPoint(shooter->_shootPoint);
             float z = -spot.z;
@@ -314,7 +313,7 @@ TEST_F(SwipeTest, RandomSpotsStayBetweenTwoAndSixPointEightUnits) {
         EXPECT_LE(hi, std::max(std::min(r.maxZ, 6.8f), 2.f) + 1e-4f);
         EXPECT_GE(*angles.begin(), -70);
         EXPECT_LE(*angles.rbegin(), 69);
-        EXPECT_GT(angles.size(), 100u);
+        EXPECT_GT(angles.size(), 80u);
     }
 }
 

@@ -10,6 +10,10 @@
 //       co_await Child();                // runs another routine to its end
 //   }
 //   StartCoroutine(this, Blink());
+//
+// GCC 12 destroys temporaries of a co_await operand twice. Conditions that
+// capture anything with a destructor (a shared_ptr, a string) must be named
+// before they are awaited: `WaitUntil w([p] {...}); co_await w;`.
 #include <coroutine>
 #include <functional>
 #include <memory>
