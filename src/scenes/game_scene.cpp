@@ -7,6 +7,7 @@
 #include "platform/services/assets.h"
 #include "platform/ui/animator.h"
 #include "platform/ui/widgets.h"
+#include "scenes/ui_kit.h"
 #include "shooting/main_camera_core.h"
 #include "shooting/shoot_test.h"
 #include "shooting/sound_controller.h"
@@ -244,15 +245,7 @@ const GameScene& BuildGameScene(int venueNumber) {
         m->AddComponent<GameBMGController>()->UseBankClips();
     }
 
-    eng::GameObject* canvas = eng::GameObject::Create("Canvas");
-    canvas->setTag("Canvas");
-    canvas->AddComponent<eng::Canvas>();
-    auto* crt = canvas->AddComponent<eng::RectTransform>();
-    crt->anchorMin = {0, 0};
-    crt->anchorMax = {1, 1};
-    crt->sizeDelta = {0, 0};
-    g_scene.canvas = canvas;
-    eng::GameObject::Create("EventSystem")->AddComponent<eng::EventSystem>();
+    g_scene.canvas = ui::RootCanvas();
     return g_scene;
 }
 

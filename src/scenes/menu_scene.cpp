@@ -4,6 +4,7 @@
 #include "scenes/ui_kit.h"
 #include "shell/menu_pages.h"
 #include "shell/panel_manager.h"
+#include "shell/scene_flow.h"
 #include "state/global_data.h"
 
 namespace swish {
@@ -32,15 +33,7 @@ eng::Animator* Page(eng::Transform* canvas, const std::string& name, const std::
 eng::Handle<eng::Animator> g_main;  // the main panel of the menu scene being shown
 
 void BuildMenu() {
-    eng::GameObject* canvasGo = eng::GameObject::Create("Canvas");
-    canvasGo->setTag("Canvas");
-    canvasGo->AddComponent<eng::Canvas>();
-    auto* crt = canvasGo->AddComponent<eng::RectTransform>();
-    crt->anchorMin = {0, 0};
-    crt->anchorMax = {1, 1};
-    crt->sizeDelta = {0, 0};
-    eng::GameObject::Create("EventSystem")->AddComponent<eng::EventSystem>();
-    eng::Transform* canvas = canvasGo->transform();
+    eng::Transform* canvas = ui::RootCanvas()->transform();
 
     // Backdrop: a dark arena with the title.
     auto* bg = ui::Fill(canvas, "Backdrop")->AddComponent<eng::Image>();
@@ -144,6 +137,18 @@ void BuildMenu() {
 
 }  // namespace
 
+// The loading screen: a ball and the percentage counting up.
+void BuildLoading() {
+    eng::Transform* canvas = ui::RootCanvas()->transform();
+    auto* bg = canvas->gameObject()->AddComponent<eng::Image>();
+    bg->color = {0.06f, 0.08f, 0.18f, 1};
+    ui::Picture(canvas, "LoadingBall", "icon_ball", {0, 80}, {120, 120});
+    eng::Text* text = ui::Label(canvas, "LoadingText", "0%", {0, -40}, {400, 60}, 40);
+    eng::GameObject::Create("Loading")->AddComponent<LoadingScene>()->processText = text;
+}
+
 void RegisterMenuScene() { eng::SceneManager::Register("MenuScene", BuildMenu); }
+
+void RegisterLoadingScene() { eng::SceneManager::Register("LoadingScene", BuildLoading); }
 
 }  // namespace swish

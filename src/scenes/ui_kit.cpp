@@ -2,6 +2,18 @@
 
 namespace swish::ui {
 
+eng::GameObject* RootCanvas() {
+    eng::GameObject* canvas = eng::GameObject::Create("Canvas");
+    canvas->setTag("Canvas");
+    canvas->AddComponent<eng::Canvas>();
+    auto* rt = canvas->AddComponent<eng::RectTransform>();
+    rt->anchorMin = {0, 0};
+    rt->anchorMax = {1, 1};
+    rt->sizeDelta = {0, 0};
+    eng::GameObject::Create("EventSystem")->AddComponent<eng::EventSystem>();
+    return canvas;
+}
+
 eng::RectTransform* Rect(eng::GameObject* go, eng::Vec2 pos, eng::Vec2 size, eng::Vec2 anchor) {
     auto* rt = go->GetComponent<eng::RectTransform>();
     if (!rt) rt = go->AddComponent<eng::RectTransform>();

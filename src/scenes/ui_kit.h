@@ -9,6 +9,10 @@
 
 namespace swish::ui {
 
+/// The root canvas of a scene (named and tagged "Canvas", covering the screen),
+/// with the scene's EventSystem so that pointer presses reach its buttons.
+eng::GameObject* RootCanvas();
+
 /// A rectangle anchored at `anchor` (0..1 of the parent) with its pivot there too.
 eng::RectTransform* Rect(eng::GameObject* go, eng::Vec2 pos, eng::Vec2 size, eng::Vec2 anchor = {0.5f, 0.5f});
 eng::GameObject* Node(eng::Transform* parent, const std::string& name, eng::Vec2 pos, eng::Vec2 size,

@@ -119,28 +119,4 @@ eng::Routine SceneLoadingCore::SwitchOn() {
     co_await eng::NextFrame();
 }
 
-void RegisterLoadingScene() {
-    eng::SceneManager::Register("LoadingScene", [] {
-        eng::GameObject* canvas = eng::GameObject::Create("Canvas");
-        canvas->setTag("Canvas");
-        canvas->AddComponent<eng::Canvas>();
-        auto* crt = canvas->AddComponent<eng::RectTransform>();
-        crt->anchorMin = {0, 0};
-        crt->anchorMax = {1, 1};
-        crt->sizeDelta = {0, 0};
-        auto* bg = canvas->AddComponent<eng::Image>();
-        bg->color = {0.06f, 0.08f, 0.18f, 1};
-        eng::GameObject* ball = eng::GameObject::Create("LoadingBall", canvas->transform());
-        ball->AddComponent<eng::RectTransform>()->SetRect({0, 80}, {120, 120});
-        ball->AddComponent<eng::Image>()->sprite.name = "icon_ball";
-        eng::GameObject* t = eng::GameObject::Create("LoadingText", canvas->transform());
-        t->AddComponent<eng::RectTransform>()->SetRect({0, -40}, {400, 60});
-        auto* text = t->AddComponent<eng::Text>();
-        text->fontSize = 40;
-        text->text = "0%";
-        auto* ls = eng::GameObject::Create("Loading")->AddComponent<LoadingScene>();
-        ls->processText = text;
-    });
-}
-
 }  // namespace swish

@@ -85,7 +85,4 @@ private:
     eng::Routine SwitchOn();
 };
 
-/// Registers the loading scene.
-void RegisterLoadingScene();
-
 }  // namespace swish

@@ -1,5 +1,6 @@
 #include "platform/input/input.h"
 #include "platform/ui/widgets.h"
+#include "scenes/menu_scene.h"
 #include "scenes/start_scene.h"
 #include "shell/scene_flow.h"
 #include "state/global_data.h"
