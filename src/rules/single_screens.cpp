@@ -3,6 +3,7 @@
 #include "platform/core/log.h"
 #include "platform/core/time.h"
 #include "rules/single_model_controller.h"
+#include "shell/ad_manager.h"
 #include "shell/game_sdk_manager.h"
 #include "shell/panel_manager.h"
 #include "shell/scene_flow.h"
@@ -14,18 +15,6 @@ eng::Handle<SingleExtraUIManager> SingleExtraUIManager::share;
 
 namespace {
 SingleModelController* Current() { return dynamic_cast<SingleModelController*>(GameController::share.get()); }
-
-const char* SingleTypeName(SingleType t) {
-    switch (t) {
-        case SingleType::CHALLENGE: return "CHALLENGE";
-        case SingleType::ARCADE: return "ARCADE";
-        case SingleType::TIME_ATTACK: return "TIME_ATTACK";
-        case SingleType::NOT_MISS: return "NOT_MISS";
-        case SingleType::FREE_THROW: return "FREE_THROW";
-        case SingleType::THREE_POINT: return "THREE_POINT";
-        default: return "NONE";
-    }
-}
 
 void Show(const eng::Handle<eng::Text>& t, const std::string& s) {
     if (t) t->text = s;
@@ -100,6 +89,8 @@ void SingleExtraUIManager::OnEnable() {
 void SingleExtraUIManager::Update() {
     if (_stayTime <= 0.f || answered_) return;
     if (_shopMenu && _shopMenu->gameObject()->activeInHierarchy()) return;
+    // Nor does it run out while the video that would relive the game plays.
+    if (AdOverlay::AnyOnScreen()) return;
     _updateTime -= eng::Time::deltaTime;
     if (_progressImage) _progressImage->fillAmount = std::max(0.f, _updateTime / _stayTime);
     if (_updateTime <= 0.f) NoUse();
@@ -143,6 +134,7 @@ void SinglePauseUIManager::OnEnable() {
     if (!c) return;
     Fill(_infoTexts, *c);
     c->Pause();
+    GameSDKManager::ShowPauseInterstitial(0);
 }
 
 void SinglePauseUIManager::Continue() {
@@ -171,6 +163,7 @@ void SingleGameOverUIManager::OnEnable() {
     _isHighScore = score >= record && score != 0;
     Fill(_infoTexts, *_controller);
     Show(_rewardText, FormatMoney(_controller->GetReward()));
+    GameSDKManager::ShowPauseInterstitial(2);
 }
 
 void SingleGameOverUIManager::MoveEnd() {

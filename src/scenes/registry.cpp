@@ -9,6 +9,8 @@
 #include "scenes/menu_scene.h"
 #include "scenes/practice.h"
 #include "scenes/single_scene.h"
+#include "platform/services/automation.h"
+#include "shell/native_desktop.h"
 #include "shell/scene_flow.h"
 #include "state/global_data.h"
 #include "scenes/start_scene.h"
@@ -17,6 +19,7 @@
 namespace swish {
 
 void RegisterGame() {
+    InstallNativeSide(eng::AppControl::native == "desktop");
     RegisterStartScene();
     RegisterLoadingScene();
     RegisterMenuScene();

@@ -5,6 +5,7 @@
 #include "platform/core/log.h"
 #include "platform/core/scene.h"
 #include "platform/services/assets.h"
+#include "shell/ad_manager.h"
 #include "shell/game_sdk_manager.h"
 #include "shell/menu_pages.h"
 #include "shell/scene_flow.h"
@@ -74,6 +75,7 @@ GlobalData* CreateSharedState() {
     sound->AddComponent<eng::AudioSource>();
     sound->AddComponent<GameSoundController>()->UseBankClips();
     eng::GameObject::DontDestroyOnLoad(go);
+    CreateAdManager();
     return gd;
 }
 

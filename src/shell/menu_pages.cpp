@@ -30,7 +30,7 @@ void StartSceneCore::Start() {
 
 void MenuSceneCore::OnEnable() {
     if (GameBMGController::share) GameBMGController::share->PlayOutGame();
-    // TODO-BRIDGE: GameSDKManager::ShowBanner(true)
+    GameSDKManager::ShowBanner(true);
 }
 
 void MenuSceneCore::Start() {
@@ -44,10 +44,10 @@ void MenuSceneCore::Start() {
 }
 
 void MenuSceneCore::Update() {
-    if (eng::Input::GetBackDown()) GameSDKManager::CallAndroid("exitGame", {});  // TODO-BRIDGE
+    if (eng::Input::GetBackDown()) GameSDKManager::ExitGame();
 }
 
-void MenuSceneCore::gPlusRank() { GameSDKManager::CallAndroid("googleLB", {}); }  // TODO-BRIDGE
+void MenuSceneCore::gPlusRank() { GameSDKManager::GoogleLB(); }
 
 void SinglePlayerPage::OnEnable() {
     if (!GlobalData::share) return;

@@ -67,6 +67,7 @@ void GameSceneManager::setDesignContentScale() {
 // ---- loading screen -----------------------------------------------------------
 
 void LoadingScene::Start() {
+    GameSDKManager::ShowBanner(false);
     if (GameBMGController::share) GameBMGController::share->PlayInGame();
     _nowprocess = 0;
     if (processText) processText->text = "0%";

@@ -17,6 +17,18 @@ std::string FormatMoney(long long amount) {
     return neg ? "-" + out : out;
 }
 
+const char* SingleTypeName(SingleType t) {
+    switch (t) {
+        case SingleType::CHALLENGE: return "CHALLENGE";
+        case SingleType::ARCADE: return "ARCADE";
+        case SingleType::TIME_ATTACK: return "TIME_ATTACK";
+        case SingleType::NOT_MISS: return "NOT_MISS";
+        case SingleType::FREE_THROW: return "FREE_THROW";
+        case SingleType::THREE_POINT: return "THREE_POINT";
+        default: return "NONE";
+    }
+}
+
 const char* BoolText(bool b) { return b ? "True" : "False"; }
 
 bool ParseBool(const std::string& s) {

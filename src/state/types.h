@@ -38,6 +38,9 @@ enum class TaskTargetType {
 /// Text of a money amount: a whole number grouped by thousands ("12,345").
 std::string FormatMoney(long long amount);
 
+/// The name of a single-player mode as the analytics events spell it ("ARCADE", ...).
+const char* SingleTypeName(SingleType t);
+
 /// Booleans in the key-value store are the strings "True" and "False".
 const char* BoolText(bool b);
 /// Case-insensitive "true"; anything else is false.

@@ -142,6 +142,9 @@ int App::Run() {
         }
         script_ = std::move(*parsed);
     }
+    // A window talks to a native side of our own by default; headless runs to none.
+    AppControl::headless = opts_.headless;
+    AppControl::native = !opts_.native.empty() ? opts_.native : (opts_.headless ? "none" : "desktop");
     swish::RegisterGame();
     std::string startScene = opts_.scene.empty() ? "StartScene" : opts_.scene;
     if (!SceneManager::Exists(startScene)) {
@@ -163,7 +166,6 @@ int App::Run() {
         return 2;
     }
 
-    AppControl::headless = opts_.headless;
     if (opts_.botSkill) Autoplay::skill = *opts_.botSkill;
     Random::InitState(opts_.seed ? *opts_.seed : std::random_device{}());
     std::string notice;
@@ -243,6 +245,7 @@ int App::Run() {
     AudioBackend::Install(nullptr);
     Analytics::sink = nullptr;
     NativeOutbox::log = nullptr;
+    NativeOutbox::side = nullptr;
     if (status == 0 && failures_) status = 1;
     return status;
 }

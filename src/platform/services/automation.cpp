@@ -37,6 +37,7 @@ std::map<std::string, std::function<void(const std::string&)>>& Handlers() {
 }  // namespace
 
 bool AppControl::headless = true;
+std::string AppControl::native = "none";
 float Autoplay::skill = 0.5f;
 void AppControl::RequestQuit(int status) {
     if (!g_quit) g_status = status;

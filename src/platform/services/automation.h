@@ -18,6 +18,8 @@ public:
     static void Reset();
     /// True in runs without a window.
     static bool headless;
+    /// The native side the run talks to: "desktop" (answers as a phone would) or "none".
+    static std::string native;
 };
 
 /// Bots that play a mode through the ordinary input path (--autoplay MODE).
