@@ -9,6 +9,7 @@
 #include "scenes/menu_scene.h"
 #include "scenes/practice.h"
 #include "scenes/single_scene.h"
+#include "scenes/tutorial_scene.h"
 #include "platform/services/automation.h"
 #include "shell/native_desktop.h"
 #include "shell/scene_flow.h"
@@ -26,6 +27,8 @@ void RegisterGame() {
     RegisterShooterTemplates();
     RegisterSingleTemplates();
     RegisterPlayModes();
+    RegisterTutorialTemplates();
+    RegisterTutorialAutoplay();
     eng::Resources::Register("Prefabs/Ball", [] { return BuildBall(); });
     for (int n = 1; n <= 5; ++n)
         eng::SceneManager::Register("S" + std::to_string(n), [n] {
@@ -34,6 +37,7 @@ void RegisterGame() {
             creator->_singleController = eng::Resources::Load("Prefabs/SingleController");
             ControllerMode mode = GlobalData::share ? GlobalData::share->_playModel : ControllerMode::None;
             if (mode == ControllerMode::Single) BuildSingleScreens();
+            else if (mode == ControllerMode::NewGuide) BuildTutorialScene(creator);
             // Entered without a match (e.g. from the command line): free practice.
             else if (mode == ControllerMode::None) BuildPractice();
         });

@@ -76,75 +76,6 @@ SingleModeConfig LoadConfig() {
     return c;
 }
 
-// Keeps a UI element over a point of the 3D scene (the hoop's lit edge and sign).
-class FollowWorldPoint : public eng::Component {
-public:
-    eng::Handle<eng::Transform> target;
-    Vec3 offset{0.f};
-    void LateUpdate() override {
-        auto* rt = GetComponent<eng::RectTransform>();
-        if (!target || !rt || !eng::Camera::main) return;
-        float w = static_cast<float>(eng::Screen::width), h = static_cast<float>(eng::Screen::height);
-        Vec3 p = eng::Camera::main->WorldToScreenPoint(target->position() + offset, w, h);
-        if (p.z <= 0) return;
-        Vec2 c = eng::Canvas::ScreenToCanvas({p.x, p.y});
-        rt->anchorMin = rt->anchorMax = {0, 0};
-        rt->anchoredPosition = c;
-    }
-};
-
-eng::ParticleSystem* Burst(eng::Transform* at, const std::string& name, Color a, Color b, int count,
-                           eng::ParticleSystem::Look look, float speed) {
-    eng::GameObject* go = eng::GameObject::Create(name, at);
-    auto* ps = go->AddComponent<eng::ParticleSystem>();
-    ps->startColor = a;
-    ps->startColor2 = b;
-    ps->randomBetweenColors = true;
-    ps->bursts = {{0.f, count}};
-    ps->duration = 0.3f;
-    ps->startSpeedMin = speed * 0.5f;
-    ps->startSpeedMax = speed;
-    ps->startSizeMin = 0.04f;
-    ps->startSizeMax = 0.09f;
-    ps->startLifetimeMin = 0.5f;
-    ps->startLifetimeMax = 0.9f;
-    ps->shape = eng::ParticleSystem::Shape::Sphere;
-    ps->shapeRadius = 0.2f;
-    ps->gravityModifier = 0.4f;
-    ps->look = look;
-    return ps;
-}
-
-// The hoop's offer visuals and its effects.
-void DressHoop() {
-    HoopCore* hoop = HoopCore::share.get();
-    const GameScene& gs = CurrentGameScene();
-    if (!hoop || !gs.canvas || !gs.ring) return;
-    eng::Transform* canvas = gs.canvas->transform();
-    eng::Image* edge = ui::Picture(canvas, "HoopEdge", "glow", {0, 0}, {240, 90}, {1, 1, 1, 0});
-    auto* f1 = edge->gameObject()->AddComponent<FollowWorldPoint>();
-    f1->target = gs.ring;
-    eng::Image* sign = ui::Picture(canvas, "BonusSign", "icon_star", {0, 0}, {90, 90}, {1, 1, 1, 0});
-    auto* f2 = sign->gameObject()->AddComponent<FollowWorldPoint>();
-    f2->target = gs.ring;
-    f2->offset = Vec3(0, 0.75f, 0.35f);
-    hoop->_hoopEdge = edge;
-    hoop->_bonusImage = sign;
-    hoop->_edgeColors = {{1.f, 0.85f, 0.2f, 1}, {0.35f, 0.85f, 1.f, 1}, {1.f, 0.35f, 0.55f, 1}};
-    // +2, +4, +6, extra ball, extra time.
-    for (const char* s : {"icon_plus", "icon_star", "icon_fire", "icon_ball", "icon_clock"})
-        hoop->_bonusSprites.push_back({s, 90, 90});
-    eng::Transform* ring = gs.ring.get();
-    hoop->_goalEffects = {
-        Burst(ring, "GoalEffect_Normal", {1, 1, 1, 1}, {1, 0.8f, 0.4f, 1}, 30, eng::ParticleSystem::Look::Spark, 2.5f),
-        Burst(ring, "GoalEffect_Clear", {1, 0.85f, 0.2f, 1}, {1, 1, 0.6f, 1}, 60, eng::ParticleSystem::Look::Star, 3.5f),
-        Burst(ring, "GoalEffect_Hoop", {0.35f, 0.85f, 1, 1}, {1, 1, 1, 1}, 40, eng::ParticleSystem::Look::Spark, 3.f),
-    };
-    eng::Transform* board = ring->parent() ? ring->parent()->Find("Board") : nullptr;
-    hoop->_hitEffect = Burst(board ? board : ring, "HitEffect", {1, 1, 1, 1}, {1, 1, 1, 1}, 35,
-                             eng::ParticleSystem::Look::Spark, 2.f);
-}
-
 eng::Button* IconButton(eng::Transform* parent, const std::string& name, const std::string& icon, Vec2 pos, Vec2 size,
                         std::function<void()> fn, Vec2 anchor = {0.5f, 0.5f}) {
     eng::Button* b = ui::Btn(parent, name, "", "button_blue", pos, size, std::move(fn), anchor);
@@ -202,7 +133,6 @@ void BuildSingleScreens() {
     if (!gs.canvas) return;
     const SingleModeConfig& cfg = SingleModeSettings();
     eng::Transform* canvas = gs.canvas->transform();
-    DressHoop();
 
     auto* mgr = eng::GameObject::Create("MenuManager", canvas)->AddComponent<PanelManager>();
     mgr->gameObject()->AddComponent<eng::RectTransform>();

@@ -38,7 +38,7 @@ void SwipeBot::Update() {
         float dx = eng::Random::Range(-1.f, 1.f) * spread * w * 0.12f;
         float dv = eng::Random::Range(-1.f, 1.f) * spread * 0.08f;
         from_ = {std::clamp(ring.x + dx, 5.f, w - 5.f), h * 0.12f};
-        to_ = {from_.x, from_.y + (0.3f + dv) * h};
+        to_ = {from_.x, from_.y + (swipeLength + dv) * h};
         // The release point must be where the aim points: the top of the swipe.
         to_.x = std::clamp(ring.x + dx, 5.f, w - 5.f);
         eng::Input::Queue(eng::Input::Kind::Down, from_);

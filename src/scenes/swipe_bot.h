@@ -15,6 +15,8 @@ public:
     float skill = 0.8f;
     /// Seconds the bot waits once the ball is ready before it starts a swipe.
     float thinkTime = 0.25f;
+    /// Upward length of a swipe, in screen heights; 0.3 keeps the spot's planned speed.
+    float swipeLength = 0.3f;
     /// Whether throwing is open now (the match's own rules).
     std::function<bool()> mayThrow;
     int swipes = 0;

@@ -1,0 +1,402 @@
+#include "scenes/tutorial_scene.h"
+
+#include <cstdio>
+#include <nlohmann/json.hpp>
+
+#include "platform/core/log.h"
+#include "platform/core/time.h"
+#include "platform/input/input.h"
+#include "platform/services/assets.h"
+#include "platform/services/automation.h"
+#include "platform/store/store.h"
+#include "rules/controller_creator.h"
+#include "rules/energy_bar.h"
+#include "scenes/game_scene.h"
+#include "scenes/swipe_bot.h"
+#include "scenes/ui_kit.h"
+#include "shell/dialogs.h"
+#include "shell/menu_pages.h"
+#include "shell/panel_manager.h"
+#include "shell/scene_flow.h"
+#include "shooting/effects.h"
+#include "shooting/shoot_base.h"
+#include "shooting/shoot_test.h"
+#include "state/global_data.h"
+#include "versus/new_guide_controller.h"
+
+namespace swish {
+
+using eng::Color;
+using eng::Vec2;
+
+namespace {
+
+const Color kGold{1.f, 0.85f, 0.25f, 1.f};
+// Ball icons not yet earned.
+const Color kIconDim{0.35f, 0.35f, 0.4f, 0.7f};
+
+// ---- scene values -------------------------------------------------------------------------
+
+TutorialConfig LoadConfig() {
+    std::string err;
+    nlohmann::json j = eng::Assets::Load("tutorial.json", &err);
+    if (j.is_null()) return TutorialConfig{};
+    std::string bad;
+    TutorialConfig c = ParseTutorialConfig(j, &bad);
+    if (!bad.empty()) eng::Log::Error(bad);
+    return c;
+}
+
+// ---- the screens of the scene being played ------------------------------------------------------
+
+struct TutorialScreens {
+    eng::Handle<PanelManager> panelManager;
+    eng::Handle<eng::Animator> tipPanel, rewardDialog;
+    eng::Handle<eng::Text> guideText, tipText, coinText, cashText, score;
+    eng::Handle<eng::Image> finger;
+    eng::Handle<eng::GameObject> ballPanel, bonusActiveTip, bonusGetTip;
+    std::vector<eng::Handle<eng::Image>> ballImages;
+    eng::Handle<EnergyBar> energy;
+    eng::Handle<PlusScoreText> popup;
+} g_screens;
+
+NewGuideController* Guide() { return dynamic_cast<NewGuideController*>(GameController::share.get()); }
+
+void BuildHud(eng::Transform* canvas) {
+    eng::GameObject* hud = ui::Fill(canvas, "TutorialHud");
+    eng::Transform* h = hud->transform();
+    ui::Picture(h, "TopBar", "panel", {0, 0}, {640, 150}, {0.05f, 0.08f, 0.2f, 0.78f}, {0.5f, 1.f});
+    g_screens.score = ui::Label(h, "ScoreText", "0", {0, -52}, {300, 70}, 58, Color::White(), {0.5f, 1.f});
+
+    eng::GameObject* energy = ui::Node(h, "EnergyBar", {0, -170}, {420, 34}, {0.5f, 1.f});
+    auto* eb = energy->AddComponent<EnergyBar>();
+    eng::Image* barBg = ui::Picture(energy->transform(), "EnergyBg", "bar_bg", {0, 0}, {420, 30});
+    eng::Image* bar = ui::Picture(energy->transform(), "EnergyFill", "bar_fill", {0, 0}, {412, 22}, {1, 0.62f, 0.15f, 1});
+    bar->type = eng::Image::Type::Filled;
+    bar->fillAmount = 0.f;
+    eb->_bar = bar;
+    eb->_barBg = barBg;
+    eb->_text = ui::Label(energy->transform(), "EnergyText", "X1", {250, 0}, {80, 34}, 28);
+    eb->_barSprites = {eng::Sprite{"bar_fill", 412, 22}, eng::Sprite{"bar_fill", 412, 22}};
+    eb->_bgSprites = {eng::Sprite{"bar_bg", 420, 30}, eng::Sprite{"glow", 420, 30}};
+    eb->_textColors = {Color{1, 1, 1, 1}, Color{1, 0.5f, 0.1f, 1}};
+    g_screens.energy = eb;
+
+    // The points popup: rises and fades, then switches itself off.
+    eng::GameObject* pop = ui::Node(h, "PlusScore", {0, 120}, {520, 140});
+    auto* plus = pop->AddComponent<PlusScoreText>();
+    plus->_descText = ui::Label(pop->transform(), "PlusScoreDesc", "", {0, 36}, {520, 50}, 40);
+    plus->_scoreText = ui::Label(pop->transform(), "PlusScoreValue", "", {0, -20}, {520, 60}, 50);
+    plus->_colors = {{1, 1, 1, 1}, {1, 0.85f, 0.2f, 1}, {0.45f, 0.85f, 1, 1}};
+    plus->_descColors = {{1, 1, 1, 1}, {1, 0.6f, 0.1f, 1}, {0.45f, 0.85f, 1, 1}};
+    auto* popAnim = pop->AddComponent<eng::Animator>();
+    eng::AnimClip rise = eng::AnimClip::Slide(1.1f, eng::Vec3(0, 110, 0), false);
+    rise.Event(1.1f, "AnimationComplete");
+    popAnim->AddState("Show", rise);
+    pop->SetActive(false);
+    g_screens.popup = plus;
+
+    auto* activeTip = ui::Label(h, "BonusActiveTip", "Bank it off the board for the bonus!", {0, -400}, {600, 40}, 26,
+                                {0.5f, 0.9f, 1, 1}, {0.5f, 1.f});
+    activeTip->gameObject()->SetActive(false);
+    auto* getTip = ui::Label(h, "BonusGetTip", "BONUS!", {0, 230}, {400, 70}, 56, kGold);
+    getTip->gameObject()->SetActive(false);
+    g_screens.bonusActiveTip = activeTip->gameObject();
+    g_screens.bonusGetTip = getTip->gameObject();
+}
+
+void BuildTipPanel(eng::Transform* canvas) {
+    // The guide panel has no backdrop: the court stays in view and swipes reach the ball.
+    eng::Animator* tip = ui::Panel(canvas, "TipPanel", false);
+    g_screens.tipPanel = tip;
+    eng::Transform* t = tip->transform();
+
+    // The guide layer: the whole screen is one button, drawn under everything else here.
+    eng::GameObject* layer = ui::Fill(t, "Btn_GuideLayer");
+    layer->AddComponent<eng::Button>()->onClick.Subscribe([] {
+        if (NewGuideController* g = Guide()) g->GuideLayerClick();
+    }).Detach();
+
+    eng::Image* box = ui::Picture(t, "GuideBox", "panel", {0, -250}, {600, 130}, {0.05f, 0.08f, 0.2f, 0.82f}, {0.5f, 1.f});
+    g_screens.guideText = ui::Label(box->transform(), "GuideText", "", {0, 0}, {560, 120}, 32);
+    g_screens.tipText = ui::Label(t, "TipText", "Tap the screen to continue", {0, 70}, {560, 50}, 30, kGold, {0.5f, 0.f});
+    g_screens.tipText->gameObject()->SetActive(false);
+
+    // The finger that shows the swipe: a touch mark with an arrow pointing the way.
+    eng::Image* finger = ui::Picture(t, "Finger", "circle", {0, -300}, {90, 90}, {1, 1, 1, 0.75f});
+    ui::Picture(finger->transform(), "FingerArrow", "icon_arrow_up", {0, 70}, {60, 60}, {1, 1, 1, 0.9f});
+    finger->gameObject()->SetActive(false);
+    g_screens.finger = finger;
+
+    eng::GameObject* balls = ui::Node(t, "BallPanel", {0, -250}, {360, 110}, {0.5f, 1.f});
+    g_screens.ballImages.clear();
+    for (int i = 0; i < 3; ++i)
+        g_screens.ballImages.push_back(ui::Picture(balls->transform(), "BallIcon" + std::to_string(i), "icon_ball",
+                                                   {-110.f + 110.f * static_cast<float>(i), 0}, {90, 90}, kIconDim));
+    balls->SetActive(false);
+    g_screens.ballPanel = balls;
+
+    auto* home = ui::Btn(t, "Btn_Home", "", "button_blue", {20, -20}, {80, 80}, [] {
+        if (NewGuideController* g = Guide()) g->HomeButtonCallback();
+    }, {0.f, 1.f});
+    ui::Picture(home->transform(), "Btn_Home_Icon", "icon_home", {0, 0}, {48, 48});
+    ui::Btn(t, "Btn_Skip", "Skip", "button_gray", {-20, -20}, {140, 80}, [] {
+        if (NewGuideController* g = Guide()) g->SkipButtonCallback();
+    }, {1.f, 1.f});
+}
+
+void BuildRewardDialog(eng::Transform* canvas) {
+    eng::Animator* reward = ui::Panel(canvas, "RewardDialog", true);
+    g_screens.rewardDialog = reward;
+    eng::Transform* r = reward->transform();
+    ui::Frame(r, "RewardFrame", {0, 0}, {520, 520});
+    ui::Label(r, "RewardTitle", "New Guide Bonus", {0, 190}, {460, 60}, 44, kGold);
+    ui::Picture(r, "RewardCoinIcon", "icon_coin", {-70, 70}, {64, 64});
+    g_screens.coinText = ui::Label(r, "CoinText", "0", {50, 70}, {200, 60}, 44, kGold);
+    ui::Picture(r, "RewardCashIcon", "icon_cash", {-70, -30}, {64, 64});
+    g_screens.cashText = ui::Label(r, "CashText", "0", {50, -30}, {200, 60}, 44, {0.55f, 1.f, 0.6f, 1});
+    ui::Btn(r, "Btn_RewardHome", "Collect", "button_green", {0, -170}, {280, 90}, [] {
+        if (NewGuideController* g = Guide()) g->HomeButtonCallback();
+    });
+}
+
+eng::GameObject* BuildController() {
+    const TutorialConfig& cfg = TutorialSettings();
+    eng::GameObject* go = eng::GameObject::Create("NewGuideController");
+    auto* c = go->AddComponent<NewGuideController>();
+    c->_player.scoreText = g_screens.score;
+    c->_player.energyBar = g_screens.energy;
+    c->_plusScoreText = g_screens.popup;
+    c->_energyIncreaseAmp = cfg.energyIncreaseAmp;
+    c->_fixPoint = cfg.fixPoint;
+    c->_panelManager = g_screens.panelManager;
+    c->_tipPanel = g_screens.tipPanel;
+    c->_rewardDialog = g_screens.rewardDialog;
+    c->_guideText = g_screens.guideText;
+    c->_tipText = g_screens.tipText;
+    c->_finger = g_screens.finger;
+    c->_ballPanel = g_screens.ballPanel;
+    c->_ballImages = g_screens.ballImages;
+    c->_coinText = g_screens.coinText;
+    c->_cashText = g_screens.cashText;
+    c->_confirmDialog = eng::Resources::Load(kConfirmDialogTemplate);
+    c->_coinBonus = cfg.coinBonus;
+    c->_cashBonus = cfg.cashBonus;
+    c->_typeSeconds = cfg.typeSeconds;
+    c->_fingerSeconds = cfg.fingerSeconds;
+    c->_bonusActiveTip = g_screens.bonusActiveTip;
+    c->_bonusGetTip = g_screens.bonusGetTip;
+    return go;
+}
+
+// ---- the bot ----------------------------------------------------------------------------------
+
+// How long a swipe of each throwing step is, in screen heights: the
+// demonstration must reach 30 % of the screen, and a bank shot from the
+// tutorial's spot wants a long throw that lands on the board first.
+float SwipeLengthFor(int step) {
+    switch (step) {
+        case 2: return 0.36f;
+        case 7: return 0.6f;
+        default: return 0.3f;
+    }
+}
+
+bool Throws(int step) { return step == 2 || step == 3 || step == 5 || step == 7; }
+
+// Plays the tutorial through the ordinary input path: taps the guide layer when
+// a tap is asked for, swipes through the SwipeBot in the throwing steps, taps
+// the reward dialog's button, and ends the run once the menu is shown.
+class TutorialBot : public eng::Component {
+public:
+    eng::Handle<SwipeBot> swiper;
+    bool wentHome = false;
+    bool reported = false;
+    int shots = 0;
+    nlohmann::ordered_json summary;
+
+    void OnEnable() override {
+        Listen(ShootBase::EventShoot, [this](ShootBase*) { ++shots; });
+    }
+
+    void Update() override {
+        if (reported) return;
+        if (wentHome) {
+            eng::Scene* s = eng::SceneManager::GetActiveScene();
+            if (s && s->name() == "MenuScene") Report();
+            return;
+        }
+        NewGuideController* g = Guide();
+        if (!g) return;
+        if (swiper) swiper->swipeLength = SwipeLengthFor(g->_step);
+        if (g->_step == 8) {
+            PressReward(g);
+            return;
+        }
+        if (g->_tapEnable && !g->IsPause()) {
+            wait_ += eng::Time::unscaledDeltaTime;
+            if (wait_ < 0.4f) return;
+            wait_ = 0.f;
+            // A tap in the lower middle of the screen, on the guide layer and clear of the buttons.
+            Tap({0.5f * static_cast<float>(eng::Screen::width), 0.4f * static_cast<float>(eng::Screen::height)});
+            return;
+        }
+        wait_ = 0.f;
+    }
+
+private:
+    float wait_ = 0.f;
+
+    static void Tap(Vec2 screen) {
+        // Queued together, the press and the release are seen in two frames.
+        eng::Input::Queue(eng::Input::Kind::Down, screen);
+        eng::Input::Queue(eng::Input::Kind::Up, screen);
+    }
+
+    void PressReward(NewGuideController* g) {
+        eng::GameObject* dialog = g->_rewardDialog ? g->_rewardDialog->gameObject() : nullptr;
+        eng::Button* b = eng::FindButton("Btn_RewardHome");
+        if (!dialog || !dialog->activeInHierarchy() || !b) return;
+        wait_ += eng::Time::unscaledDeltaTime;
+        if (wait_ < 0.6f) return;  // let the dialog come in
+        const GamePlayer& p = g->_player;
+        summary = nlohmann::ordered_json{};
+        summary["mode"] = "tutorial";
+        summary["step"] = g->_step;
+        summary["shots"] = shots;
+        summary["goals"] = p.Goals();
+        summary["score"] = p.Score();
+        summary["coin_bonus"] = g->_coinBonus;
+        summary["cash_bonus"] = g->_cashBonus;
+        summary["coins"] = GlobalData::share ? GlobalData::share->GetUserMoney(MoneyType::Coin) : 0;
+        summary["cash"] = GlobalData::share ? GlobalData::share->GetUserMoney(MoneyType::Cash) : 0;
+        summary["new_guide"] = eng::PlayerPrefs::GetInt("New_Guide", 1);
+        wentHome = true;
+        // Without a menu scene going home ends the run at once: say what happened first.
+        if (!eng::SceneManager::Exists("MenuScene")) Report(false);
+        auto* rt = b->GetComponent<eng::RectTransform>();
+        if (rt) {
+            eng::Vec4 r = rt->CanvasRect();
+            Tap(eng::Canvas::CanvasToScreen({r.x + r.z * 0.5f, r.y + r.w * 0.5f}));
+        } else {
+            b->Press();
+        }
+    }
+
+    void Report(bool quit = true) {
+        reported = true;
+        std::printf("%s\n", summary.dump().c_str());
+        std::fflush(stdout);
+        if (quit) eng::AppControl::RequestQuit(0);
+    }
+};
+
+bool ThrowingStep() {
+    NewGuideController* g = Guide();
+    return g && !g->IsPause() && Throws(g->_step);
+}
+
+}  // namespace
+
+// ---- public -------------------------------------------------------------------------------------
+
+TutorialConfig ParseTutorialConfig(const nlohmann::json& j, std::string* error) {
+    TutorialConfig c;
+    std::string why;
+    auto complain = [&why](const std::string& line) {
+        if (!why.empty()) why += "\n";
+        why += "tutorial.json: " + line;
+    };
+    if (!j.is_object()) {
+        complain("not a JSON object; using the built-in values");
+        if (error) *error = why;
+        return c;
+    }
+    auto whole = [&](const char* k, int d, int lo, int hi) {
+        if (!j.contains(k)) return d;
+        const auto& v = j[k];
+        if (!v.is_number_integer() || v.get<long long>() < lo || v.get<long long>() > hi) {
+            complain(std::string("\"") + k + "\" must be a whole number from " + std::to_string(lo) + " to " +
+                     std::to_string(hi) + "; using " + std::to_string(d));
+            return d;
+        }
+        return v.get<int>();
+    };
+    auto seconds = [&](const char* k, float d) {
+        if (!j.contains(k)) return d;
+        const auto& v = j[k];
+        if (!v.is_number() || !(v.get<double>() > 0.0) || v.get<double>() > 30.0) {
+            complain(std::string("\"") + k + "\" must be a number of seconds above 0 and at most 30; using " +
+                     std::to_string(d));
+            return d;
+        }
+        return v.get<float>();
+    };
+    c.coinBonus = whole("_coinBonus", c.coinBonus, 0, 1000000);
+    c.cashBonus = whole("_cashBonus", c.cashBonus, 0, 1000000);
+    c.energyIncreaseAmp = whole("_energyIncreaseAmp", c.energyIncreaseAmp, 1, 100);
+    c.typeSeconds = seconds("typeSeconds", c.typeSeconds);
+    c.fingerSeconds = seconds("fingerSeconds", c.fingerSeconds);
+    if (j.contains("_fixPoint")) {
+        const auto& p = j["_fixPoint"];
+        // The shooters' range: nearer than 2 m or beyond 6.8 m is off the court's design.
+        bool ok = p.is_object() && p.contains("angle") && p.contains("z") && p["angle"].is_number() &&
+                  p["z"].is_number() && p["angle"].get<double>() >= -90.0 && p["angle"].get<double>() <= 90.0 &&
+                  p["z"].get<double>() >= 2.0 && p["z"].get<double>() <= 6.8;
+        if (ok) c.fixPoint = {p["angle"].get<float>(), p["z"].get<float>()};
+        else complain("\"_fixPoint\" must be {\"angle\": -90..90, \"z\": 2..6.8}; using the built-in spot");
+    }
+    if (error) *error = why;
+    return c;
+}
+
+const TutorialConfig& TutorialSettings() {
+    static TutorialConfig c = LoadConfig();
+    return c;
+}
+
+void BuildTutorialScene(ControllerCreator* creator) {
+    g_screens = TutorialScreens{};
+    if (creator) creator->_newGuideController = eng::Resources::Load("Prefabs/NewGuideController");
+    const GameScene& gs = CurrentGameScene();
+    if (!gs.canvas) return;
+    eng::Transform* canvas = gs.canvas->transform();
+    auto* mgr = eng::GameObject::Create("TutorialMenuManager", canvas)->AddComponent<PanelManager>();
+    mgr->gameObject()->AddComponent<eng::RectTransform>();
+    g_screens.panelManager = mgr;
+    BuildHud(canvas);
+    BuildTipPanel(canvas);
+    BuildRewardDialog(canvas);
+}
+
+void RegisterTutorialTemplates() {
+    RegisterDialogTemplates();
+    eng::Resources::Register("Prefabs/NewGuideController", BuildController);
+}
+
+bool EnterTutorial() {
+    GlobalData* gd = GlobalData::share.get();
+    if (!gd || !GameSceneManager::share) return false;
+    StartSceneCore::entryChosen = true;
+    gd->_playModel = ControllerMode::NewGuide;
+    gd->SetGameSceneID(3);
+    GameSceneManager::share->Loading("S3");
+    return true;
+}
+
+void RegisterTutorialAutoplay() {
+    eng::Autoplay::Register("tutorial", [] {
+        if (!EnterTutorial()) {
+            eng::Log::Error("autoplay tutorial: the start scene has not made the shared state");
+            return;
+        }
+        eng::GameObject* go = eng::GameObject::Create("TutorialAutoplay");
+        auto* swipe = go->AddComponent<SwipeBot>();
+        swipe->skill = eng::Autoplay::skill;
+        swipe->mayThrow = ThrowingStep;
+        go->AddComponent<TutorialBot>()->swiper = swipe;
+        eng::GameObject::DontDestroyOnLoad(go);
+    });
+}
+
+}  // namespace swish
