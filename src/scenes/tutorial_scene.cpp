@@ -68,33 +68,10 @@ void BuildHud(eng::Transform* canvas) {
     ui::Picture(h, "TopBar", "panel", {0, 0}, {640, 150}, {0.05f, 0.08f, 0.2f, 0.78f}, {0.5f, 1.f});
     g_screens.score = ui::Label(h, "ScoreText", "0", {0, -52}, {300, 70}, 58, Color::White(), {0.5f, 1.f});
 
-    eng::GameObject* energy = ui::Node(h, "EnergyBar", {0, -170}, {420, 34}, {0.5f, 1.f});
-    auto* eb = energy->AddComponent<EnergyBar>();
-    eng::Image* barBg = ui::Picture(energy->transform(), "EnergyBg", "bar_bg", {0, 0}, {420, 30});
-    eng::Image* bar = ui::Picture(energy->transform(), "EnergyFill", "bar_fill", {0, 0}, {412, 22}, {1, 0.62f, 0.15f, 1});
-    bar->type = eng::Image::Type::Filled;
-    bar->fillAmount = 0.f;
-    eb->_bar = bar;
-    eb->_barBg = barBg;
-    eb->_text = ui::Label(energy->transform(), "EnergyText", "X1", {250, 0}, {80, 34}, 28);
-    eb->_barSprites = {eng::Sprite{"bar_fill", 412, 22}, eng::Sprite{"bar_fill", 412, 22}};
-    eb->_bgSprites = {eng::Sprite{"bar_bg", 420, 30}, eng::Sprite{"glow", 420, 30}};
-    eb->_textColors = {Color{1, 1, 1, 1}, Color{1, 0.5f, 0.1f, 1}};
-    g_screens.energy = eb;
+    g_screens.energy = BuildEnergyBar(h);
 
     // The points popup: rises and fades, then switches itself off.
-    eng::GameObject* pop = ui::Node(h, "PlusScore", {0, 120}, {520, 140});
-    auto* plus = pop->AddComponent<PlusScoreText>();
-    plus->_descText = ui::Label(pop->transform(), "PlusScoreDesc", "", {0, 36}, {520, 50}, 40);
-    plus->_scoreText = ui::Label(pop->transform(), "PlusScoreValue", "", {0, -20}, {520, 60}, 50);
-    plus->_colors = {{1, 1, 1, 1}, {1, 0.85f, 0.2f, 1}, {0.45f, 0.85f, 1, 1}};
-    plus->_descColors = {{1, 1, 1, 1}, {1, 0.6f, 0.1f, 1}, {0.45f, 0.85f, 1, 1}};
-    auto* popAnim = pop->AddComponent<eng::Animator>();
-    eng::AnimClip rise = eng::AnimClip::Slide(1.1f, eng::Vec3(0, 110, 0), false);
-    rise.Event(1.1f, "AnimationComplete");
-    popAnim->AddState("Show", rise);
-    pop->SetActive(false);
-    g_screens.popup = plus;
+    g_screens.popup = BuildPointsPopup(h);
 
     auto* activeTip = ui::Label(h, "BonusActiveTip", "Bank it off the board for the bonus!", {0, -400}, {600, 40}, 26,
                                 {0.5f, 0.9f, 1, 1}, {0.5f, 1.f});
