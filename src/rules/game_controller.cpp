@@ -1,5 +1,7 @@
 #include "rules/game_controller.h"
 
+#include "shooting/sound_controller.h"
+
 #include "platform/core/random.h"
 #include "platform/core/time.h"
 
@@ -21,5 +23,14 @@ void GameController::Resume() {
 }
 
 void GameController::ResetHoopBonusCondition() { _hoopBonusCond = eng::Random::Range(3, 6); }
+
+void GameController::HoopBonusShow(bool isShow) {
+    if (!isShow) {
+        HoopHide();
+        return;
+    }
+    if (_bonusActiveTip) _bonusActiveTip->SetActive(true);
+    if (GameSoundController::share) GameSoundController::share->HoopBonusShow();
+}
 
 }  // namespace swish

@@ -56,6 +56,10 @@ public:
 
     /// Concrete controllers call this first from their own Start.
     void Start() override;
+
+protected:
+    /// The hoop's offer came (bonus tip and sound) or was withdrawn (HoopHide: a new condition).
+    void HoopBonusShow(bool isShow);
 };
 
 }  // namespace swish

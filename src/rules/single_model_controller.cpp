@@ -190,15 +190,6 @@ void SingleModelController::HoopHide() {
     _bonusUpdateTime = 0.f;
 }
 
-void SingleModelController::HoopBonusShow(bool isShow) {
-    if (!isShow) {
-        HoopHide();
-        return;
-    }
-    SetShown(_bonusActiveTip, true);
-    if (Sound()) Sound()->HoopBonusShow();
-}
-
 // ---- shots --------------------------------------------------------------------------
 
 void SingleModelController::OnShoot() {

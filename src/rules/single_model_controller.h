@@ -141,7 +141,6 @@ private:
     void BallOnGoal(GoalType type);
     void BallOnFail();
     void OnShoot();
-    void HoopBonusShow(bool isShow);
     void EnergyTick();
     void HoopBonusTimer();
     eng::Routine CountDown();

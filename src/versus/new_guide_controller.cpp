@@ -281,15 +281,6 @@ void NewGuideController::OnFail() {
     }
 }
 
-void NewGuideController::HoopBonusShow(bool isShow) {
-    if (!isShow) {
-        HoopHide();
-        return;
-    }
-    SetShown(_bonusActiveTip, true);
-    if (Sound()) Sound()->HoopBonusShow();
-}
-
 // ---- leaving ---------------------------------------------------------------------------------
 
 void NewGuideController::HomeButtonCallback() {

@@ -107,7 +107,6 @@ private:
     void PlaceBall();
     void ShowFinger();
     void HideFinger();
-    void HoopBonusShow(bool isShow);
     void SetPaused(bool paused);
     static void Analytics(const char* value);
 
