@@ -64,8 +64,15 @@ void ShootTest::GiveCameraBall() {
 void ShootTest::Update() {
     Vec3 p(eng::Input::pointerPosition(), 0.f);
     if (_ballIsReady && _cameraIsReady) {
-        if (eng::Input::GetPointerDown()) _beginPos = _curPos = p;
-        else if (eng::Input::GetPointer()) DragStep(p);
+        if (eng::Input::GetPointerDown()) {
+            _beginPos = _curPos = p;
+            // A new swipe takes the ball from wherever an ease-back left it; the
+            // ease-back must not keep turning it against the new aim.
+            moveBack_.Kill();
+            turnBack_.Kill();
+        } else if (eng::Input::GetPointer()) {
+            DragStep(p);
+        }
         else if (eng::Input::GetPointerUp()) ReleaseStep(p);
     } else if (eng::Input::GetPointer()) {
         _beginPos = p;
@@ -128,8 +135,10 @@ void ShootTest::ReleaseStep(Vec3 p) {
 void ShootTest::BallMoveBack() {
     BallCore* ball = _currentBall.get();
     if (!ball) return;
-    eng::Tweens::Move(ball->transform(), _shootPoint, 0.4f).SetEase(eng::Ease::OutCubic).SetLink(this);
-    eng::Tweens::LocalRotate(ball->transform(), eng::QuatIdentity(), 0.8f).SetEase(eng::Ease::OutCubic).SetLink(this);
+    moveBack_ = eng::Tweens::Move(ball->transform(), _shootPoint, 0.4f).SetEase(eng::Ease::OutCubic).SetLink(this);
+    turnBack_ = eng::Tweens::LocalRotate(ball->transform(), eng::QuatIdentity(), 0.8f)
+                    .SetEase(eng::Ease::OutCubic)
+                    .SetLink(this);
 }
 
 // ---- the throw ----------------------------------------------------------------

@@ -74,6 +74,7 @@ private:
     eng::Routine CheckCameraResetStatus();
 
     eng::RoutineId throwRoutine_;
+    eng::Tween moveBack_, turnBack_;
     eng::RoutineId resetRoutine_;
     eng::Tween riseTween_;
 };

@@ -116,6 +116,23 @@ TEST_F(SwipeTest, DragLiftIsBoundedWhileThePitchFollowsTheFinger) {
     EXPECT_EQ(Count("shoot"), 0);
 }
 
+TEST_F(SwipeTest, ASwipeRightAfterATapAimsAsIfThereHadBeenNoTap) {
+    // The yaw a bent swipe gives the ball, a few frames into the wind-up.
+    auto yawAfterSwipe = [&](bool tapFirst) {
+        EXPECT_TRUE(WaitReady());
+        if (tapFirst) Swipe(At(0.5f, 0.2f), At(0.5f, 0.21f), 1);  // too short: eases the ball back
+        SwipeUp(0.3f, 0.25f);
+        for (int i = 0; i < 20; ++i) Frame();
+        float yaw = eng::WrapAngle(eng::EulerAngles(shooter->_currentBall->transform()->localRotation()).y);
+        Resolve();
+        return yaw;
+    };
+    float plain = yawAfterSwipe(false);
+    float afterTap = yawAfterSwipe(true);
+    EXPECT_GT(std::fabs(plain), 2.f);  // the bend really turns the ball
+    EXPECT_NEAR(afterTap, plain, 0.5f);
+}
+
 TEST_F(SwipeTest, DragLeavingTheScreenRestartsTheSwipeWhereTheFingerWas) {
     // The finger goes up 35 % of the screen, then (or not) out past the left
     // edge and back, and is released 5 % higher: only the restart from the
