@@ -268,19 +268,6 @@ PlusScoreText* BuildPointsPopup(eng::Transform* h) {
     return plus;
 }
 
-eng::Text* AddText(eng::Transform* parent, const std::string& name, const std::string& text, eng::Vec2 pos,
-                   eng::Vec2 size, float fontSize, eng::Color color) {
-    eng::GameObject* go = eng::GameObject::Create(name, parent);
-    auto* rt = go->AddComponent<eng::RectTransform>();
-    rt->SetRect(pos, size);
-    auto* t = go->AddComponent<eng::Text>();
-    t->text = text;
-    t->fontSize = fontSize;
-    t->color = color;
-    t->raycastTarget = false;
-    return t;
-}
-
 // The venue's own dressing from assets/venues.json; the geometry stays the same.
 struct Dressing {
     VenueConfig config;

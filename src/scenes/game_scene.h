@@ -48,8 +48,5 @@ EnergyBar* BuildEnergyBar(eng::Transform* parent);
 /// The points popup after each goal: rises, fades and switches itself off.
 PlusScoreText* BuildPointsPopup(eng::Transform* parent);
 
-/// A UI text under `parent` at a canvas rectangle (anchored to the parent's centre).
-eng::Text* AddText(eng::Transform* parent, const std::string& name, const std::string& text, eng::Vec2 pos,
-                   eng::Vec2 size, float fontSize, eng::Color color = eng::Color::White());
 
 }  // namespace swish

@@ -3,6 +3,7 @@
 #include "platform/core/scene.h"
 #include "platform/ui/widgets.h"
 #include "scenes/game_scene.h"
+#include "scenes/ui_kit.h"
 #include "shooting/hoop_core.h"
 #include "shooting/shoot_base.h"
 
@@ -72,9 +73,9 @@ PracticeController* BuildPractice() {
         bg->sprite.name = "panel";
         bg->color = {0.05f, 0.07f, 0.15f, 0.55f};
         bg->raycastTarget = false;
-        AddText(hud->transform(), "HUD_Title", "PRACTICE", {0, 45}, {600, 40}, 30, {1, 0.85f, 0.3f, 1});
-        pc->_countsText = AddText(hud->transform(), "HUD_Counts", "", {0, -20}, {620, 80}, 24);
-        pc->_lastText = AddText(gs.canvas->transform(), "HUD_Last", "Swipe up to shoot", {0, 200}, {600, 60}, 40);
+        ui::Label(hud->transform(), "HUD_Title", "PRACTICE", {0, 45}, {600, 40}, 30, {1, 0.85f, 0.3f, 1});
+        pc->_countsText = ui::Label(hud->transform(), "HUD_Counts", "", {0, -20}, {620, 80}, 24);
+        pc->_lastText = ui::Label(gs.canvas->transform(), "HUD_Last", "Swipe up to shoot", {0, 200}, {600, 60}, 40);
     }
     return pc;
 }
