@@ -48,7 +48,23 @@ void ShootBase::ResetPos(ShootPoint pos, PositionDirection dir) {
     float yaw = pos.angle;
     if (dir == PositionDirection::LEFT) yaw += theta;
     else if (dir == PositionDirection::RIGHT) yaw -= theta;
+    // Balls still in the air are children of the shooter; turning it must not
+    // drag them along, not even for the one frame before physics writes them back.
+    struct Kept {
+        eng::Transform* t;
+        eng::Vec3 position;
+        eng::Quat rotation;
+    };
+    std::vector<Kept> flying;
+    for (auto& h : _balls)
+        if (h && h->activeSelf())
+            if (auto* rb = h->GetComponent<eng::Rigidbody>(); rb && !rb->isKinematic())
+                flying.push_back({h->transform(), h->transform()->position(), h->transform()->rotation()});
     transform()->setLocalRotation(eng::Euler(0.f, yaw, 0.f));
+    for (const Kept& k : flying) {
+        k.t->setPosition(k.position);
+        k.t->setRotation(k.rotation);
+    }
     _shootPoint = transform()->TransformPoint(eng::Vec3(0.f, 0.f, -pos.z));
 
     if (ShootTest::instance) ShootTest::instance->InitPlayer();

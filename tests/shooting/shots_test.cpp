@@ -185,6 +185,21 @@ TEST_F(ShotsTest, GoalThatLandsOnTheFloorIsNoMissAndTheBallReturnsToThePool) {
     EXPECT_EQ(lab.shooter->_balls.size(), pool);
 }
 
+TEST_F(ShotsTest, MovingTheShooterLeavesABallInTheAirWhereItIs) {
+    ShotLab lab;
+    lab.Place({4.f, 0.f, 0.f});
+    lab.Launch(0.f);
+    Frames(20);
+    BallCore* flying = lab.ball();
+    ASSERT_NE(flying, nullptr);
+    eng::Vec3 before = flying->transform()->position();
+    lab.shooter->ResetPos(ShootPoint{60.f, 3.f}, PositionDirection::CENTER);
+    eng::Vec3 after = flying->transform()->position();
+    EXPECT_LT(glm::length(after - before), 1e-4f);
+    ShotOutcome o = lab.Run();
+    EXPECT_EQ(o.result, "CLEAR");  // its flight goes on untouched
+}
+
 TEST_F(ShotsTest, PoolGrowsWhileEveryBallIsStillFading) {
     ShotLab lab;
     // Goals in a row, each thrown as soon as the last one scored: a fresh ball
