@@ -1,5 +1,9 @@
 #include "rules/game_controller.h"
 
+#include "platform/core/log.h"
+#include "platform/core/scene.h"
+#include "shooting/hoop_core.h"
+#include "shooting/shoot_base.h"
 #include "shooting/sound_controller.h"
 
 #include "platform/core/random.h"
@@ -23,6 +27,19 @@ void GameController::Resume() {
 }
 
 void GameController::ResetHoopBonusCondition() { _hoopBonusCond = eng::Random::Range(3, 6); }
+
+ShootBase* GameController::CreatePlayerShooter(const char* who) {
+    eng::Prefab player = eng::Resources::Load("Prefabs/Player");
+    eng::GameObject* go = player ? eng::Instantiate(player) : nullptr;
+    if (!go) {
+        eng::Log::Error(std::string(who) + ": no player shooter template \"Prefabs/Player\"");
+        return nullptr;
+    }
+    ShootBase* shooter = go->GetComponent<ShootBase>();
+    if (!shooter) shooter = go->GetComponentInChildren<ShootBase>(true);
+    if (HoopCore::share) go->transform()->setPosition(HoopCore::share->PlayerPosition());
+    return shooter;
+}
 
 void GameController::HoopBonusShow(bool isShow) {
     if (!isShow) {

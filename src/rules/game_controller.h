@@ -7,6 +7,8 @@
 
 namespace swish {
 
+class ShootBase;
+
 class GameController : public eng::Component {
 public:
     /// The controller of the current game scene.
@@ -58,6 +60,9 @@ public:
     void Start() override;
 
 protected:
+    /// Makes the player's shooter from the template "Prefabs/Player" and stands it at the
+    /// hoop's player position; null (with a logged message naming `who`) without a template.
+    ShootBase* CreatePlayerShooter(const char* who);
     /// The hoop's offer came (bonus tip and sound) or was withdrawn (HoopHide: a new condition).
     void HoopBonusShow(bool isShow);
 };

@@ -56,16 +56,7 @@ void SingleModelController::Start() {
     _currentTask = TaskManager::share ? TaskManager::share->_currentTask : nullptr;
     _isTaskMode = _currentTask != nullptr;
 
-    eng::Prefab player = eng::Resources::Load("Prefabs/Player");
-    eng::GameObject* go = player ? eng::Instantiate(player) : nullptr;
-    if (!go) {
-        eng::Log::Error("single-player game: no player shooter template \"Prefabs/Player\"");
-    } else {
-        ShootBase* shooter = go->GetComponent<ShootBase>();
-        if (!shooter) shooter = go->GetComponentInChildren<ShootBase>(true);
-        _player.shootor = shooter;
-        if (HoopCore::share) go->transform()->setPosition(HoopCore::share->PlayerPosition());
-    }
+    _player.shootor = CreatePlayerShooter("single-player game");
     _player.InitBall();
     _rewardCond = RewardCond{};
 }

@@ -34,10 +34,8 @@ void PracticeController::OnEnable() {
 void PracticeController::Start() {
     GameController::Start();
     _gameModel = GameModel::COUNT;
-    eng::GameObject* p = eng::Instantiate(eng::Resources::Load("Prefabs/Player"));
-    if (!p) return;
-    if (HoopCore::share) p->transform()->setPosition(HoopCore::share->PlayerPosition());
-    _shooter = p->GetComponent<ShootBase>();
+    _shooter = CreatePlayerShooter("practice");
+    if (!_shooter) return;
     _shooter->Init();
     _shooter->ResetPos(_spot, PositionDirection::CENTER);
     Refresh();

@@ -59,16 +59,7 @@ void NewGuideController::Start() {
     GameController::Start();
     if (HoopCore::share) HoopCore::share->SetPercent(100, 0, 0);
     _step = 0;
-    eng::Prefab player = eng::Resources::Load("Prefabs/Player");
-    eng::GameObject* go = player ? eng::Instantiate(player) : nullptr;
-    if (!go) {
-        eng::Log::Error("tutorial: no player shooter template \"Prefabs/Player\"");
-    } else {
-        ShootBase* shooter = go->GetComponent<ShootBase>();
-        if (!shooter) shooter = go->GetComponentInChildren<ShootBase>(true);
-        _player.shootor = shooter;
-        if (HoopCore::share) go->transform()->setPosition(HoopCore::share->PlayerPosition());
-    }
+    _player.shootor = CreatePlayerShooter("tutorial");
     _player.InitBall();
     if (_finger)
         if (auto* rt = _finger->GetComponent<eng::RectTransform>())

@@ -18,6 +18,9 @@
 #include "shooting/main_camera_core.h"
 #include "shooting/shoot_test.h"
 #include "support/engine_fixture.h"
+#include "support/pointer.h"
+
+using namespace test_pointer;
 
 class PracticeScene : public EngineTest {
 protected:
@@ -61,11 +64,6 @@ protected:
         eng::AudioBackend::Install(nullptr);
     }
 
-    /// Screen pixels of a point given as fractions of the screen.
-    static eng::Vec2 At(float fx, float fy) {
-        return {fx * static_cast<float>(eng::Screen::width), fy * static_cast<float>(eng::Screen::height)};
-    }
-    static void Frame() { eng::Engine::Get().Frame(1.f / 60.f); }
 
     /// Runs frames until the ball rests at the spot and the camera is ready.
     bool WaitReady(int maxFrames = 300) {
@@ -76,20 +74,6 @@ protected:
         return shooter->_ballIsReady && shooter->_cameraIsReady;
     }
 
-    /// Presses at `from`, drags to `to` in `moves` frames and releases there.
-    static void Swipe(eng::Vec2 from, eng::Vec2 to, int moves = 4) {
-        eng::Input::Queue(eng::Input::Kind::Down, from);
-        Frame();
-        for (int i = 1; i <= moves; ++i) {
-            eng::Input::Queue(eng::Input::Kind::Move, from + (to - from) * (static_cast<float>(i) / moves));
-            Frame();
-        }
-        eng::Input::Queue(eng::Input::Kind::Up, to);
-        Frame();
-    }
-    /// An upward swipe of `v` screen heights, up the middle of the screen, bent
-    /// sideways by `dx` screen widths.
-    static void SwipeUp(float v, float dx = 0.f) { Swipe(At(0.5f, 0.2f), At(0.5f + dx, 0.2f + v)); }
 
     /// Runs frames until a shot is resolved (or `seconds` pass); its result, or "".
     std::string Resolve(float seconds = 6.f) {

@@ -26,14 +26,7 @@ protected:
         eng::Screen::width = 540;
         eng::Screen::height = 960;
         eng::Analytics::sink = [this](const std::string& l) { analytics.push_back(l); };
-        RegisterGame();
-        RegisterTutorialTemplates();
-        RegisterTutorialAutoplay();
-        eng::SceneManager::Register("S3", [] {
-            BuildGameScene(3);
-            auto* creator = eng::GameObject::Create("ControllerCreator")->AddComponent<ControllerCreator>();
-            BuildTutorialScene(creator);
-        });
+        RegisterGame();  // the venues, the tutorial's templates and its bot
     }
     void TearDown() override {
         eng::Analytics::sink = nullptr;

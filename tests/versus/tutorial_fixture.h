@@ -24,7 +24,10 @@
 #include "shooting/shoot_test.h"
 #include "state/global_data.h"
 #include "support/engine_fixture.h"
+#include "support/pointer.h"
 #include "versus/new_guide_controller.h"
+
+using namespace test_pointer;
 
 class TutorialScene : public EngineTest {
 protected:
@@ -42,14 +45,7 @@ protected:
         eng::Screen::height = 960;
         eng::Analytics::sink = [this](const std::string& l) { analytics.push_back(l); };
         eng::NativeOutbox::log = [this](const std::string& l) { bridge.push_back(l); };
-        swish::RegisterGame();
-        swish::RegisterTutorialTemplates();
-        // The venue as the venue builders compose it for the tutorial.
-        eng::SceneManager::Register("S3", [] {
-            swish::BuildGameScene(3);
-            auto* creator = eng::GameObject::Create("ControllerCreator")->AddComponent<swish::ControllerCreator>();
-            swish::BuildTutorialScene(creator);
-        });
+        swish::RegisterGame();  // the venues, and the tutorial's templates
         gd = swish::CreateSharedState();
         gd->_playModel = swish::ControllerMode::NewGuide;
         ASSERT_TRUE(eng::SceneManager::LoadScene("S3"));
@@ -73,12 +69,8 @@ protected:
         eng::Time::timeScale = 1.f;
     }
 
-    static void Frame() { eng::Engine::Get().Frame(1.f / 60.f); }
     static void Seconds(float s) {
         for (int i = 0; i < static_cast<int>(s * 60.f + 0.5f); ++i) Frame();
-    }
-    static eng::Vec2 At(float fx, float fy) {
-        return {fx * static_cast<float>(eng::Screen::width), fy * static_cast<float>(eng::Screen::height)};
     }
     /// A tap on the middle of the screen (the guide layer). The shooter takes it for
     /// a short swipe and eases the ball back; `settle` lets that end before a throw.
@@ -99,19 +91,6 @@ protected:
         for (int i = 0; i < maxFrames && !(shooter->_ballIsReady && shooter->_cameraIsReady); ++i) Frame();
         return shooter->_ballIsReady && shooter->_cameraIsReady;
     }
-    /// Presses at `from`, drags to `to` in `moves` frames and releases there.
-    static void Swipe(eng::Vec2 from, eng::Vec2 to, int moves = 4) {
-        eng::Input::Queue(eng::Input::Kind::Down, from);
-        Frame();
-        for (int i = 1; i <= moves; ++i) {
-            eng::Input::Queue(eng::Input::Kind::Move, from + (to - from) * (static_cast<float>(i) / moves));
-            Frame();
-        }
-        eng::Input::Queue(eng::Input::Kind::Up, to);
-        Frame();
-    }
-    /// An upward swipe of `v` screen heights up the middle, bent aside by `dx` screen widths.
-    static void SwipeUp(float v, float dx = 0.f) { Swipe(At(0.5f, 0.2f), At(0.5f + dx, 0.2f + v)); }
     /// Runs until the next shot resolves; its result, or "" after `seconds`.
     std::string Resolve(float seconds = 8.f) {
         size_t seen = results.size();

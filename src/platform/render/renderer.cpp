@@ -1,6 +1,7 @@
 #include "platform/render/renderer.h"
 
 #include <algorithm>
+#include <initializer_list>
 #include <cmath>
 #include <set>
 
@@ -243,6 +244,22 @@ int StyleId(SpriteStyle s) {
     }
 }
 
+// Describes interleaved float attributes 0, 1, 2, ... of the bound VAO and
+// buffer: `sizes` holds the float count of each, the stride is their sum.
+void FloatAttributes(std::initializer_list<int> sizes) {
+    int stride = 0;
+    for (int n : sizes) stride += n;
+    unsigned index = 0;
+    int offset = 0;
+    for (int n : sizes) {
+        glEnableVertexAttribArray(index);
+        glVertexAttribPointer(index, n, GL_FLOAT, GL_FALSE, stride * static_cast<int>(sizeof(float)),
+                              reinterpret_cast<void*>(static_cast<size_t>(offset) * sizeof(float)));
+        ++index;
+        offset += n;
+    }
+}
+
 }  // namespace
 
 int Renderer::Program::U(const char* name) {
@@ -290,27 +307,13 @@ bool Renderer::Init(std::string* error) {
     glGenBuffers(1, &uiVbo_);
     glBindVertexArray(uiVao_);
     glBindBuffer(GL_ARRAY_BUFFER, uiVbo_);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 8 * sizeof(float), reinterpret_cast<void*>(0));
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, 8 * sizeof(float),
-                          reinterpret_cast<void*>(2 * sizeof(float)));
-    glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, 8 * sizeof(float),
-                          reinterpret_cast<void*>(4 * sizeof(float)));
+    FloatAttributes({2, 2, 4});  // position, uv, colour
 
     glGenVertexArrays(1, &ptVao_);
     glGenBuffers(1, &ptVbo_);
     glBindVertexArray(ptVao_);
     glBindBuffer(GL_ARRAY_BUFFER, ptVbo_);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 9 * sizeof(float), reinterpret_cast<void*>(0));
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, 9 * sizeof(float),
-                          reinterpret_cast<void*>(3 * sizeof(float)));
-    glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, 9 * sizeof(float),
-                          reinterpret_cast<void*>(5 * sizeof(float)));
+    FloatAttributes({3, 2, 4});  // position, uv, colour
     glBindVertexArray(0);
 
     const uint8_t white[4] = {255, 255, 255, 255};
@@ -388,13 +391,7 @@ Renderer::GpuMesh* Renderer::Upload(const std::shared_ptr<Mesh>& m) {
         glBindVertexArray(g.vao);
         glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
-        for (int i = 0; i < 3; ++i) glEnableVertexAttribArray(static_cast<unsigned>(i));
-        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 8 * sizeof(float),
-                              reinterpret_cast<void*>(0));
-        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 8 * sizeof(float),
-                              reinterpret_cast<void*>(3 * sizeof(float)));
-        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, 8 * sizeof(float),
-                              reinterpret_cast<void*>(6 * sizeof(float)));
+        FloatAttributes({3, 3, 2});  // position, normal, uv
     }
     size_t n = m->positions.size();
     scratch_.assign(n * 8, 0.f);

@@ -61,6 +61,24 @@ Color Clamped(const Color& c) {
 
 // ---- a property of an engine object ----------------------------------------------------
 
+// What moving drivers share: the relative and additive modes, and whether the
+// start value has been read (after which additivity can no longer change).
+class ModalDriver : public TweenDriver {
+public:
+    bool SetRelative(bool relative) override {
+        relative_ = relative;
+        return true;
+    }
+    bool SetAdditive(bool additive) override {
+        if (captured_) return false;
+        additive_ = additive;
+        return true;
+    }
+
+protected:
+    bool captured_ = false, relative_ = false, additive_ = false;
+};
+
 // Reads and writes one property; `axis` picks a component for single-axis tweens.
 template <class T>
 struct Accessor {
@@ -69,7 +87,7 @@ struct Accessor {
 };
 
 template <class T>
-class PropertyDriver final : public TweenDriver {
+class PropertyDriver final : public ModalDriver {
 public:
     PropertyDriver(Object* target, GameObject* owner, Accessor<T> access, int axis, const T& value,
                    const char* what)
@@ -121,15 +139,6 @@ public:
         access_.set(o, axis_, start_);
         return true;
     }
-    bool SetRelative(bool relative) override {
-        relative_ = relative;
-        return true;
-    }
-    bool SetAdditive(bool additive) override {
-        if (captured_) return false;
-        additive_ = additive;
-        return true;
-    }
 
 private:
     Handle<Object> target_;
@@ -138,7 +147,6 @@ private:
     int axis_;
     T value_;  // as given: the end, an offset, or (From) the start
     T start_{}, end_{}, last_{};
-    bool captured_ = false, relative_ = false, additive_ = false;
     const char* what_;
 };
 
@@ -198,7 +206,7 @@ Quat ShortSlerp(const Quat& a, const Quat& b, float t) {
 
 // ---- rotations ---------------------------------------------------------------------------
 
-class RotateDriver final : public TweenDriver {
+class RotateDriver final : public ModalDriver {
 public:
     RotateDriver(Transform* t, bool local, const Quat& to, const Vec3& euler, bool byEuler)
         : target_(t),
@@ -249,15 +257,6 @@ public:
         Set(start_);
         return true;
     }
-    bool SetRelative(bool relative) override {
-        relative_ = relative;
-        return true;
-    }
-    bool SetAdditive(bool additive) override {
-        if (captured_) return false;
-        additive_ = additive;
-        return true;
-    }
 
 private:
     Quat Get() const { return local_ ? target_->localRotation() : target_->rotation(); }
@@ -280,7 +279,6 @@ private:
     bool byEuler_;
     Quat start_ = QuatIdentity(), end_ = QuatIdentity(), last_ = QuatIdentity();
     Vec3 startEuler_{0.f};
-    bool captured_ = false, relative_ = false, additive_ = false;
 };
 
 // ---- typing ------------------------------------------------------------------------------
