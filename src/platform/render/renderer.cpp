@@ -197,7 +197,10 @@ unsigned Link(const char* vs, const char* fs, std::string* error) {
     unsigned v = Compile(GL_VERTEX_SHADER, vs, error);
     if (!v) return 0;
     unsigned f = Compile(GL_FRAGMENT_SHADER, fs, error);
-    if (!f) return 0;
+    if (!f) {
+        glDeleteShader(v);
+        return 0;
+    }
     unsigned p = glCreateProgram();
     glAttachShader(p, v);
     glAttachShader(p, f);
