@@ -12,6 +12,20 @@ namespace swish {
 using eng::Color;
 using eng::Vec2;
 
+eng::Button* MainMenuSmallEntry(eng::Transform* mainPanel, const std::string& name, const std::string& caption,
+                                const std::string& sprite, const std::string& icon, MainSlot slot,
+                                std::function<void()> onClick) {
+    eng::Button* b = ui::Btn(mainPanel, name, "", sprite, MainMenuSlot(slot), kMainSmallSize, std::move(onClick));
+    ui::Picture(b->transform(), name + "_Icon", icon, {0, 14}, {54, 54});
+    ui::Label(b->transform(), name + "_Label", caption, {0, -30}, {kMainSmallSize.x - 8, 30}, 22);
+    return b;
+}
+
+eng::Button* MainMenuLargeEntry(eng::Transform* mainPanel, const std::string& name, const std::string& title,
+                                const std::string& sprite, MainSlot slot, std::function<void()> onClick) {
+    return ui::Btn(mainPanel, name, title, sprite, MainMenuSlot(slot), kMainLargeSize, std::move(onClick));
+}
+
 namespace {
 
 const Color kGold{1.f, 0.84f, 0.25f, 1.f};
@@ -31,6 +45,29 @@ eng::Animator* Page(eng::Transform* canvas, const std::string& name, const std::
 }
 
 eng::Handle<eng::Animator> g_main;  // the main panel of the menu scene being shown
+
+}  // namespace
+
+eng::Vec2 MainMenuSlot(MainSlot slot) {
+    // Large entries: one column; small entries: two rows of four.
+    switch (slot) {
+        case MainSlot::SinglePlayer: return {0, 170};
+        case MainSlot::WagerMatch: return {0, 68};
+        case MainSlot::Tournament: return {0, -34};
+        case MainSlot::Missions: return {0, -136};
+        case MainSlot::BallStore: return {-225, -262};
+        case MainSlot::Shop: return {-75, -262};
+        case MainSlot::RewardCenter: return {75, -262};
+        case MainSlot::Settings: return {225, -262};
+        case MainSlot::Leaderboard: return {-225, -384};
+        case MainSlot::Facebook: return {-75, -384};
+        case MainSlot::Google: return {75, -384};
+        case MainSlot::FreeAim: return {225, -384};
+    }
+    return {0, 0};
+}
+
+namespace {
 
 void BuildMenu() {
     eng::Transform* canvas = ui::RootCanvas()->transform();
@@ -114,21 +151,26 @@ void BuildMenu() {
         if (hs) hs->AudioSetting(v);
     }).Detach();
 
+    // The main panel's layout: a column of large entries (matches) and rows of
+    // small entries (stores, social, settings). Every entry has a fixed slot so
+    // the panel stays tidy as features arrive; see MainMenuSlot.
     eng::Handle<eng::Animator> hsingle = single, hsettings = settings;
-    ui::Btn(mt, "Btn_SinglePlayer", "Single Player", "button_orange", {0, 40}, {460, 110}, [hm, hsingle] {
-        if (!hm) return;
-        hm->ButtonClick();
-        hm->OpenPanel(hsingle.get());
-    });
-    ui::Btn(mt, "Btn_Leaderboard", "Leaderboard", "button_blue", {0, -100}, {460, 110}, [hm, hc] {
+    MainMenuLargeEntry(mt, "Btn_SinglePlayer", "Single Player", "button_orange", MainSlot::SinglePlayer,
+                       [hm, hsingle] {
+                           if (!hm) return;
+                           hm->ButtonClick();
+                           hm->OpenPanel(hsingle.get());
+                       });
+    MainMenuSmallEntry(mt, "Btn_Leaderboard", "Ranks", "button_blue", "icon_trophy", MainSlot::Leaderboard, [hm, hc] {
         if (hm) hm->ButtonClick();
         if (hc) hc->gPlusRank();
     });
-    ui::Btn(mt, "Btn_Settings", "Settings", "button_green", {0, -240}, {460, 110}, [hm, hsettings] {
-        if (!hm) return;
-        hm->ButtonClick();
-        hm->OpenPanel(hsettings.get());
-    });
+    MainMenuSmallEntry(mt, "Btn_Settings", "Settings", "button_green", "icon_settings", MainSlot::Settings,
+                       [hm, hsettings] {
+                           if (!hm) return;
+                           hm->ButtonClick();
+                           hm->OpenPanel(hsettings.get());
+                       });
     auto* name = ui::Label(canvas, "PlayerName", "", {24, 30}, {400, 40}, 26, {0.75f, 0.82f, 1, 1}, {0.f, 0.f});
     name->alignment = eng::Text::Align::Left;
     if (GlobalData::share)

@@ -85,3 +85,30 @@ TEST_F(StoreFile, ADamagedFileIsMovedAsideNeverOverwritten) {
     KeyValueStore::Open(path_);
     EXPECT_TRUE(fs::exists(path_ + ".damaged-2"));
 }
+
+// A player action's writes land together: a nested scope joins the outer one,
+// and a scope left by an exception leaves none of them.
+TEST_F(StoreFile, TransactionCommitsTogetherAndRollsBackOnException) {
+    PlayerPrefs::Use(KeyValueStore::Open(path_));
+    {
+        PrefsTransaction tx;
+        PlayerPrefs::SetInt("Coin_Count", 500);
+        {
+            PrefsTransaction inner;
+            PlayerPrefs::SetString("New_Guide", "1");
+        }
+        EXPECT_TRUE(PlayerPrefs::Store().InTransaction());
+    }
+    EXPECT_FALSE(PlayerPrefs::Store().InTransaction());
+    try {
+        PrefsTransaction tx;
+        PlayerPrefs::SetInt("Coin_Count", 900);
+        PlayerPrefs::SetString("New_Guide", "0");
+        throw std::runtime_error("interrupted");
+    } catch (const std::runtime_error&) {
+    }
+    PlayerPrefs::Use(KeyValueStore::InMemory());
+    auto reopened = KeyValueStore::Open(path_);
+    EXPECT_EQ(reopened->GetInt("Coin_Count"), 500);
+    EXPECT_EQ(reopened->GetString("New_Guide"), "1");
+}

@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <exception>
 #include <filesystem>
 #include <stdexcept>
 
@@ -159,6 +160,19 @@ void KeyValueStore::DeleteKey(const std::string& key) {
 
 void KeyValueStore::DeleteAll() { Exec("DELETE FROM prefs"); }
 
+void KeyValueStore::Begin() {
+    if (depth_++ == 0) {
+        rollback_ = false;
+        Exec("BEGIN IMMEDIATE");
+    }
+}
+
+void KeyValueStore::End(bool commit) {
+    if (depth_ == 0) return;
+    if (!commit) rollback_ = true;
+    if (--depth_ == 0) Exec(rollback_ ? "ROLLBACK" : "COMMIT");
+}
+
 void KeyValueStore::Exec(const char* sql) const {
     char* err = nullptr;
     if (sqlite3_exec(db_, sql, nullptr, nullptr, &err) != SQLITE_OK) {
@@ -173,6 +187,16 @@ std::unique_ptr<KeyValueStore>& Current() {
     return s;
 }
 }  // namespace
+
+PrefsTransaction::PrefsTransaction() : store_(&PlayerPrefs::Store()), exceptions_(std::uncaught_exceptions()) {
+    store_->Begin();
+}
+
+PrefsTransaction::~PrefsTransaction() {
+    // Only the store that was current when the scope opened is closed, so a
+    // profile swapped mid-scope (tests do) is never left inside a transaction.
+    if (store_ == &PlayerPrefs::Store()) store_->End(std::uncaught_exceptions() == exceptions_);
+}
 
 void PlayerPrefs::Use(std::unique_ptr<KeyValueStore> store) { Current() = std::move(store); }
 

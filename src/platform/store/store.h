@@ -30,6 +30,13 @@ public:
     void DeleteAll();
     const std::string& path() const { return path_; }
 
+    /// Opens a transaction; nested calls join the outer one. Writes made until the
+    /// matching End() are committed together (all or nothing on a crash).
+    void Begin();
+    /// Closes one level; the outermost commits, or rolls back when `commit` is false.
+    void End(bool commit = true);
+    bool InTransaction() const { return depth_ > 0; }
+
 private:
     KeyValueStore(sqlite3* db, std::string path);
     struct Stmt;
@@ -40,6 +47,8 @@ private:
     sqlite3_stmt* get_ = nullptr;
     sqlite3_stmt* put_ = nullptr;
     sqlite3_stmt* del_ = nullptr;
+    int depth_ = 0;
+    bool rollback_ = false;
 };
 
 /// The game's profile: a process-wide store, opened by the program at start
@@ -57,6 +66,22 @@ public:
     static void SetString(const std::string& key, const std::string& v) { Store().SetString(key, v); }
     static void DeleteKey(const std::string& key) { Store().DeleteKey(key); }
     static void DeleteAll() { Store().DeleteAll(); }
+};
+
+/// One player action that changes several keys (a grant, a purchase, a fee, a
+/// prize): every write inside the scope lands in one store transaction, committed
+/// when the outermost scope ends. A scope left by an exception rolls back.
+///     { eng::PrefsTransaction tx; AddCoins(...); SetInt("GetBonus", 1); }
+class PrefsTransaction {
+public:
+    PrefsTransaction();
+    ~PrefsTransaction();
+    PrefsTransaction(const PrefsTransaction&) = delete;
+    PrefsTransaction& operator=(const PrefsTransaction&) = delete;
+
+private:
+    KeyValueStore* store_;
+    int exceptions_;
 };
 
 }  // namespace eng
