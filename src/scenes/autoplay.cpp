@@ -23,6 +23,7 @@ const char* kModes[] = {"arcade", "freethrow", "notmiss", "timeattack", "threepo
 class AutoplayDriver : public eng::Component {
 public:
     std::string mode;
+    eng::Handle<SwipeBot> bot;
     bool reported = false;
 
     void Update() override {
@@ -46,6 +47,7 @@ public:
         j["max_combo"] = p.MaxCombs();
         j["coins_paid"] = c->GetReward();
         j["record"] = GlobalData::share ? GlobalData::share->GetSingleRecord(c->_singleType) : 0;
+        j["capped"] = bot && bot->capped();
         std::printf("%s\n", j.dump().c_str());
         std::fflush(stdout);
         eng::AppControl::RequestQuit(0);
@@ -77,7 +79,10 @@ void RegisterPlayModes() {
             auto* bot = go->AddComponent<SwipeBot>();
             bot->skill = eng::Autoplay::skill;
             bot->mayThrow = ThrowingOpen;
-            go->AddComponent<AutoplayDriver>()->mode = mode;
+            bot->maxShots = eng::Autoplay::maxShots;
+            auto* driver = go->AddComponent<AutoplayDriver>();
+            driver->mode = mode;
+            driver->bot = bot;
             eng::GameObject::DontDestroyOnLoad(go);
         });
     }
