@@ -317,6 +317,12 @@ int CarryRows(sqlite3* from, sqlite3* to, const std::set<long long>& distrusted,
     }
     sqlite3_finalize(scan);
     sqlite3_finalize(put);
+    // Rows of one key (a table without its key) end as one: count what arrived.
+    sqlite3_stmt* count = nullptr;
+    if (carried && sqlite3_prepare_v2(to, "SELECT count(*) FROM prefs", -1, &count, nullptr) == SQLITE_OK &&
+        sqlite3_step(count) == SQLITE_ROW)
+        carried = sqlite3_column_int(count, 0);
+    sqlite3_finalize(count);
     return carried;
 }
 
