@@ -128,7 +128,9 @@ TEST(RobustCli, SignalsEndEveryKindOfRunWithTheProfileClosed) {
             EXPECT_EQ(WEXITSTATUS(st), 128 + sig);
             // Closed: SQLite folds its journal back in and removes it at the last close.
             EXPECT_FALSE(fs::exists(profile + "-wal"));
-            EXPECT_TRUE(KeyValueStore::Open(profile)->HasKey("Music"));
+            std::string notice;
+            KeyValueStore::Open(profile, &notice);
+            EXPECT_EQ(notice, "");
         }
     }
     fs::remove_all(d);
