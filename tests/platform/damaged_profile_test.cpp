@@ -188,6 +188,24 @@ TEST_F(DamagedProfile, EachCaseKeepsTheFileAndEveryValueThatStillReads) {
              EXPECT_EQ(s.GetInt("Coin_Count"), 500);
              EXPECT_EQ(s.GetString("User_Name"), "Zoë");
          }},
+        {"left-over rollback journal", [](const std::string& p) {
+             // The file and its journal as a writer killed inside a transaction leaves them.
+             const std::string src = p + ".src";
+             Sql(src, "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, value NOT NULL);"
+                      "INSERT INTO prefs VALUES('Coin_Count', 500), ('User_Name', 'Zoë');");
+             sqlite3* db = nullptr;
+             sqlite3_open(src.c_str(), &db);
+             sqlite3_exec(db, "BEGIN; UPDATE prefs SET value = 900 WHERE key = 'Coin_Count';", nullptr, nullptr, nullptr);
+             fs::copy_file(src, p);
+             fs::copy_file(src + "-journal", p + "-journal");
+             sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+             sqlite3_close(db);
+             fs::remove(src);
+         }, false, false,
+         [](KeyValueStore& s, const Rows&, const std::string&) {
+             EXPECT_EQ(s.GetInt("Coin_Count"), 500);  // the last commit, not the cut-off change
+             EXPECT_EQ(s.GetString("User_Name"), "Zoë");
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -417,6 +417,18 @@ std::unique_ptr<KeyValueStore> KeyValueStore::Open(const std::string& path, std:
     } else {
         check = Check(ro.db);
     }
+    if (check.health == Health::Unopenable && writable) {
+        // A transaction cut short in a rollback journal must be undone before the file
+        // reads: that is SQLite's own recovery to the last commit, and only a writer may.
+        Conn rw;
+        if (sqlite3_open_v2(path.c_str(), &rw.db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
+            CheckResult again = Check(rw.db);
+            if (again.health != Health::Unopenable) {
+                std::swap(ro.db, rw.db);
+                check = again;
+            }
+        }
+    }
     if (check.health == Health::Unopenable && !writable) {
         // A journal in a read-only folder cannot be opened: read the file as it stands.
         Conn frozen;
