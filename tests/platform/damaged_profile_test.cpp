@@ -190,12 +190,13 @@ TEST_F(DamagedProfile, EachCaseKeepsTheFileAndEveryValueThatStillReads) {
          }},
         {"left-over rollback journal", [](const std::string& p) {
              // The file and its journal as a writer killed inside a transaction leaves them.
+             // A small cache makes SQLite write changed pages into the file mid-transaction.
              const std::string src = p + ".src";
-             Sql(src, "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, value NOT NULL);"
-                      "INSERT INTO prefs VALUES('Coin_Count', 500), ('User_Name', 'Zoë');");
+             MakeProfile(src);
              sqlite3* db = nullptr;
              sqlite3_open(src.c_str(), &db);
-             sqlite3_exec(db, "BEGIN; UPDATE prefs SET value = 900 WHERE key = 'Coin_Count';", nullptr, nullptr, nullptr);
+             sqlite3_exec(db, "PRAGMA cache_size = 2; BEGIN; UPDATE prefs SET value = 900 WHERE key = 'Coin_Count';"
+                              "UPDATE prefs SET value = 'False';", nullptr, nullptr, nullptr);
              fs::copy_file(src, p);
              fs::copy_file(src + "-journal", p + "-journal");
              sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
@@ -204,7 +205,7 @@ TEST_F(DamagedProfile, EachCaseKeepsTheFileAndEveryValueThatStillReads) {
          }, false, false,
          [](KeyValueStore& s, const Rows&, const std::string&) {
              EXPECT_EQ(s.GetInt("Coin_Count"), 500);  // the last commit, not the cut-off change
-             EXPECT_EQ(s.GetString("User_Name"), "Zoë");
+             EXPECT_EQ(s.GetString("Mission_400"), "True");
          }},
     };
     for (const Case& c : cases) {
