@@ -1,6 +1,7 @@
 // A grant is one change of the profile: the game killed at any write of the run
 // leaves all of it or none of it. strace's fault injection delivers SIGKILL on
-// entry to the n-th call of each writing system call, for every n the run makes.
+// entry to the n-th call of each writing system call on the profile's files, for
+// every n the run makes.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -79,14 +80,21 @@ TEST(KillAtEveryWrite, GrantsLandWhollyOrNotAtAll) {
             auto s = KeyValueStore::Open(base);
             for (auto& [k, v] : g.base) s->SetInt(k, v);
         }
-        auto runOn = [&](const std::string& profile, const std::string& prefix) {
+        // Only the calls on the profile and its journals count (not the shared-memory index,
+        // which SQLite rebuilds, nor the program's output).
+        auto onProfile = [](const std::string& profile) {
+            return " -P " + profile + " -P " + profile + "-wal -P " + profile + "-journal ";
+        };
+        auto runOn = [&](const std::string& profile, const std::string& strace) {
             fs::copy_file(base, profile, fs::copy_options::overwrite_existing);
-            return prefix + game + " --headless --seed 4 " + g.args + " --profile " + profile + " >/dev/null 2>&1";
+            // (LeakSanitizer cannot run under ptrace: a sanitised game checks for leaks elsewhere.)
+            return "ASAN_OPTIONS=${ASAN_OPTIONS}:detect_leaks=0 strace -f -qq" + onProfile(profile) + strace + " " +
+                   game + " --headless --seed 4 " + g.args + " --profile " + profile + " >/dev/null 2>&1";
         };
         // The whole run once, counting its writing calls.
         const std::string ref = (dir / (std::string(g.name) + "-ref.db")).string();
         const std::string traceLog = (dir / (std::string(g.name) + ".trace")).string();
-        ASSERT_EQ(Shell(runOn(ref, "strace -f -qq -o " + traceLog + " -e trace=" + CallSet() + " ")), 0);
+        ASSERT_EQ(Shell(runOn(ref, "-o " + traceLog + " -e trace=" + CallSet())), 0);
         std::map<std::string, int> calls;
         {
             std::ifstream in(traceLog);
@@ -120,8 +128,8 @@ TEST(KillAtEveryWrite, GrantsLandWhollyOrNotAtAll) {
             for (size_t j = i; j < std::min(kills.size(), i + 4); ++j)
                 batch.emplace_back([&, j] {
                     Kill& k = kills[j];
-                    k.status = Shell(runOn(k.profile, "strace -f -qq -o /dev/null -e trace=" + k.call + " -e inject=" +
-                                                          k.call + ":signal=SIGKILL:when=" + std::to_string(k.n) + " "));
+                    k.status = Shell(runOn(k.profile, "-o /dev/null -e trace=" + k.call + " -e inject=" + k.call +
+                                                          ":signal=SIGKILL:when=" + std::to_string(k.n)));
                 });
             for (auto& t : batch) t.join();
         }
@@ -138,6 +146,7 @@ TEST(KillAtEveryWrite, GrantsLandWhollyOrNotAtAll) {
             sawAfter += v == after;
         }
         // The kills did land, and on both sides of the grant.
+        EXPECT_GT(kills.size(), 5u);
         EXPECT_GE(killed, static_cast<int>(kills.size()) * 9 / 10) << killed << " of " << kills.size();
         EXPECT_GT(sawBefore, 0);
         EXPECT_GT(sawAfter, 0);
