@@ -54,11 +54,19 @@ void CatchEndSignals() {
     sigaction(SIGTERM, &sa, nullptr);
 }
 
+// Whether a name in `path` is longer than any file system allows.
+bool HasOverlongName(const fs::path& path) {
+    for (const auto& part : path)
+        if (part.native().size() > 255) return true;
+    return false;
+}
+
 // Why a file cannot be written at `path` (empty when it can): a folder in the way,
 // a missing or read-only folder, or a file that may not be replaced.
 std::string OutputProblem(const std::string& path) {
     std::error_code ec;
     fs::path p(path);
+    if (HasOverlongName(p)) return "a name in it is longer than 255 bytes";
     if (fs::is_directory(p, ec)) return "it is a folder";
     fs::path dir = p.has_parent_path() ? p.parent_path() : fs::path(".");
     if (!fs::is_directory(dir, ec)) return "the folder " + dir.string() + " does not exist";
@@ -67,8 +75,6 @@ std::string OutputProblem(const std::string& path) {
     } else if (::access(dir.c_str(), W_OK | X_OK) != 0) {
         return "the folder " + dir.string() + " may not be written";
     }
-    for (const auto& part : p)
-        if (part.native().size() > 255) return "a name in it is longer than 255 bytes";
     return {};
 }
 
@@ -76,8 +82,7 @@ std::string OutputProblem(const std::string& path) {
 // at once; anything else the store answers itself (read-only, damaged).
 std::string ProfileProblem(const std::string& path) {
     std::error_code ec;
-    for (const auto& part : fs::path(path))
-        if (part.native().size() > 255) return "a name in it is longer than 255 bytes";
+    if (HasOverlongName(path)) return "a name in it is longer than 255 bytes";
     if (path.size() >= 4096) return "it is too long";
     if (fs::is_directory(path, ec)) return "it is a folder";
     return {};
@@ -224,14 +229,6 @@ int App::Run() {
         std::fprintf(stderr, "swish: --profile: cannot use %s: %s\n", profilePath.c_str(), why.c_str());
         return 2;
     }
-    if (!opts_.bridgeLog.empty() && !bridgeLog_.Open(opts_.bridgeLog)) {
-        std::fprintf(stderr, "swish: cannot write %s\n", opts_.bridgeLog.c_str());
-        return 2;
-    }
-    if (!opts_.analyticsLog.empty() && !analyticsLog_.Open(opts_.analyticsLog)) {
-        std::fprintf(stderr, "swish: cannot write %s\n", opts_.analyticsLog.c_str());
-        return 2;
-    }
     // A window talks to a native side of our own by default; headless runs to none.
     AppControl::headless = opts_.headless;
     AppControl::native = !opts_.native.empty() ? opts_.native : (opts_.headless ? "none" : "desktop");
@@ -259,6 +256,15 @@ int App::Run() {
     if (opts_.botSkill) Autoplay::skill = *opts_.botSkill;
     if (opts_.botMaxShots) Autoplay::maxShots = *opts_.botMaxShots;
     Random::InitState(opts_.seed ? *opts_.seed : std::random_device{}());
+    // The logs open last of all that can be refused, and still before the profile.
+    if (!opts_.bridgeLog.empty() && !bridgeLog_.Open(opts_.bridgeLog)) {
+        std::fprintf(stderr, "swish: cannot write %s\n", opts_.bridgeLog.c_str());
+        return 2;
+    }
+    if (!opts_.analyticsLog.empty() && !analyticsLog_.Open(opts_.analyticsLog)) {
+        std::fprintf(stderr, "swish: cannot write %s\n", opts_.analyticsLog.c_str());
+        return 2;
+    }
     std::string notice;
     PlayerPrefs::Use(KeyValueStore::Open(profilePath, &notice));
     if (!notice.empty()) std::fprintf(stderr, "swish: %s\n", notice.c_str());
