@@ -184,3 +184,32 @@ TEST(RobustCli, StrayBytesFromTheNativeSideNeitherCrashNorReachTheProfile) {
     EXPECT_EQ(KeyValueStore::Open(profile)->GetString("User_Name"), "Ab\xEF\xBF\xBD\xEF\xBF\xBD" "Cd");
     fs::remove_all(d);
 }
+
+// A profile that cannot be written is played, and the screen says so once.
+TEST(RobustCli, AReadOnlyProfileIsPlayedAndThePlayerIsTold) {
+    fs::path d = TempDir();
+    for (bool readOnly : {true, false}) {
+        SCOPED_TRACE(readOnly ? "read-only" : "writable");
+        const std::string profile = (d / (readOnly ? "ro.db" : "rw.db")).string(), dump = (d / "ui.json").string();
+        {
+            Log::SetLevel(Log::Level::Off);
+            auto s = KeyValueStore::Open(profile);
+            s->SetInt("New_Guide", 0);
+            s->SetInt("Coin_Count", 500);
+        }
+        if (readOnly) fs::permissions(profile, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+        { std::ofstream(d / "s.txt") << "0.7 dump-ui " << dump << "\n1 quit\n"; }
+        std::string err;
+        EXPECT_EQ(RunGame("--headless --script " + (d / "s.txt").string() + " --profile " + profile, nullptr, &err), 0);
+        EXPECT_EQ(err.find("will not be saved") != std::string::npos, readOnly) << err;
+        std::ifstream in(dump);
+        auto ui = nlohmann::json::parse(in);
+        bool told = false;
+        for (auto& e : ui)
+            if (e["name"] == "MessageDialog_Text" && e["active"] == true)
+                told = e["text"].get<std::string>().find("will not be saved") != std::string::npos;
+        EXPECT_EQ(told, readOnly);
+        EXPECT_EQ(KeyValueStore::Open(profile)->GetInt("Coin_Count"), 500);
+    }
+    fs::remove_all(d);
+}
