@@ -9,9 +9,11 @@
 #include "platform/scene/render_data.h"
 #include "platform/ui/animator.h"
 #include "rules/game_controller.h"
+#include "shell/ball_store.h"
 #include "shooting/ball_core.h"
 #include "shooting/main_camera_core.h"
 #include "shooting/sound_controller.h"
+#include "state/global_data.h"
 
 namespace swish {
 
@@ -41,6 +43,10 @@ bool ScreenRay(Vec3 p, Vec3* origin, Vec3* dir) {
 void ShootTest::Init() {
     ShootBase::Init();
     _shootorType = ShootorType::PLAYER;
+    // The ball the player chose in the store; an id the catalogue lacks keeps the template's look.
+    EnsureBallCatalogue();
+    if (GlobalData::share)
+        if (const BallProfile* p = Ball::GetProfile(GlobalData::share->UsingBall()); p && p->mat) _ballMat = p->mat;
     PoolBall();
     if (MainCameraCore* cam = MainCameraCore::share.get()) {
         cam->SetLookDefault(_cameraDefaultLook.get());
@@ -271,6 +277,10 @@ void ShootTest::InitPlayer() {
     if (!model) return;
     model->transform()->setLocalPosition(Vec3(-0.034f, -0.818f, -0.32f));
     model->transform()->setLocalRotation(eng::QuatIdentity());
+    // The model holds the same ball as the one it throws.
+    if (_ballMat)
+        if (eng::Transform* held = model->transform()->Find("HeldBall"))
+            if (auto* mr = held->gameObject()->GetComponent<eng::MeshRenderer>()) mr->material = _ballMat;
     CurrentPlayer = model;
 }
 
