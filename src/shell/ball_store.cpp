@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <nlohmann/json.hpp>
 
+#include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/services/assets.h"
 #include "platform/store/store.h"
@@ -141,6 +142,8 @@ std::vector<BallProfile> LoadBallCatalogue(std::string* error) {
 }
 
 eng::GameObject* BuildBallCatalogue(const std::vector<BallProfile>& balls) {
+    // Each profile is in place before its object registers it.
+    eng::LifecycleBatch batch;
     eng::GameObject* root = eng::GameObject::Create("BallCatalogue");
     for (const BallProfile& b : balls)
         eng::GameObject::Create("Ball_" + b.name, root->transform())->AddComponent<Ball>()->profile = b;

@@ -1,6 +1,7 @@
 #include "shell/native_desktop.h"
 
 #include <limits>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -126,7 +127,10 @@ void OpenBillingDialog(const std::string& productId) {
     eng::Transform* b = box->transform();
     BillingText(b, "NativeBilling_Title", "Test purchase", {0, 170}, 38, {1.f, 0.84f, 0.25f, 1});
     eng::Handle<eng::GameObject> self(root);
-    auto close = [self] {
+    // Answered once: a second press before the dialog has gone buys nothing more.
+    auto answered = std::make_shared<bool>(false);
+    auto close = [self, answered] {
+        *answered = true;
         if (self) eng::GameObject::Destroy(self.get());
     };
     if (!pack) {
@@ -139,7 +143,8 @@ void OpenBillingDialog(const std::string& productId) {
     BillingText(b, "NativeBilling_Pack", amount + "  for  " + PriceText(pack->price), {0, 100}, 34);
     BillingText(b, "NativeBilling_Note", "Test mode: no money is taken.", {0, 40}, 28, {0.6f, 0.95f, 0.6f, 1});
     BillingText(b, "NativeBilling_Id", productId, {0, -10}, 22, {0.7f, 0.75f, 0.85f, 1});
-    BillingButton(b, "Btn_BillingConfirm", "Buy", "button_green", {-120, -140}, [close, productId] {
+    BillingButton(b, "Btn_BillingConfirm", "Buy", "button_green", {-120, -140}, [close, answered, productId] {
+        if (*answered) return;
         close();
         Answer("OnMessageBillingSuccess", productId);
     });

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <nlohmann/json.hpp>
 
+#include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/core/random.h"
 #include "platform/input/input.h"
@@ -82,6 +83,8 @@ std::vector<PurchaseProfile> LoadPurchaseCatalogue(std::string* error) {
 }
 
 eng::GameObject* BuildPurchaseCatalogue(const std::vector<PurchaseProfile>& packs) {
+    // Each profile is in place before its object registers it.
+    eng::LifecycleBatch batch;
     eng::GameObject* root = eng::GameObject::Create("PurchaseCatalogue");
     for (const PurchaseProfile& p : packs)
         eng::GameObject::Create("Purchase_" + p.purchaseID, root->transform())->AddComponent<Purchase>()->profile = p;
