@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <nlohmann/json.hpp>
 
 #include "platform/core/log.h"
@@ -204,7 +205,7 @@ eng::GameObject* BuildShop() {
     eng::Animator* a = ui::Panel(nullptr, "Shop", true);
     eng::GameObject* root = a->gameObject();
     eng::Transform* t = root->transform();
-    ui::Frame(t, "Shop_Frame", {0, -30}, {600, 820});
+    ui::Frame(t, "Shop_Frame", {0, -10}, {600, 780});
     ui::Label(t, "Shop_Title", "SHOP", {0, 340}, {400, 60}, 48, kGold);
     auto* shop = root->AddComponent<ShopPanel>();
     shop->_coinPrefab = eng::Resources::Load(kAwardCoinTemplate);
@@ -219,8 +220,8 @@ eng::GameObject* BuildShop() {
     auto* cashStore = cash->gameObject()->AddComponent<CashStore>();
     for (PackPage* pp : {static_cast<PackPage*>(goldStore), static_cast<PackPage*>(cashStore)}) {
         pp->_itemPrefab = eng::Resources::Load(kPurchaseItemTemplate);
-        pp->_top = 140.f;
-        pp->_rowPitch = 120.f;
+        pp->_top = 128.f;
+        pp->_rowPitch = 116.f;
     }
     // A shop opened without naming a page shows the coins.
     mgr->initiallyOpen = gold;
@@ -237,7 +238,7 @@ eng::GameObject* BuildShop() {
         hm->ButtonClick();
         hm->OpenPanel(hc.get());
     });
-    ui::Btn(t, "Btn_ShopBack", "Back", "button_gray", {0, -380}, {240, 70}, [hs] {
+    ui::Btn(t, "Btn_ShopBack", "Back", "button_gray", {0, -335}, {240, 70}, [hs] {
         if (!hs) return;
         if (GameSoundController* s = GameSoundController::share.get()) s->PlayButton();
         hs->Return();
@@ -354,6 +355,29 @@ eng::Animator* BuildRewardCenter(eng::Transform* canvas) {
     return dlg;
 }
 
+// Keeps the main panel's logo and title in the band between the money bar and the first
+// entry: a wide screen has less height there and gets them smaller.
+class MenuHeaderFit : public eng::Component {
+public:
+    eng::Handle<eng::RectTransform> logo, title;
+    eng::Handle<eng::Text> titleText;
+    void LateUpdate() override {
+        if (!logo || !title || !titleText) return;
+        const float natural = 236.f;  // logo 140 and the title's 120, overlapping by 24
+        float top = 80.f;
+        float bottom = eng::Canvas::Size().y * 0.5f -
+                       (MainMenuSlot(MainSlot::SinglePlayer).y + kMainLargeSize.y * 0.5f) - 10.f;
+        float band = bottom - top;
+        float k = std::clamp(band / natural, 0.4f, 1.f);
+        float y0 = top + std::max(0.f, band - natural * k) * 0.5f;
+        logo->anchoredPosition = {0.f, -y0};
+        logo->sizeDelta = {140.f * k, 140.f * k};
+        title->anchoredPosition = {0.f, -(y0 + 116.f * k)};
+        title->sizeDelta.y = 120.f * k;
+        titleText->fontSize = 96.f * k;
+    }
+};
+
 }  // namespace
 
 // ---- composition ---------------------------------------------------------------------------------------
@@ -394,6 +418,14 @@ void BuildMenuEconomy(eng::Transform* canvas, eng::Transform* mainPanel, PanelMa
     eng::Handle<eng::Animator> gold = AnimatorOf(shopT ? shopT->Find("Panel_Gold") : nullptr);
 
     BuildMoneyBar(mainPanel);
+    eng::Transform* logo = mainPanel->Find("Logo");
+    eng::Transform* title = mainPanel->Find("Title");
+    if (logo && title) {
+        auto* fit = mainPanel->gameObject()->AddComponent<MenuHeaderFit>();
+        fit->logo = logo->gameObject()->GetComponent<eng::RectTransform>();
+        fit->title = title->gameObject()->GetComponent<eng::RectTransform>();
+        fit->titleText = title->gameObject()->GetComponent<eng::Text>();
+    }
     if (eng::Transform* single = canvas->Find("SinglePlayerPanel")) BuildMoneyBar(single);
 
     MainMenuSmallEntry(mainPanel, "Btn_BallStore", "Balls", "button_purple", "icon_ball", MainSlot::BallStore,

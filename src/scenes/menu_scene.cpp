@@ -93,8 +93,8 @@ void BuildMenu() {
     g_main = main;
     core->_mainMenu = main;
     eng::Transform* mt = main->transform();
-    ui::Picture(mt, "Logo", "icon_ball", {0, -84}, {140, 140}, Color::White(), {0.5f, 1.f});
-    ui::Label(mt, "Title", "SWISH", {0, -200}, {560, 120}, 96, kGold, {0.5f, 1.f});
+    ui::Picture(mt, "Logo", "icon_ball", {0, -60}, {150, 150}, Color::White(), {0.5f, 1.f});
+    ui::Label(mt, "Title", "SWISH", {0, -190}, {560, 120}, 96, kGold, {0.5f, 1.f});
 
     // Single-player page: the five modes with their best scores.
     eng::Animator* single = Page(canvas, "SinglePlayerPanel", "SINGLE PLAYER", hm, &g_main);

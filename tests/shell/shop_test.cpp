@@ -4,6 +4,7 @@
 #include "platform/services/automation.h"
 #include "shell/game_sdk_manager.h"
 #include "shell/panel_manager.h"
+#include "shell/wallet.h"
 #include "economy_fixture.h"
 
 using namespace swish;
@@ -126,4 +127,31 @@ TEST_F(ShopTest, TheDesktopSideConfirmsATestPurchaseAndACancelSendsNothing) {
     Click("Btn_BillingConfirm");  // a second press in the same frame: the dialog answers once
     Frames(3);
     EXPECT_EQ(Coins(), p->nowCount);
+}
+
+TEST_F(ShopTest, EveryVenueCarriesTheShopUnderItsCanvasWithTheNamesOtherScreensLookUp) {
+    OpenMenu();
+    SinglePlayerPage::ChooseMode(static_cast<int>(SingleType::ARCADE));
+    ASSERT_TRUE(ReachScene("S2"));
+    Frames(2);
+    eng::Transform* shop = eng::GameObject::FindWithTag("Canvas")->transform()->Find("Shop");
+    ASSERT_TRUE(shop);
+    EXPECT_TRUE(shop->gameObject()->GetComponent<eng::Animator>());
+    EXPECT_FALSE(shop->gameObject()->activeSelf());
+    ASSERT_TRUE(shop->Find("ShopPanelManager"));
+    EXPECT_TRUE(shop->Find("ShopPanelManager")->gameObject()->GetComponent<PanelManager>());
+    for (const char* page : {"Panel_Gold", "Panel_Cash"}) {
+        ASSERT_TRUE(shop->Find(page)) << page;
+        EXPECT_TRUE(shop->Find(page)->gameObject()->GetComponent<eng::Animator>()) << page;
+    }
+    EXPECT_TRUE(CoinsAnimate::share);
+    // A pack bought during a game pays at once; its rain falls only once the shop is open.
+    Bill("cash_pack_1");
+    EXPECT_EQ(Cash(), FindPurchase("cash_pack_1")->nowCount);
+    auto* mgr = eng::GameObject::Find("MenuManager")->GetComponent<PanelManager>();
+    mgr->OpenSubPanel(shop->gameObject()->GetComponent<eng::Animator>());
+    Frames(20);
+    ASSERT_TRUE(Click("Btn_ShopBack"));
+    Frames(30);
+    EXPECT_FALSE(shop->gameObject()->activeSelf());
 }
