@@ -115,14 +115,24 @@ void RewardCenter::OnDestroy() {
 
 void RewardCenter::OnEnable() { GameSDKManager::CheckHasVideo(); }
 
+namespace {
+// A button that cannot be pressed now looks dimmer, so a waiting reward reads as waiting.
+void ShowPressable(eng::Button* b, bool pressable) {
+    if (!b) return;
+    b->interactable = pressable;
+    if (auto* face = b->GetComponent<eng::Image>())
+        face->color = pressable ? eng::Color::White() : eng::Color{0.62f, 0.62f, 0.68f, 1.f};
+}
+}  // namespace
+
 void RewardCenter::Update() {
     bool coinWaits = _freeCoinCD && _freeCoinCD->CheckCD();
-    if (_timeRewardButton) _timeRewardButton->interactable = !coinWaits;
+    ShowPressable(_timeRewardButton.get(), !coinWaits);
     if (_timeRewardText)
         _timeRewardText->text = coinWaits ? CDManager::TransToDataTime(_freeCoinCD->GetLeftTime())
                                           : std::to_string(_timeReward) + " Coin";
     bool videoWaits = _videoCD && _videoCD->CheckCD();
-    if (_videoButton) _videoButton->interactable = !videoWaits;
+    ShowPressable(_videoButton.get(), !videoWaits);
     auto* face = _videoButton ? _videoButton->GetComponent<eng::Image>() : nullptr;
     bool video = GameSDKManager::VideoAvailable();
     if (videoWaits || video) {
