@@ -127,7 +127,7 @@ TEST_F(EconomyTest, ThePlayersShooterTakesTheLookOfTheBallInUseInAGameAndInTheTu
         int newGuide;
         int ball;
         const char* venue;
-    } cases[] = {{0, 3, "S2"}, {1, 4, "S3"}};
+    } cases[] = {{0, 3, "S2"}, {1, 4, "S3"}, {0, 99, "S2"}};  // 99: a damaged profile names no ball
     for (const Case& c : cases) {
         eng::Engine::Get().Reset();
         eng::PlayerPrefs::Use(eng::KeyValueStore::InMemory());
@@ -144,9 +144,13 @@ TEST_F(EconomyTest, ThePlayersShooterTakesTheLookOfTheBallInUseInAGameAndInTheTu
         Frames(120);
         ShootTest* s = ShootTest::instance.get();
         ASSERT_TRUE(s) << c.venue;
-        const BallProfile* p = Ball::GetProfile(c.ball);
-        ASSERT_TRUE(p && p->mat);
         ASSERT_FALSE(s->_balls.empty());
+        const BallProfile* p = Ball::GetProfile(c.ball);
+        if (!p) {  // the template's own ball
+            EXPECT_EQ(s->_balls[0]->GetComponent<eng::MeshRenderer>()->material->texture, "ball_seams");
+            continue;
+        }
+        ASSERT_TRUE(p->mat);
         for (auto& b : s->_balls)
             EXPECT_EQ(b->GetComponent<eng::MeshRenderer>()->material, p->mat) << c.venue;
         ASSERT_TRUE(s->CurrentPlayer) << c.venue;
