@@ -12,6 +12,7 @@
 #include "rules/single_screens.h"
 #include "scenes/game_scene.h"
 #include "scenes/ui_kit.h"
+#include "shell/interruption.h"
 #include "shell/panel_manager.h"
 #include "shell/scene_flow.h"
 #include "shell/single_main_menu.h"
@@ -219,6 +220,15 @@ void BuildSingleScreens() {
     offer->_extraTime = cfg.extraTime;
     offer->_extraBall = cfg.extraBall;
     offer->_extraCost = cfg.extraCost;
+
+    // An interruption pauses a running game as the pause button does.
+    canvas->gameObject()->GetComponent<InterruptionGuard>()->pauseGame = [hm] {
+        if (!hm || !g_screens.pauseMenu || !g_screens.mainMenu) return false;
+        if (hm->m_Open.get() == g_screens.pauseMenu.get()) return true;
+        if (hm->m_Open.get() != g_screens.mainMenu.get()) return false;  // an offer or a result is up
+        hm->OpenPanel(g_screens.pauseMenu.get());
+        return true;
+    };
 
     // ---- pause -----------------------------------------------------------------------------
     eng::Animator* pause = ui::Panel(canvas, "PauseMenu", true);
