@@ -18,6 +18,7 @@
 #include "shell/single_main_menu.h"
 #include "shooting/effects.h"
 #include "shooting/hoop_core.h"
+#include "shooting/miss_tip.h"
 
 namespace swish {
 
@@ -220,6 +221,10 @@ void BuildSingleScreens() {
     offer->_extraTime = cfg.extraTime;
     offer->_extraBall = cfg.extraBall;
     offer->_extraCost = cfg.extraCost;
+
+    // The miss explainer, when the player has switched it on for games.
+    canvas->gameObject()->AddComponent<MissTip>()->_tipText =
+        ui::Label(h, "ShotTip", "", {0, 120}, {600, 50}, 32, {0.85f, 0.95f, 1, 1});
 
     // An interruption pauses a running game as the pause button does.
     canvas->gameObject()->GetComponent<InterruptionGuard>()->pauseGame = [hm] {

@@ -122,3 +122,36 @@ TEST_F(ToolRun, BalanceSummarisesBotGamesAndDrawsTheHistogram) {
     RunTool("swish-lab", "balance --mode notmiss --games 0 --skill 0.5", &st);
     EXPECT_EQ(st, 2);
 }
+
+// A miss in practice says which way it went, as the swipe bent; switched off, nothing.
+TEST_F(ToolRun, APracticeMissSaysWhichWayTheSwipeBent) {
+    struct Case {
+        int releaseX;
+        int setting;  // -1: as a new profile has it
+        const char* expected;
+    } cases[] = {{150, -1, "left"}, {390, -1, "right"}, {150, 0, ""}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.releaseX);
+        std::string profile = At("p" + std::to_string(c.releaseX) + std::to_string(c.setting) + ".db");
+        if (c.setting >= 0) eng::KeyValueStore::Open(profile)->SetInt("Shot_Tips_Practice", c.setting);
+        // The shot resolves some seconds after the release: look at the screen every quarter second.
+        std::ofstream script(At("s.txt"));
+        script << "2.0 down 270 110\n2.1 move 260 200\n2.2 move " << (270 + c.releaseX) / 2 << " 300\n2.3 move "
+               << c.releaseX << " 400\n2.35 up " << c.releaseX << " 420\n";
+        for (int q = 0; q < 24; ++q) script << 3 + q * 0.25 << " dump-ui " << At("ui" + std::to_string(q) + ".json") << "\n";
+        script << "9 quit\n";
+        script.close();
+        int st = 0;
+        RunTool("swish", "--headless --scene S2 --profile " + profile + " --script " + At("s.txt"), &st);
+        ASSERT_EQ(st, 0);
+        std::string tip;
+        for (int q = 0; q < 24 && tip.empty(); ++q) {
+            std::ifstream in(At("ui" + std::to_string(q) + ".json"));
+            nlohmann::json ui = nlohmann::json::parse(in, nullptr, false);
+            for (auto& e : ui)
+                if (e["name"] == "ShotTip" && e["active"] == true) tip = e["text"].get<std::string>();
+        }
+        if (*c.expected) EXPECT_NE(tip.find(c.expected), std::string::npos) << tip;
+        else EXPECT_EQ(tip, "");
+    }
+}

@@ -18,6 +18,7 @@
 #include "balance.h"
 #include "platform/core/log.h"
 #include "scenes/shot_lab.h"
+#include "shooting/shot_analysis.h"
 
 namespace {
 
@@ -155,7 +156,18 @@ int Run(int argc, char** argv) {
         s.distance = static_cast<float>(Number("--distance", opts["--distance"], kMinDistance, kMaxDistance));
         s.angle = static_cast<float>(angle);
         s.yaw = opts.count("--yaw") ? static_cast<float>(Number("--yaw", opts["--yaw"], -kMaxYaw, kMaxYaw)) : 0.f;
-        std::printf("%s\n", swish::ShotJson(s, swish::ThrowShot(s, seed), triggers).c_str());
+        std::string line = swish::ShotJson(s, swish::ThrowShot(s, seed), triggers);
+        // What the miss explainer would tell a player who threw this (the lab throws at the planned speed).
+        swish::ThrowRecord t;
+        t.valid = true;
+        t.yawDeg = s.yaw;
+        t.speed = t.idealSpeed = 1.f;
+        swish::ThrowAnalysis a = swish::AnalyseThrow(t);
+        char tail[256];
+        std::snprintf(tail, sizeof tail, ",\"analysis\":{\"strength_pct\":%.1f,\"yaw_deg\":%.2f,\"text\":\"%s\"}}",
+                      static_cast<double>(a.strengthPct), static_cast<double>(a.yawDeg), a.text.c_str());
+        line.pop_back();  // the closing brace
+        std::printf("%s%s\n", line.c_str(), tail);
         return 0;
     }
     if (!opts.count("--distances")) throw BadArgs{"sweep needs --distances"};
