@@ -130,6 +130,7 @@ void ShootTest::ReleaseStep(Vec3 p) {
     GameController* ctl = _controller.get();
     bool open = _gameStart && (!ctl || (!ctl->IsTimeOut() && !ctl->IsPause()));
     if (v > 0.2f && open) {
+        plannedSpeed_ = _zVelocity;
         _zVelocity += (v - 0.3f) * _forceFactor;
         throwRoutine_ = eng::StartCoroutine(this, ShootWithAnim());
     } else {
@@ -171,6 +172,20 @@ void ShootTest::Shoot() {
     EventBallIsReady.Raise(false);
     if (_ballRigidbody) _ballRigidbody->setKinematic(false);
     ApplyLaunch();
+    // Kept for the miss explainer: the same launch straight at the pivot, at the planned speed.
+    lastThrow_ = {};
+    if (eng::Rigidbody* rb = _ballRigidbody.get()) {
+        eng::Quat r = transform()->rotation();
+        eng::Vec3 local = glm::inverse(r) * rb->velocity();
+        lastThrow_.valid = true;
+        lastThrow_.yawDeg = eng::WrapAngle(eng::EulerAngles(ball->transform()->localRotation()).y);
+        lastThrow_.flyTime = _flyTime;
+        lastThrow_.speed = _zVelocity;
+        lastThrow_.idealSpeed = plannedSpeed_ > 0.f ? plannedSpeed_ : _zVelocity;
+        lastThrow_.origin = ball->transform()->position();
+        lastThrow_.velocity = rb->velocity();
+        lastThrow_.idealVelocity = r * eng::Vec3(0.f, local.y, lastThrow_.idealSpeed);
+    }
     if (MainCameraCore::share) MainCameraCore::share->LookAtBall();
 }
 
