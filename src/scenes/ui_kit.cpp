@@ -1,5 +1,6 @@
 #include "scenes/ui_kit.h"
 
+#include "shell/interruption.h"
 #include "shell/profile_notice.h"
 
 namespace swish::ui {
@@ -14,6 +15,8 @@ eng::GameObject* RootCanvas() {
     rt->anchorMax = {1, 1};
     rt->sizeDelta = {0, 0};
     eng::GameObject::Create("EventSystem")->AddComponent<eng::EventSystem>();
+    // Every scene holds its sound while the app is interrupted; game scenes also pause.
+    canvas->AddComponent<InterruptionGuard>();
     return canvas;
 }
 
