@@ -11,6 +11,7 @@
 #include "scenes/single_scene.h"
 #include "scenes/tutorial_scene.h"
 #include "scenes/versus_scene.h"
+#include "scenes/wager_scene.h"
 #include "platform/services/automation.h"
 #include "shell/native_desktop.h"
 #include "shell/scene_flow.h"
@@ -40,6 +41,7 @@ void RegisterGame() {
             ControllerMode mode = GlobalData::share ? GlobalData::share->_playModel : ControllerMode::None;
             if (mode == ControllerMode::Single) BuildSingleScreens();
             else if (mode == ControllerMode::NewGuide) BuildTutorialScene(creator);
+            else if (mode == ControllerMode::Classic) BuildWagerScene(creator);
             // Entered without a match (e.g. from the command line): free practice.
             else if (mode == ControllerMode::None) BuildPractice();
         });
