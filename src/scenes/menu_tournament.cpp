@@ -30,6 +30,32 @@ public:
     }
 };
 
+// Lights the search's seats one by one, the player's first, while the search is shown.
+class SeatFill : public eng::Component {
+public:
+    std::vector<eng::Handle<eng::Image>> seats;
+    float interval = 0.36f;
+    void OnEnable() override {
+        lit_ = 0;
+        clock_ = 0.f;
+        for (auto& s : seats)
+            if (s) s->color = kSeatOff;
+    }
+    void Update() override {
+        clock_ += eng::Time::unscaledDeltaTime;
+        while (clock_ >= interval && lit_ < static_cast<int>(seats.size())) {
+            clock_ -= interval;
+            if (auto& s = seats[static_cast<size_t>(lit_++)]) s->color = lit_ == 1 ? kGold : kSeatOn;
+        }
+    }
+
+private:
+    static constexpr Color kSeatOff{0.2f, 0.3f, 0.6f, 1.f};
+    static constexpr Color kSeatOn{0.3f, 0.7f, 0.45f, 1.f};
+    int lit_ = 0;
+    float clock_ = 0.f;
+};
+
 // One pairing box: two rows of face, name and medal.
 CSMathPanel* PairingBox(eng::Transform* parent, const std::string& name, Vec2 pos) {
     eng::Image* frame = ui::Picture(parent, name, "panel", pos, {192, 124});
@@ -66,15 +92,16 @@ eng::Animator* BuildSearch(eng::Transform* page, PanelManager* inner, eng::Handl
     ui::Label(s, "CS_Search_Title", "TOURNAMENT", {0, 320}, {520, 70}, 50, kGold);
     ui::Label(s, "CS_Search_Info", "8 players - knock-out - best of 3 sets", {0, 262}, {540, 40}, 24, kPale);
     ui::Picture(s, "CS_Search_Cup", "icon_trophy", {0, 130}, {170, 170});
-    // Eight seats, filled as the opponents are found.
+    // Eight seats, lit one after another while the search runs.
+    auto* seats = search->gameObject()->AddComponent<SeatFill>();
     for (int i = 0; i < 8; ++i) {
         float x = -195.f + 130.f * static_cast<float>(i % 4), y = i < 4 ? -40.f : -140.f;
-        ui::Picture(s, "CS_Seat_" + std::to_string(i + 1), "circle", {x, y}, {84, 84}, {0.2f, 0.3f, 0.6f, 1});
+        seats->seats.push_back(ui::Picture(s, "CS_Seat_" + std::to_string(i + 1), "circle", {x, y}, {84, 84}));
         ui::Picture(s, "CS_Seat_Head_" + std::to_string(i + 1), "icon_user", {x, y}, {58, 58});
     }
-    eng::Image* spinner = ui::Picture(s, "CS_Search_Spinner", "icon_ball", {-170, -240}, {48, 48});
+    eng::Image* spinner = ui::Picture(s, "CS_Search_Spinner", "icon_ball", {-200, -240}, {48, 48});
     spinner->gameObject()->AddComponent<Spin>();
-    auto* searching = ui::Label(s, "CS_Search_Text", "Searching for opponents...", {20, -240}, {360, 44}, 28);
+    auto* searching = ui::Label(s, "CS_Search_Text", "Searching for opponents...", {30, -240}, {400, 44}, 27);
     searching->alignment = eng::Text::Align::Left;
     ui::Btn(s, "Btn_CSSearchBack", "Back", "button_gray", {0, -330}, {240, 76}, [hs, outer, venuePage] {
         if (hs) hs->Return();
@@ -129,11 +156,11 @@ void BuildMenuTournament(eng::Transform* canvas, eng::Animator* mainPanel, Panel
     eng::Handle<PanelManager> outer = panelManager;
     eng::Handle<eng::Animator> venuePage = mainPanel;
 
-    // The tournament page: a panel of the menu with a panel switch of its own.
+    // The tournament page: a panel of the menu with a panel switch of its own. The
+    // switch sits on the page itself, ahead of CSPanelManager, so that it is ready
+    // (enabled first) when CSPanelManager opens its first panel.
     eng::Animator* page = ui::Panel(canvas, "CS_Match", false);
-    auto* innerGo = eng::GameObject::Create("CS_PanelManager", page->transform());
-    innerGo->AddComponent<eng::RectTransform>();
-    auto* inner = innerGo->AddComponent<PanelManager>();
+    auto* inner = page->gameObject()->AddComponent<PanelManager>();
     eng::Animator* search = BuildSearch(page->transform(), inner, venuePage, outer);
     eng::Animator* bracket = BuildBracket(page->transform(), venuePage, outer);
     search->GetComponent<CSMatchStart>()->_matchPanel = bracket;

@@ -73,12 +73,15 @@ TEST_F(TournamentMenu, SearchTakesTheFeeOnceShowsTheQuarterFinalsAndHandsOverToT
     EXPECT_TRUE(Shown("CS_Match/CS_Search"));
     ASSERT_TRUE(CSMatchCore::Live());
     EXPECT_TRUE(CSMatchCore::Live()->MatchSuccess());  // the draw is done at once...
-    Frames(170);                                         // ...but the search lasts 3 seconds
+    Frames(30);
+    EXPECT_TRUE(Child("CS_Match/CS_Search")->GetComponent<eng::Animator>()->IsInState("Opened"));
+    Frames(140);  // ...but the search lasts 3 seconds
     EXPECT_EQ(Coins(), 1000);
     EXPECT_FALSE(Shown("CS_Match/CS_Bracket"));
     Frames(20);
     EXPECT_EQ(Coins(), 1000 - kFee);
-    EXPECT_TRUE(Shown("CS_Match/CS_Bracket"));
+    Frames(30);
+    EXPECT_TRUE(Child("CS_Match/CS_Bracket")->GetComponent<eng::Animator>()->IsInState("Opened"));
 
     // First showing: only the quarter-final boxes are filled, none played yet.
     CSMatchCore* core = CSMatchCore::Live();
@@ -97,7 +100,7 @@ TEST_F(TournamentMenu, SearchTakesTheFeeOnceShowsTheQuarterFinalsAndHandsOverToT
     EXPECT_FALSE(Shown("CS_Match/CS_Bracket/Btn_CSBracketBack"));
 
     // Three seconds later the other pairings are drawn and the venue's match loads.
-    Frames(185);
+    Frames(155);
     for (const CSMatchGroup& g : core->QuarterfinalGroups())
         EXPECT_EQ(g.Decided(), !g.Has(core->Player()));
     EXPECT_EQ(gd->_playModel, ControllerMode::Tourament);
