@@ -10,6 +10,7 @@
 #include "scenes/practice.h"
 #include "scenes/single_scene.h"
 #include "scenes/tutorial_scene.h"
+#include "scenes/versus_scene.h"
 #include "platform/services/automation.h"
 #include "shell/native_desktop.h"
 #include "shell/scene_flow.h"
@@ -25,6 +26,7 @@ void RegisterGame() {
     RegisterLoadingScene();
     RegisterMenuScene();
     RegisterShooterTemplates();
+    RegisterCompetitorTemplate();
     RegisterSingleTemplates();
     RegisterPlayModes();
     RegisterTutorialTemplates();
