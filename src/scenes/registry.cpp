@@ -9,6 +9,7 @@
 #include "scenes/menu_scene.h"
 #include "scenes/practice.h"
 #include "scenes/single_scene.h"
+#include "scenes/tournament_scene.h"
 #include "scenes/tutorial_scene.h"
 #include "scenes/versus_scene.h"
 #include "platform/services/automation.h"
@@ -31,6 +32,7 @@ void RegisterGame() {
     RegisterPlayModes();
     RegisterTutorialTemplates();
     RegisterTutorialAutoplay();
+    RegisterTournament();
     eng::Resources::Register("Prefabs/Ball", [] { return BuildBall(); });
     for (int n = 1; n <= 5; ++n)
         eng::SceneManager::Register("S" + std::to_string(n), [n] {
@@ -40,6 +42,7 @@ void RegisterGame() {
             ControllerMode mode = GlobalData::share ? GlobalData::share->_playModel : ControllerMode::None;
             if (mode == ControllerMode::Single) BuildSingleScreens();
             else if (mode == ControllerMode::NewGuide) BuildTutorialScene(creator);
+            else if (mode == ControllerMode::Tourament) BuildTournamentScene(creator);
             // Entered without a match (e.g. from the command line): free practice.
             else if (mode == ControllerMode::None) BuildPractice();
         });

@@ -1,0 +1,4 @@
+#include "platform/services/automation.h"
+namespace swish {
+void RegisterTournamentAutoplay() {}
+}
