@@ -1,6 +1,8 @@
 // The menu's tournament page as the program builds it: the opponent search,
 // the entry fee, the bracket with its outcome notice, the prize, and the way
 // back from a match.
+#include <algorithm>
+
 #include "platform/core/time.h"
 #include "platform/ui/widgets.h"
 #include "scenes/registry.h"
@@ -8,6 +10,8 @@
 #include "shell/menu_pages.h"
 #include "shell/panel_manager.h"
 #include "shell/scene_flow.h"
+#include "shell/scene_page.h"
+#include "platform/ui/page_view.h"
 #include "state/global_data.h"
 #include "support/engine_fixture.h"
 #include "versus/cs_match_core.h"
@@ -170,4 +174,65 @@ TEST_F(TournamentMenu, TheBracketAppliesTheOutcomeAndPaysThePrizeOncePerTourname
         Frames(1);
         EXPECT_FALSE(CSMatchCore::share);
     }
+}
+
+TEST_F(TournamentMenu, VenueCardsOpenTheShopWhenCoinsFallShortAndTheTournamentWithExactlyTheFee) {
+    // The shop as the economy's screens name it, under the canvas.
+    eng::Transform* canvas = eng::GameObject::Find("Canvas")->transform();
+    auto openClose = [](eng::GameObject* go) {
+        auto* a = go->AddComponent<eng::Animator>();
+        a->SetupOpenClose(eng::AnimClip::Pop(0.1f, true), eng::AnimClip::Pop(0.1f, false));
+        go->SetActive(false);
+        return a;
+    };
+    eng::GameObject* shop = eng::GameObject::Create("Shop", canvas);
+    eng::GameObject::Create("ShopPanelManager", shop->transform())->AddComponent<PanelManager>();
+    openClose(eng::GameObject::Create("Panel_Gold", shop->transform()));
+    openClose(shop);
+
+    eng::FindButton("Btn_Tournament")->Press();
+    Frames(30);
+    ASSERT_TRUE(Shown("CSSelectPanel"));
+    std::vector<std::string> online;
+    for (int i = 0; i < 5; ++i) {
+        std::string card = "CSSelectPanel/CSSelect_Row/Content/CSCard_" + std::to_string(i + 1) + "/Front/";
+        int fee = gd->GetTouramentEntryFee(i);
+        EXPECT_EQ(Text(card + "CardFee"), FormatMoney(fee));
+        EXPECT_EQ(Text(card + "CardPrize"), FormatMoney(4 * fee));
+        online.push_back(Text(card + "CardOnline"));
+        std::string digits = online.back();
+        digits.erase(std::remove(digits.begin(), digits.end(), ','), digits.end());  // "1,234"
+        int n = std::stoi(digits);
+        EXPECT_TRUE(n >= 100 && n <= 1999) << n;
+    }
+    const int fee3 = gd->GetTouramentEntryFee(2);
+    eng::PlayerPrefs::SetInt("Coin_Count", fee3 - 1);
+    eng::FindButton("CSCard_3")->Press();
+    Frames(20);
+    EXPECT_TRUE(Shown("Shop"));
+    EXPECT_TRUE(Shown("Shop/Panel_Gold"));
+    EXPECT_FALSE(Shown("CS_Match"));
+    EXPECT_EQ(gd->GameSceneID(), 2);  // unchanged
+    EXPECT_EQ(CSMatchCore::Live(), nullptr);
+
+    // Turning the row flips a card shown from its back to its front.
+    auto* row = Child("CSSelectPanel/CSSelect_Row")->GetComponent<eng::PageView>();
+    auto* card3 = Child("CSSelectPanel/CSSelect_Row/Content/CSCard_3")->GetComponent<ScenePage>();
+    row->GoToPage(2, true);
+    card3->TurnToBack();
+    Frames(40);
+    EXPECT_TRUE(card3->BackShown());
+    row->GoToPage(1);
+    Frames(40);
+    EXPECT_FALSE(card3->BackShown());
+    for (int i = 0; i < 5; ++i)  // the players online stay as drawn while the row is shown
+        EXPECT_EQ(Text("CSSelectPanel/CSSelect_Row/Content/CSCard_" + std::to_string(i + 1) + "/Front/CardOnline"),
+                  online[static_cast<size_t>(i)]);
+
+    eng::PlayerPrefs::SetInt("Coin_Count", fee3);
+    eng::FindButton("CSCard_3")->Press();
+    Frames(20);
+    EXPECT_TRUE(Shown("CS_Match"));
+    EXPECT_EQ(gd->GameSceneID(), 3);
+    EXPECT_TRUE(CSMatchCore::Live());
 }
