@@ -144,9 +144,10 @@ void CSMatchCore::RecordMatch(int playerSets, int competitorSets) {
     }
 }
 
-bool CSMatchCore::TakeEntryFee() {
+bool CSMatchCore::TakeEntryFee(int venue) {
     if (_feeTaken) return false;
     _feeTaken = true;
+    _venue = venue;
     return true;
 }
 

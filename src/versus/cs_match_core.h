@@ -64,8 +64,12 @@ public:
     /// player and by the competitor.
     void RecordMatch(int playerSets, int competitorSets);
 
-    /// The entry fee is taken once per tournament; true the first time only.
-    bool TakeEntryFee();
+    /// The entry fee is taken once per tournament, for the venue (1..5) it was paid
+    /// for; true the first time only.
+    bool TakeEntryFee(int venue);
+    /// The venue whose fee was paid (1..5), or 0 before that. The tournament is played
+    /// and paid there, whichever venue card is touched later.
+    int Venue() const { return _venue; }
     /// The final's prize is paid once per tournament; true the first time only.
     bool TakePrize();
 
@@ -93,6 +97,7 @@ private:
     PlayerInfo* _player = nullptr;
     std::unique_ptr<PlayerInfo> _ownPlayer;  // stands in when there is no GlobalData (tests)
     bool _feeTaken = false;
+    int _venue = 0;
     bool _prizePaid = false;
 };
 

@@ -47,7 +47,7 @@ eng::Routine CSMatchStart::WaitMatch() {
     GlobalData* gd = GlobalData::share.get();
     if (!core || !gd) co_return;
     // The fee is written before anything shows the change, once per tournament.
-    if (core->TakeEntryFee()) {
+    if (core->TakeEntryFee(gd->GameSceneID())) {
         eng::PrefsTransaction tx;
         gd->AddUserMoney(MoneyType::Coin, -gd->GetTouramentEntryFee(gd->GameSceneID() - 1));
     }
@@ -101,7 +101,8 @@ void CSMathLayer::OnEnable() {
     Fill(_panels3, core->FinalGroups());
 
     GlobalData* gd = GlobalData::share.get();
-    int venue = gd ? gd->GameSceneID() - 1 : 0;
+    // The prize is that of the venue the fee was paid for.
+    int venue = (core->Venue() ? core->Venue() : gd ? gd->GameSceneID() : 1) - 1;
     std::string text;
     bool handOver = false;
     if (core->Promoted()) {
@@ -135,6 +136,8 @@ eng::Routine CSMathLayer::MatchOver() {
     GlobalData* gd = GlobalData::share.get();
     if (!core || !gd || !core->MyselfGroup()) co_return;
     core->DoAI();
+    // Back at the tournament's own venue, even when another venue card led here.
+    if (core->Venue()) gd->SetGameSceneID(core->Venue());
     gd->_playModel = ControllerMode::Tourament;
     if (GameSceneManager::share) GameSceneManager::share->Loading("S" + std::to_string(gd->GameSceneID()));
 }

@@ -161,8 +161,9 @@ TEST_F(Bracket, StagesFollowTheWinnersToTheEnd) {
 }
 
 TEST_F(Bracket, RemovedTournamentCountsAsAbsentAtOnceAndFeeAndPrizeAreClaimedOnce) {
-    EXPECT_TRUE(core->TakeEntryFee());
-    EXPECT_FALSE(core->TakeEntryFee());
+    EXPECT_TRUE(core->TakeEntryFee(2));
+    EXPECT_FALSE(core->TakeEntryFee(5));
+    EXPECT_EQ(core->Venue(), 2);
     EXPECT_FALSE(core->TakePrize());  // no prize before the end
     PlayMine(2, 0);
     PlayMine(2, 0);

@@ -236,3 +236,34 @@ TEST_F(TournamentMenu, VenueCardsOpenTheShopWhenCoinsFallShortAndTheTournamentWi
     EXPECT_EQ(gd->GameSceneID(), 3);
     EXPECT_TRUE(CSMatchCore::Live());
 }
+
+TEST_F(TournamentMenu, LeavingAMatchWithoutQuittingKeepsTheTournamentItsVenueAndItsDrawnResults) {
+    OpenTournamentPage();
+    Frames(60 * 7);  // search, bracket, hand-over
+    ASSERT_EQ(GameSceneManager::share->NextScene, "S2");
+    CSMatchCore* core = CSMatchCore::Live();
+    ASSERT_TRUE(core);
+    std::vector<std::pair<int, int>> drawn;
+    for (const CSMatchGroup& g : core->QuarterfinalGroups()) drawn.emplace_back(g.score1, g.score2);
+    ASSERT_TRUE(ReachScene("S2"));
+    Frames(10);
+    // The pause panel's "Quit match": back to the main panel, the tournament stays.
+    GameSceneManager::share->GotoMainMenuScene(MenuType::Main);
+    ASSERT_TRUE(ReachScene("MenuScene"));
+    Frames(30);
+    ASSERT_EQ(CSMatchCore::Live(), core);
+    // Through another venue's card the bracket comes back, the player still in.
+    eng::FindButton("Btn_Tournament")->Press();
+    Frames(30);
+    eng::FindButton("CSCard_1")->Press();
+    Frames(30);
+    EXPECT_TRUE(Shown("CS_Match/CS_Bracket"));
+    EXPECT_EQ(Notice(), "Semi-Final I will begin!");
+    Frames(60 * 3 + 10);
+    for (size_t i = 0; i < drawn.size(); ++i) {
+        EXPECT_EQ(core->QuarterfinalGroups()[i].score1, drawn[i].first);
+        EXPECT_EQ(core->QuarterfinalGroups()[i].score2, drawn[i].second);
+    }
+    EXPECT_EQ(GameSceneManager::share->NextScene, "S2");  // the venue paid for
+    EXPECT_EQ(Coins(), 1000 - kFee);                      // and no second fee
+}
