@@ -21,7 +21,8 @@ namespace {
 
 const Color kGold{1.f, 0.84f, 0.25f, 1.f};
 const Color kPale{0.75f, 0.82f, 1.f, 1.f};
-const Color kSlot{0.1f, 0.14f, 0.3f, 0.9f};
+// An empty set slot; a won set shows the cup picture in its place.
+const char* kSlot = "circle_navy";
 const char* kTemplate = "Prefabs/TouramentController";
 
 // What the controller template wires into a new controller.
@@ -68,7 +69,7 @@ void BuildSetSlots(const VersusScreens& vs) {
         for (int k = 0; k < 3; ++k) {
             float x = player ? -40.f - 52.f * static_cast<float>(2 - k) : 40.f + 52.f * static_cast<float>(k);
             std::string name = std::string(player ? "PlayerSet_" : "CompetitorSet_") + std::to_string(k + 1);
-            eng::Image* slot = ui::Picture(h, name, "circle", {x, -200}, {44, 44}, kSlot, {player ? 1.f : 0.f, 1.f});
+            eng::Image* slot = ui::Picture(h, name, kSlot, {x, -200}, {44, 44}, Color::White(), {player ? 1.f : 0.f, 1.f});
             (player ? g_tour.playerCups : g_tour.competitorCups).push_back(slot);
         }
     }
@@ -105,7 +106,7 @@ OverSideWidgets OverSide(eng::Transform* p, bool player) {
     s._winTag->gameObject()->SetActive(false);
     for (int k = 0; k < 3; ++k)
         s._cupImage.push_back(ui::Picture(p, std::string(player ? "PlayerCup_" : "CompetitorCup_") + std::to_string(k + 1),
-                                          "circle", {x - 52.f + 52.f * static_cast<float>(k), 45}, {40, 40}, kSlot));
+                                          kSlot, {x - 52.f + 52.f * static_cast<float>(k), 45}, {40, 40}));
     s._particle = UiBurst(p, player ? "PlayerConfetti" : "CompetitorConfetti", {x, 180}, kGold, {0.4f, 0.8f, 1, 1}, 60,
                           eng::ParticleSystem::Look::Confetti);
     return s;

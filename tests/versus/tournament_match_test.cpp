@@ -94,8 +94,8 @@ TEST_F(TournamentMatch, SetIntroNamesAndSlotsThenTwoStraightSetsEndTheMatch) {
     // The third set was not played: 0 and 0, and neither of its cups changes.
     EXPECT_EQ(Text("SetRow_3_Player"), "0");
     EXPECT_EQ(Text("SetRow_3_Competitor"), "0");
-    EXPECT_EQ(Ui("PlayerCup_3")->GetComponent<eng::Image>()->sprite.name, "circle");
-    EXPECT_EQ(Ui("CompetitorCup_3")->GetComponent<eng::Image>()->sprite.name, "circle");
+    EXPECT_EQ(Ui("PlayerCup_3")->GetComponent<eng::Image>()->sprite.name, "circle_navy");
+    EXPECT_EQ(Ui("CompetitorCup_3")->GetComponent<eng::Image>()->sprite.name, "circle_navy");
     EXPECT_EQ(Ui("PlayerCup_2")->GetComponent<eng::Image>()->sprite.name, "icon_trophy");
     EXPECT_TRUE(Ui("PlayerWinTag") && !Ui("CompetitorWinTag"));
     // Recorded in the bracket at once; the stage moves on as the layer goes back to the bracket.
