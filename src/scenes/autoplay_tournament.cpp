@@ -106,8 +106,8 @@ private:
             auto* row = eng::GameObject::Find("CSSelect_Row");
             auto* view = row ? row->GetComponent<eng::PageView>() : nullptr;
             if (!view) return;
-            if (view->currentPage() < venue - 1) return Tap(Shown("Btn_CSNext"));
-            if (view->currentPage() > venue - 1) return Tap(Shown("Btn_CSPrev"));
+            if (view->currentPage() < venue - 1) return Tap(Shown("Btn_PageNext"));
+            if (view->currentPage() > venue - 1) return Tap(Shown("Btn_PagePrev"));
             if (view->dragging() || std::abs(view->offset() + view->pageSpacing * (venue - 1)) > 2.f) return;
             coinsBefore_ = gd->GetUserMoney(MoneyType::Coin);
             chosen_ = true;

@@ -1,17 +1,12 @@
 #include "scenes/menu_tournament.h"
 
-#include <nlohmann/json.hpp>
-
 #include "platform/core/time.h"
-#include "platform/services/assets.h"
-#include "platform/ui/page_view.h"
 #include "scenes/menu_scene.h"
 #include "scenes/ui_kit.h"
+#include "scenes/venue_cards.h"
 #include "shell/dialogs.h"
 #include "shell/menu_pages.h"
 #include "shell/panel_manager.h"
-#include "shell/scene_page.h"
-#include "state/global_data.h"
 #include "versus/cs_scene_page_manager.h"
 #include "versus/cs_screens.h"
 
@@ -157,142 +152,17 @@ eng::Animator* BuildBracket(eng::Transform* page, eng::Handle<eng::Animator> ven
     return bracket;
 }
 
-// ---- the venue cards --------------------------------------------------------------------
-
-const char* kCardTemplate = "Prefabs/CSVenueCard";
-
-// The venue names of assets/venues.json, in venue order.
-const std::vector<std::string>& VenueNames() {
-    static const std::vector<std::string> names = [] {
-        std::vector<std::string> out;
-        std::string err;
-        nlohmann::json j = eng::Assets::Load("venues.json", &err);
-        if (j.is_object() && j.contains("venues") && j["venues"].is_array())
-            for (auto& v : j["venues"]) out.push_back(v.contains("name") && v["name"].is_string() ? v["name"].get<std::string>() : "");
-        return out;
-    }();
-    return names;
-}
-
-// Writes the card's venue name once the row has told the card its venue.
-class VenueLabel : public eng::Component {
-public:
-    eng::Handle<ScenePage> page;
-    eng::Handle<eng::Text> text;
-    void Start() override {
-        if (!page || !text) return;
-        int i = page->_index;
-        const auto& names = VenueNames();
-        text->text = i >= 0 && static_cast<size_t>(i) < names.size() && !names[static_cast<size_t>(i)].empty()
-                         ? names[static_cast<size_t>(i)]
-                         : "Venue " + std::to_string(i + 1);
-    }
-};
-
-// A coin amount with its icon: one label with the amount before "label".
-eng::Text* Amount(eng::Transform* parent, const std::string& name, const std::string& caption, float y) {
-    ui::Label(parent, name + "_Caption", caption, {-120, y}, {150, 40}, 26, kPale)->alignment = eng::Text::Align::Left;
-    ui::Picture(parent, name + "_Coin", "icon_coin", {30, y}, {36, 36});
-    auto* t = ui::Label(parent, name, "0", {110, y}, {130, 44}, 32, kGold);
-    t->alignment = eng::Text::Align::Left;
-    return t;
-}
-
-eng::GameObject* BuildVenueCard() {
-    const Vec2 size{420, 600};
-    eng::Image* root = ui::Picture(nullptr, "CSVenueCard", "panel", {0, 0}, size);
-    root->raycastTarget = true;
-    auto* page = root->gameObject()->AddComponent<ScenePage>();
-    eng::Handle<ScenePage> hp = page;
-    root->gameObject()->AddComponent<eng::Button>()->onClick.Subscribe([hp] {
-        if (hp) hp->OnPointerClick();
-    }).Detach();
-    page->_titleSprites = {{"button_red", 360, 70}, {"button_blue", 360, 70}, {"button_green", 360, 70},
-                           {"button_purple", 360, 70}, {"button_orange", 360, 70}};
-    page->_frontSprites = {{"rounded_red", 360, 200}, {"rounded_blue", 360, 200}, {"rounded_green", 360, 200},
-                           {"rounded_purple", 360, 200}, {"rounded_orange", 360, 200}};
-    page->_backSprites = page->_frontSprites;
-
-    eng::GameObject* front = ui::Fill(root->transform(), "Front");
-    eng::Transform* f = front->transform();
-    page->_frontSide = front;
-    page->_titleImage = ui::Picture(f, "CardTitle", "button_red", {0, 240}, {360, 70});
-    auto* label = root->gameObject()->AddComponent<VenueLabel>();
-    label->page = page;
-    label->text = ui::Label(page->_titleImage->transform(), "CardVenue", "", {0, 0}, {340, 60}, 32);
-    page->_frontImage = ui::Picture(f, "CardPicture", "rounded_red", {0, 85}, {360, 200});
-    ui::Picture(f, "CardCup", "icon_trophy", {0, 85}, {140, 140});
-    page->_moneyCountText = Amount(f, "CardPrize", "Prize", -60);
-    page->_payText = Amount(f, "CardFee", "Entry", -115);
-    ui::Picture(f, "CardOnline_Icon", "icon_user", {-150, -180}, {32, 32}, kPale);
-    page->_onlineText = ui::Label(f, "CardOnline", "0", {-80, -180}, {100, 36}, 26, kPale);
-    ui::Label(f, "CardOnline_Caption", "players online", {60, -180}, {200, 36}, 24, kPale);
-    ui::Label(f, "CardTap", "Tap to enter", {0, -250}, {300, 36}, 26, {0.6f, 1.f, 0.6f, 1});
-    ui::Btn(f, "CardInfo", "", "button_blue", {165, 240}, {54, 54}, [hp] {
-        if (hp) hp->TurnToBack();
-    });
-    ui::Picture(f->Find("CardInfo"), "CardInfo_Icon", "icon_info", {0, 0}, {34, 34});
-
-    eng::GameObject* back = ui::Fill(root->transform(), "Back");
-    eng::Transform* b = back->transform();
-    page->_backSide = back;
-    page->_backImage = ui::Picture(b, "CardBackPicture", "rounded_red", {0, 170}, {360, 160}, {1, 1, 1, 0.5f});
-    ui::Label(b, "CardBackTitle", "HOW IT WORKS", {0, 170}, {340, 50}, 34, kGold);
-    page->_backDescText = ui::Label(b, "CardBackDesc", "", {0, 60}, {360, 40}, 24);
-    ui::Label(b, "CardBackRules", "8 players, knock-out.\nBest of 3 sets per match.\nThe runner-up gets the\nentry fee back.",
-              {0, -20}, {360, 160}, 25, kPale);
-    page->_backPrizeText = Amount(b, "CardBackPrize", "Champion", -150);
-    ui::Label(b, "CardBackTap", "Tap to turn back", {0, -250}, {300, 36}, 24, kPale);
-    back->SetActive(false);
-    return root->gameObject();
-}
-
-// The player's coins, kept fresh while the page is shown.
-class CoinBar : public eng::Component {
-public:
-    eng::Handle<eng::Text> text;
-    void OnEnable() override { Refresh(); }
-    void Update() override {
-        if ((clock_ += eng::Time::unscaledDeltaTime) >= 0.25f) Refresh();
-    }
-
-private:
-    void Refresh() {
-        clock_ = 0.f;
-        if (text && GlobalData::share) text->text = FormatMoney(GlobalData::share->GetUserMoney(MoneyType::Coin));
-    }
-    float clock_ = 0.f;
-};
-
 eng::Animator* BuildVenuePage(eng::Transform* canvas, eng::Handle<eng::Animator> mainPanel,
                               eng::Handle<PanelManager> outer) {
     eng::Animator* page = ui::Panel(canvas, "CSSelectPanel", false);
     eng::Transform* p = page->transform();
     ui::Label(p, "CSSelect_Title", "TOURNAMENT", {0, 360}, {520, 70}, 50, kGold);
-    ui::Label(p, "CSSelect_Info", "Choose your venue", {0, 305}, {520, 40}, 26, kPale);
-    eng::GameObject* bar = ui::Node(p, "CSSelect_Money", {-24, -24}, {200, 56}, {1.f, 1.f});
-    ui::Picture(bar->transform(), "CSSelect_MoneyBg", "pill", {0, 0}, {200, 56}, {0.05f, 0.08f, 0.2f, 0.85f});
-    ui::Picture(bar->transform(), "CSSelect_MoneyCoin", "icon_coin", {-70, 0}, {40, 40});
-    auto* coins = bar->AddComponent<CoinBar>();
-    coins->text = ui::Label(bar->transform(), "CSSelect_Coins", "0", {20, 0}, {140, 44}, 30, kGold);
-
-    eng::GameObject* row = ui::Node(p, "CSSelect_Row", {0, -20}, {640, 620});
-    auto* view = row->AddComponent<eng::PageView>();
-    view->pageSpacing = 460.f;
+    ui::Label(p, "CSSelect_Sub", "Eight players, one champion!", {0, 315}, {520, 36}, 26, kPale);
     auto* mgr = page->gameObject()->AddComponent<CSScenePageManager>();
-    mgr->pageView = view;
-    mgr->defPage = eng::Resources::Load(kCardTemplate);
+    mgr->pageView = BuildVenueRow(p, "CSSelect_Row");
+    mgr->defPage = eng::Resources::Load("Prefabs/VenueCard");
     mgr->dialogPrefab = eng::Resources::Load(kTextDialogTemplate);
-    eng::Handle<eng::PageView> hv = view;
-    ui::Btn(p, "Btn_CSPrev", "", "button_blue", {-280, -20}, {60, 90}, [hv] {
-        if (hv) hv->GoToPage(hv->currentPage() - 1);
-    });
-    ui::Picture(p->Find("Btn_CSPrev"), "Btn_CSPrev_Icon", "icon_arrow_left", {0, 0}, {40, 40});
-    ui::Btn(p, "Btn_CSNext", "", "button_blue", {280, -20}, {60, 90}, [hv] {
-        if (hv) hv->GoToPage(hv->currentPage() + 1);
-    });
-    ui::Picture(p->Find("Btn_CSNext"), "Btn_CSNext_Icon", "icon_arrow", {0, 0}, {40, 40});
-    ui::Btn(p, "Btn_CSSelectBack", "Back", "button_gray", {0, -390}, {240, 76}, [outer, mainPanel] {
+    ui::Btn(p, "CSSelect_Back", "Back", "button_gray", {0, -420}, {240, 76}, [outer, mainPanel] {
         if (!outer) return;
         outer->ButtonClick();
         outer->OpenPanel(mainPanel.get());
@@ -301,8 +171,6 @@ eng::Animator* BuildVenuePage(eng::Transform* canvas, eng::Handle<eng::Animator>
 }
 
 }  // namespace
-
-void RegisterTournamentMenuTemplates() { eng::Resources::Register(kCardTemplate, BuildVenueCard); }
 
 void BuildMenuTournament(eng::Transform* canvas, eng::Animator* mainPanel, PanelManager* panelManager) {
     eng::Handle<PanelManager> outer = panelManager;

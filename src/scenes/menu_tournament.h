@@ -13,7 +13,5 @@ class PanelManager;
 
 /// Builds the tournament's pages under the menu canvas and its entry on the main panel.
 void BuildMenuTournament(eng::Transform* canvas, eng::Animator* mainPanel, PanelManager* panelManager);
-/// Registers the tournament's venue card template.
-void RegisterTournamentMenuTemplates();
 
 }  // namespace swish

@@ -12,6 +12,7 @@
 #include "scenes/tournament_scene.h"
 #include "scenes/tutorial_scene.h"
 #include "scenes/versus_scene.h"
+#include "scenes/wager_scene.h"
 #include "platform/services/automation.h"
 #include "shell/native_desktop.h"
 #include "shell/scene_flow.h"
@@ -43,6 +44,7 @@ void RegisterGame() {
             if (mode == ControllerMode::Single) BuildSingleScreens();
             else if (mode == ControllerMode::NewGuide) BuildTutorialScene(creator);
             else if (mode == ControllerMode::Tourament) BuildTournamentScene(creator);
+            else if (mode == ControllerMode::Classic) BuildWagerScene(creator);
             // Entered without a match (e.g. from the command line): free practice.
             else if (mode == ControllerMode::None) BuildPractice();
         });

@@ -3,7 +3,7 @@
 #include "platform/core/scene.h"
 #include "rules/controller_creator.h"
 #include "scenes/game_scene.h"
-#include "scenes/menu_tournament.h"
+#include "scenes/venue_cards.h"
 #include "scenes/ui_kit.h"
 #include "scenes/versus_scene.h"
 #include "shell/panel_manager.h"
@@ -179,7 +179,7 @@ void BuildTournamentScene(ControllerCreator* creator) {
 
 void RegisterTournament() {
     eng::Resources::Register(kTemplate, BuildController);
-    RegisterTournamentMenuTemplates();
+    RegisterVenueCardTemplate();  // the tournament's venue page is built before the wager's
     RegisterTournamentAutoplay();
 }
 

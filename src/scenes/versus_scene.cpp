@@ -94,9 +94,9 @@ void SideHeader(eng::Transform* h, bool player) {
     const Vec2 anchor{player ? 1.f : 0.f, 1.f};
     const std::string who = player ? "Player" : "Competitor";
     const Color color = player ? kPlayerColor : kCompetitorColor;
-    eng::Text* name = ui::Label(h, who + "Name", player ? "YOU" : "???", {-side * 135, -22}, {240, 34}, 26, color, anchor);
-    eng::Text* score = ui::Label(h, who + "Score", "0", {-side * 135, -72}, {220, 66}, 58, Color::White(), anchor);
-    EnergyBar* bar = SideEnergyBar(h, who + "Energy", {-side * 135, -122}, anchor, player ? Color{0.35f, 0.75f, 1, 1}
+    eng::Text* name = ui::Label(h, who + "Name", player ? "YOU" : "???", {-side * 20, -16}, {230, 34}, 26, color, anchor);
+    eng::Text* score = ui::Label(h, who + "Score", "0", {-side * 25, -54}, {220, 66}, 58, Color::White(), anchor);
+    EnergyBar* bar = SideEnergyBar(h, who + "Energy", {-side * 25, -128}, anchor, player ? Color{0.35f, 0.75f, 1, 1}
                                                                                              : Color{1, 0.55f, 0.3f, 1});
     if (player) {
         g_versus.playerName = name;
@@ -164,21 +164,21 @@ const VersusScreens& BuildVersusScreens() {
     eng::Animator* hud = ui::Panel(canvas, "VersusMainMenu", false);
     g_versus.mainMenu = hud;
     eng::Transform* h = hud->transform();
-    ui::Picture(h, "TopBar", "panel", {0, 0}, {640, 170}, {0.05f, 0.08f, 0.2f, 0.8f}, {0.5f, 1.f});
+    ui::Picture(h, "TopBar", "rounded", {0, 10}, {640, 190}, {0.05f, 0.08f, 0.2f, 0.8f}, {0.5f, 1.f});
     SideHeader(h, false);
     SideHeader(h, true);
 
     // The clock between the two sides: its fill empties as the match runs.
-    eng::GameObject* clock = ui::Node(h, "Clock", {0, -78}, {120, 120}, {0.5f, 1.f});
-    ui::Picture(clock->transform(), "ClockBg", "circle", {0, 0}, {120, 120}, {0.05f, 0.07f, 0.14f, 0.9f});
-    eng::Image* fill = ui::Picture(clock->transform(), "ClockFill", "circle", {0, 0}, {112, 112}, {1, 0.8f, 0.2f, 0.55f});
+    eng::GameObject* clock = ui::Node(h, "Clock", {0, -12}, {116, 116}, {0.5f, 1.f});
+    ui::Picture(clock->transform(), "ClockBg", "circle", {0, 0}, {116, 116}, {0.05f, 0.07f, 0.14f, 0.9f});
+    eng::Image* fill = ui::Picture(clock->transform(), "ClockFill", "circle", {0, 0}, {108, 108}, {1, 0.8f, 0.2f, 0.55f});
     fill->type = eng::Image::Type::Filled;
     fill->fillMethod = eng::Image::FillMethod::Radial360;
     g_versus.timeImage = fill;
     g_versus.timeText = ui::Label(clock->transform(), "TimeText", "0", {0, 0}, {110, 60}, 46);
 
     eng::Handle<eng::GameObject> quitTour;
-    eng::Button* pauseBtn = ui::Btn(h, "Btn_Pause", "", "button_blue", {0, -168}, {64, 56}, [hm] {
+    eng::Button* pauseBtn = ui::Btn(h, "Btn_Pause", "", "button_blue", {0, -134}, {64, 48}, [hm] {
         if (!hm || !g_versus.pausePanel) return;
         hm->ButtonClick();
         // The tournament's own quit is offered only while a tournament is under way.

@@ -197,9 +197,9 @@ TEST_F(TournamentMenu, VenueCardsOpenTheShopWhenCoinsFallShortAndTheTournamentWi
     for (int i = 0; i < 5; ++i) {
         std::string card = "CSSelectPanel/CSSelect_Row/Content/CSCard_" + std::to_string(i + 1) + "/Front/";
         int fee = gd->GetTouramentEntryFee(i);
-        EXPECT_EQ(Text(card + "CardFee"), FormatMoney(fee));
-        EXPECT_EQ(Text(card + "CardPrize"), FormatMoney(4 * fee));
-        online.push_back(Text(card + "CardOnline"));
+        EXPECT_EQ(Text(card + "FeeText"), FormatMoney(fee));
+        EXPECT_EQ(Text(card + "PrizeText"), FormatMoney(4 * fee));
+        online.push_back(Text(card + "OnlineText"));
         std::string digits = online.back();
         digits.erase(std::remove(digits.begin(), digits.end(), ','), digits.end());  // "1,234"
         int n = std::stoi(digits);
@@ -226,7 +226,7 @@ TEST_F(TournamentMenu, VenueCardsOpenTheShopWhenCoinsFallShortAndTheTournamentWi
     Frames(40);
     EXPECT_FALSE(card3->BackShown());
     for (int i = 0; i < 5; ++i)  // the players online stay as drawn while the row is shown
-        EXPECT_EQ(Text("CSSelectPanel/CSSelect_Row/Content/CSCard_" + std::to_string(i + 1) + "/Front/CardOnline"),
+        EXPECT_EQ(Text("CSSelectPanel/CSSelect_Row/Content/CSCard_" + std::to_string(i + 1) + "/Front/OnlineText"),
                   online[static_cast<size_t>(i)]);
 
     eng::PlayerPrefs::SetInt("Coin_Count", fee3);
