@@ -127,9 +127,10 @@ private:
             nlohmann::ordered_json j;
             j["venue"] = venue;
             j["fee"] = fee;
-            j["shop_opened"] = static_cast<bool>(Shown("Shop"));
             j["coins_before"] = coinsBefore_;
             j["coins_after"] = gd->GetUserMoney(MoneyType::Coin);
+            j["shop_opened"] = static_cast<bool>(Shown("Shop"));
+            j["reason"] = "not enough coins";
             Print(j);
             return;
         }

@@ -5,6 +5,7 @@
 #include "platform/core/scene.h"
 #include "rules/controller_creator.h"
 #include "scenes/autoplay.h"
+#include "scenes/autoplay_wager.h"
 #include "scenes/game_scene.h"
 #include "scenes/menu_scene.h"
 #include "scenes/practice.h"
@@ -33,6 +34,7 @@ void RegisterGame() {
     RegisterPlayModes();
     RegisterTutorialTemplates();
     RegisterTutorialAutoplay();
+    RegisterWagerAutoplay();
     RegisterTournament();
     eng::Resources::Register("Prefabs/Ball", [] { return BuildBall(); });
     for (int n = 1; n <= 5; ++n)

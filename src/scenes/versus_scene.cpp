@@ -12,6 +12,7 @@
 #include "shell/panel_manager.h"
 #include "shell/pause_panel.h"
 #include "shooting/effects.h"
+#include "shooting/hoop_core.h"
 #include "shooting/shoot_ai.h"
 #include "state/global_data.h"
 #include "versus/cs_match_core.h"
@@ -52,6 +53,13 @@ VersusConfig LoadVersusConfig() {
     };
     integer("energyIncreaseAmp", &c.energyIncreaseAmp, 1, 100);
     integer("energyDecreaseAmp", &c.energyDecreaseAmp, 0, 100);
+    integer("scoreBonusPercent", &c.scoreBonusPercent, 0, 100);
+    integer("ballBonusPercent", &c.ballBonusPercent, 0, 100);
+    if (c.scoreBonusPercent + c.ballBonusPercent > 100) {
+        bad("\"scoreBonusPercent\" and \"ballBonusPercent\" add up to more than 100");
+        c.scoreBonusPercent = 100;
+        c.ballBonusPercent = 0;
+    }
     real("competitorDelay", &c.competitorDelay, 0.f, 10.f);
     real("competitorOffset", &c.competitorOffset, 0.f, 45.f);
     real("scorePanelDelay", &c.scorePanelDelay, 0.f, 30.f);
@@ -153,6 +161,10 @@ const VersusScreens& BuildVersusScreens() {
     if (!gs.canvas) return g_versus;
     eng::Transform* canvas = gs.canvas->transform();
     g_versus.canvas = canvas;
+    const VersusConfig& vc = VersusSettings();
+    if (HoopCore::share)
+        HoopCore::share->SetPercent(vc.scoreBonusPercent, vc.ballBonusPercent,
+                                    100 - vc.scoreBonusPercent - vc.ballBonusPercent);
 
     auto* mgrGo = eng::GameObject::Create("MenuManager", canvas);
     mgrGo->AddComponent<eng::RectTransform>();

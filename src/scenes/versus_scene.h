@@ -31,6 +31,10 @@ struct VersusConfig {
     /// The competitor's delay before each throw and its largest sideways turn.
     float competitorDelay = 0.8f;
     float competitorOffset = 5.f;
+    /// The hoop's draw weights in percent for score, ball and time bonuses (time
+    /// gets what the other two leave). Only a score bonus is worth points in versus.
+    int scoreBonusPercent = 100;
+    int ballBonusPercent = 0;
     /// Seconds the wager's score panel shows before the result panel.
     float scorePanelDelay = 3.f;
 };
