@@ -57,6 +57,16 @@ public:
     }
 };
 
+// A face's picture stretched over the face, so that it narrows with it as the card turns.
+eng::Image* Stretch(eng::Image* img) {
+    auto* rt = img->GetComponent<eng::RectTransform>();
+    rt->anchorMin = {0, 0};
+    rt->anchorMax = {1, 1};
+    rt->anchoredPosition = {0, 0};
+    rt->sizeDelta = {0, 0};
+    return img;
+}
+
 eng::Text* Left(eng::Text* t) {
     t->alignment = eng::Text::Align::Left;
     return t;
@@ -84,7 +94,7 @@ eng::GameObject* BuildVenueCard() {
     eng::GameObject* front = ui::Node(t, "Front", {0, 0}, {440, 560});
     eng::Transform* f = front->transform();
     page->_frontSide = front;
-    page->_frontImage = ui::Picture(f, "FrontImage", page->_frontSprites[0].name, {0, 0}, {440, 560});
+    page->_frontImage = Stretch(ui::Picture(f, "FrontImage", page->_frontSprites[0].name, {0, 0}, {440, 560}));
     ui::Picture(f, "FrontShade", "rounded", {0, -110}, {400, 300}, {0, 0, 0, 0.35f});
     page->_titleImage = ui::Picture(f, "TitleImage", "icon_ball", {0, 190}, {90, 90});
     auto* name = ui::Label(f, "VenueName", "", {0, 110}, {420, 56}, 42);
@@ -108,7 +118,7 @@ eng::GameObject* BuildVenueCard() {
     eng::GameObject* back = ui::Node(t, "Back", {0, 0}, {440, 560});
     eng::Transform* b = back->transform();
     page->_backSide = back;
-    page->_backImage = ui::Picture(b, "BackImage", "rounded_navy", {0, 0}, {440, 560});
+    page->_backImage = Stretch(ui::Picture(b, "BackImage", "rounded_navy", {0, 0}, {440, 560}));
     ui::Label(b, "BackTitle", "HOW TO WIN", {0, 200}, {400, 50}, 38, kGold);
     page->_backDescText = ui::Label(b, "BackDesc", "", {0, 80}, {380, 160}, 30);
     ui::Label(b, "BackPrizeLabel", "PRIZE", {0, -40}, {300, 40}, 28, {0.85f, 0.9f, 1, 1});

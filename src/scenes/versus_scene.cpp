@@ -194,7 +194,15 @@ const VersusScreens& BuildVersusScreens() {
         if (!hm || !g_versus.pausePanel) return;
         hm->ButtonClick();
         // The tournament's own quit is offered only while a tournament is under way.
-        if (g_versus.quitTournamentButton) g_versus.quitTournamentButton->SetActive(static_cast<bool>(CSMatchCore::share));
+        const bool tournament = static_cast<bool>(CSMatchCore::share);
+        if (g_versus.quitTournamentButton) g_versus.quitTournamentButton->SetActive(tournament);
+        // The frame keeps its top and ends under the last button shown.
+        if (eng::Transform* f = g_versus.pausePanel->transform()->Find("PauseFrame"))
+            if (auto* rt = f->gameObject()->GetComponent<eng::RectTransform>()) {
+                float h = tournament ? 560.f : 450.f;
+                rt->sizeDelta.y = h;
+                rt->anchoredPosition.y = 280.f - h / 2.f;
+            }
         hm->OpenSubPanel(g_versus.pausePanel.get());
     }, {0.5f, 1.f});
     ui::Picture(pauseBtn->transform(), "Btn_Pause_Icon", "icon_pause", {0, 0}, {36, 36});

@@ -32,7 +32,7 @@ void OverSide(eng::Transform* o, OverInfo& info, bool player) {
     info._winRect = rect;
     info._headImage = ui::Picture(o, who + "Head", "icon_user", {x, 150}, {110, 110},
                                   player ? Color{0.45f, 0.8f, 1, 1} : Color{1, 0.5f, 0.4f, 1});
-    std::string name = player ? "YOU" : "???";
+    std::string name = player ? "YOU" : "Rival";
     if (player && GlobalData::share)
         if (PlayerInfo* p = GlobalData::share->Player()) name = p->name;
     info._nameText = ui::Label(o, who + "OverName", name, {x, 75}, {240, 40}, 28);

@@ -47,6 +47,8 @@ void ShootAI::ResetBall() {
 }
 
 void ShootAI::ClearBalls() {
+    // The shot in the air goes with its ball: nothing will resolve it any more.
+    _isShooting = false;
     ShootBase::ClearBalls();
     PoolBall();
 }
@@ -71,7 +73,8 @@ eng::Routine ShootAI::WaitShoot() {
 
 void ShootAI::AutoShoot() {
     BallCore* ball = _currentBall.get();
-    if (!ball || !_ballRigidbody) return;
+    // Only a ball waiting at the spot is thrown (after ClearBalls the fresh one is not placed yet).
+    if (!ball || !_ballRigidbody || !ball->gameObject()->activeSelf()) return;
     ShootReset();
     EventShoot.Raise(this);
     _ballRigidbody->setKinematic(false);

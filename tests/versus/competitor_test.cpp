@@ -96,6 +96,21 @@ TEST_F(CompetitorTiming, APlacementWhileItsShotIsUnresolvedSkipsTheNextThrow) {
     EXPECT_EQ(shots, 1);
 }
 
+TEST_F(CompetitorTiming, ClearingTheBallsMidShotLetsItThrowAgainAtTheNextPlacement) {
+    Frames(1);
+    ai->Init();
+    GameController::EventGameStart.Raise(true);
+    Place();
+    Frames(50);
+    ASSERT_EQ(shots, 1);
+    ai->ClearBalls();  // a restart: the flying ball is gone with its shot
+    Frames(60);
+    EXPECT_EQ(shots, 1);  // the fresh ball is not at the spot yet: nothing to throw
+    Place();
+    Frames(50);
+    EXPECT_EQ(shots, 2);
+}
+
 TEST_F(CompetitorTiming, NoThrowOnceTheMatchHasTimedOut) {
     Frames(1);
     ai->Init();

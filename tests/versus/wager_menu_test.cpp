@@ -29,7 +29,12 @@ protected:
         EngineTest::SetUp();
         eng::AudioBackend::Install(nullptr);
         gd = CreateSharedState();
+        // The timeline ends by loading the venue through the loading scene. Scene
+        // builders outlive the engine's reset, so an earlier test may have registered
+        // the real one: here it is empty, and the canvas lives across the load.
+        eng::SceneManager::Register("LoadingScene", [] {});
         canvas = eng::GameObject::Create("Canvas");
+        eng::GameObject::DontDestroyOnLoad(canvas);
         canvas->setTag("Canvas");
         canvas->AddComponent<eng::Canvas>();
         canvas->AddComponent<eng::RectTransform>();
