@@ -6,6 +6,7 @@
 #include "rules/controller_creator.h"
 #include "scenes/autoplay.h"
 #include "scenes/autoplay_wager.h"
+#include "scenes/economy_scene.h"
 #include "scenes/game_scene.h"
 #include "scenes/menu_scene.h"
 #include "scenes/practice.h"
@@ -36,6 +37,7 @@ void RegisterGame() {
     RegisterTutorialAutoplay();
     RegisterWagerAutoplay();
     RegisterTournament();
+    RegisterEconomyTemplates();
     eng::Resources::Register("Prefabs/Ball", [] { return BuildBall(); });
     for (int n = 1; n <= 5; ++n)
         eng::SceneManager::Register("S" + std::to_string(n), [n] {
@@ -49,6 +51,7 @@ void RegisterGame() {
             else if (mode == ControllerMode::Classic) BuildWagerScene(creator);
             // Entered without a match (e.g. from the command line): free practice.
             else if (mode == ControllerMode::None) BuildPractice();
+            BuildVenueEconomy(CurrentGameScene().canvas ? CurrentGameScene().canvas->transform() : nullptr);
         });
 }
 
