@@ -177,19 +177,8 @@ TEST_F(TournamentMenu, TheBracketAppliesTheOutcomeAndPaysThePrizeOncePerTourname
 }
 
 TEST_F(TournamentMenu, VenueCardsOpenTheShopWhenCoinsFallShortAndTheTournamentWithExactlyTheFee) {
-    // The shop as the economy's screens name it, under the canvas.
-    eng::Transform* canvas = eng::GameObject::Find("Canvas")->transform();
-    auto openClose = [](eng::GameObject* go) {
-        auto* a = go->AddComponent<eng::Animator>();
-        a->SetupOpenClose(eng::AnimClip::Pop(0.1f, true), eng::AnimClip::Pop(0.1f, false));
-        go->SetActive(false);
-        return a;
-    };
-    eng::GameObject* shop = eng::GameObject::Create("Shop", canvas);
-    eng::GameObject::Create("ShopPanelManager", shop->transform())->AddComponent<PanelManager>();
-    openClose(eng::GameObject::Create("Panel_Gold", shop->transform()));
-    openClose(shop);
-
+    // The menu's own coin shop (the economy's screens) is what a short purse opens.
+    ASSERT_TRUE(Child("Shop"));
     eng::FindButton("Btn_Tournament")->Press();
     Frames(30);
     ASSERT_TRUE(Shown("CSSelectPanel"));
