@@ -71,7 +71,7 @@ TEST_F(TournamentCli, TooFewCoinsTakeNothingAndEndCleanly) {
     nlohmann::json r = nlohmann::json::parse(out);
     EXPECT_EQ(r["fee"], 100);
     EXPECT_EQ(r["reason"], "not enough coins");
-    EXPECT_TRUE(r.contains("shop_opened"));
+    EXPECT_EQ(r["shop_opened"], true);  // the menu carries the coin shop
     EXPECT_EQ(r["coins_after"], 99);
     EXPECT_EQ(eng::KeyValueStore::Open(profile)->GetInt("Coin_Count"), 99);
 }
