@@ -1,11 +1,13 @@
 #include "scenes/autoplay_wager.h"
 
+#include <cmath>
 #include <cstdio>
 #include <nlohmann/json.hpp>
 #include <string>
 
 #include "platform/core/scene.h"
 #include "platform/core/time.h"
+#include "platform/input/input.h"
 #include "platform/services/automation.h"
 #include "platform/ui/page_view.h"
 #include "platform/ui/widgets.h"
@@ -26,6 +28,16 @@ bool Shown(const char* name) {
 }
 
 int Coins() { return GlobalData::share ? GlobalData::share->GetUserMoney(MoneyType::Coin) : 0; }
+
+// A finger tap at the middle of a button, through the ordinary input path.
+void Tap(eng::Button* b) {
+    auto* rt = b ? b->GetComponent<eng::RectTransform>() : nullptr;
+    if (!rt) return;
+    eng::Vec4 r = rt->CanvasRect();
+    eng::Vec2 p = eng::Canvas::CanvasToScreen({r.x + r.z * 0.5f, r.y + r.w * 0.5f});
+    eng::Input::Queue(eng::Input::Kind::Down, p);
+    eng::Input::Queue(eng::Input::Kind::Up, p);
+}
 
 // Walks the menu to the venue's card, then watches the match and reports its end.
 class WagerDriver : public eng::Component {
@@ -50,7 +62,7 @@ public:
         }
         if (eng::Button* b = eng::FindButton("Btn_WagerMatch")) {
             if (coinsBefore_ < 0) coinsBefore_ = Coins();
-            b->Press();
+            Tap(b);
             wait_ = 0.5f;
         }
     }
@@ -61,8 +73,8 @@ private:
         int want = venue - 1;
         if (row->currentPage() < want) {
             // Page on as a person would, one card at a time.
-            if (eng::Button* next = eng::FindButton("Btn_PageNext")) next->Press();
-            wait_ = 0.4f;
+            if (eng::Button* next = eng::FindButton("Btn_PageNext")) Tap(next);
+            wait_ = 0.6f;
             return;
         }
         if (coinsBefore_ < 0) coinsBefore_ = Coins();
@@ -70,7 +82,14 @@ private:
         ScenePage* card = static_cast<size_t>(want) < pages->pages.size() ? pages->pages[static_cast<size_t>(want)].get() : nullptr;
         eng::Button* b = card ? card->GetComponent<eng::Button>() : nullptr;
         if (!b) return;
-        b->Press();
+        // The row must have come to rest on the card before it is tapped.
+        if (std::fabs(row->offset() + row->pageSpacing * static_cast<float>(want)) > 1.f) return;
+        if (!tapped_) {
+            Tap(b);
+            tapped_ = true;
+            wait_ = 0.3f;  // the tap lands over the next two frames
+            return;
+        }
         picked_ = true;
         if (Coins() < fee_) {
             // The venue page sends a short purse to the coin shop.
@@ -105,7 +124,7 @@ private:
         eng::AppControl::RequestQuit(0);
     }
 
-    bool done_ = false, picked_ = false;
+    bool done_ = false, picked_ = false, tapped_ = false;
     float wait_ = 0.5f;
     int coinsBefore_ = -1, fee_ = 0;
 };

@@ -33,15 +33,6 @@ private:
     int shown_ = -1;
 };
 
-// The player's coins above the row.
-class CoinBalance : public eng::Component {
-public:
-    eng::Handle<eng::Text> text;
-    void Update() override {
-        if (text && GlobalData::share) text->text = FormatMoney(GlobalData::share->GetUserMoney(MoneyType::Coin));
-    }
-};
-
 // One dot per page; the current one lit.
 class PageDots : public eng::Component {
 public:
@@ -145,12 +136,6 @@ std::string VenueName(int index) {
 void RegisterVenueCardTemplate() { eng::Resources::Register("Prefabs/VenueCard", BuildVenueCard); }
 
 eng::PageView* BuildVenueRow(eng::Transform* page, const std::string& name) {
-    eng::GameObject* bar = ui::Node(page, name + "_Coins", {0, 270}, {260, 56});
-    ui::Picture(bar->transform(), name + "_CoinsBg", "pill", {0, 0}, {260, 56}, {0, 0, 0, 0.45f});
-    ui::Picture(bar->transform(), name + "_CoinsIcon", "icon_coin", {-100, 0}, {46, 46});
-    auto* coins = Left(ui::Label(bar->transform(), name + "_CoinsText", "0", {20, 0}, {180, 48}, 34, kGold));
-    bar->AddComponent<CoinBalance>()->text = coins;
-
     eng::GameObject* row = ui::Node(page, name, {0, -30}, {640, 580});
     auto* view = row->AddComponent<eng::PageView>();
     view->pageSpacing = 480.f;

@@ -1,8 +1,7 @@
 #pragma once
 // The venue cards and the paged row they sit in, shared by the wager's and
 // the tournament's venue pages: the card template "Prefabs/VenueCard" (a
-// ScenePage with both faces) and the row (a PageView with page dots, arrows
-// and the coin balance above it).
+// ScenePage with both faces) and the row (a PageView with page dots and arrows).
 #include <string>
 
 #include "platform/ui/page_view.h"
