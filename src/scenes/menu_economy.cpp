@@ -428,6 +428,8 @@ void BuildMenuEconomy(eng::Transform* canvas, eng::Transform* mainPanel, PanelMa
     }
     if (eng::Transform* single = canvas->Find("SinglePlayerPanel")) BuildMoneyBar(single);
     if (eng::Transform* wager = canvas->Find("ClassicSelectPanel")) BuildMoneyBar(wager);
+    if (eng::Transform* tournament = canvas->Find("CSSelectPanel")) BuildMoneyBar(tournament);
+    if (eng::Transform* bracket = canvas->Find("CS_Match")) BuildMoneyBar(bracket);
 
     MainMenuSmallEntry(mainPanel, "Btn_BallStore", "Balls", "button_purple", "icon_ball", MainSlot::BallStore,
                        [hm, store] {

@@ -11,6 +11,7 @@
 #include "scenes/menu_scene.h"
 #include "scenes/practice.h"
 #include "scenes/single_scene.h"
+#include "scenes/tournament_scene.h"
 #include "scenes/tutorial_scene.h"
 #include "scenes/versus_scene.h"
 #include "scenes/wager_scene.h"
@@ -35,6 +36,7 @@ void RegisterGame() {
     RegisterTutorialTemplates();
     RegisterTutorialAutoplay();
     RegisterWagerAutoplay();
+    RegisterTournament();
     RegisterEconomyTemplates();
     eng::Resources::Register("Prefabs/Ball", [] { return BuildBall(); });
     for (int n = 1; n <= 5; ++n)
@@ -45,6 +47,7 @@ void RegisterGame() {
             ControllerMode mode = GlobalData::share ? GlobalData::share->_playModel : ControllerMode::None;
             if (mode == ControllerMode::Single) BuildSingleScreens();
             else if (mode == ControllerMode::NewGuide) BuildTutorialScene(creator);
+            else if (mode == ControllerMode::Tourament) BuildTournamentScene(creator);
             else if (mode == ControllerMode::Classic) BuildWagerScene(creator);
             // Entered without a match (e.g. from the command line): free practice.
             else if (mode == ControllerMode::None) BuildPractice();

@@ -1,0 +1,150 @@
+#include "versus/cs_screens.h"
+
+#include "platform/core/log.h"
+#include "platform/core/time.h"
+#include "platform/store/store.h"
+#include "shell/dialogs.h"
+#include "shell/panel_manager.h"
+#include "shell/scene_flow.h"
+#include "shooting/sound_controller.h"
+#include "state/global_data.h"
+#include "versus/cs_match_core.h"
+
+namespace swish {
+
+// ---- the tournament page --------------------------------------------------------------
+
+void CSPanelManager::OnEnable() {
+    if (!_panelManager) return;
+    CSMatchCore* core = CSMatchCore::Live();
+    if (!core) _panelManager->OpenPanel(_searchPanel.get());
+    else if (core->Status() != CSStatus::NONE) _panelManager->OpenPanel(_matchPanel.get());
+}
+
+// ---- the opponent search --------------------------------------------------------------
+
+void CSMatchStart::OnEnable() {
+    GlobalData* gd = GlobalData::share.get();
+    if (!gd) return;
+    // A search always starts a tournament of its own: one left behind (its removal
+    // was asked for, or it was never finished) must not stay beside the new one.
+    if (CSMatchCore::Live()) gd->RemoveCSMatchCore();
+    gd->AddCSMatchCore();
+    eng::StartCoroutine(this, Timer());
+    if (GameSoundController::share) GameSoundController::share->PlayFinding(0);
+    if (GameBMGController::share) GameBMGController::share->PlaySearching();
+}
+
+eng::Routine CSMatchStart::Timer() {
+    co_await eng::WaitForSeconds(3.f * eng::Time::timeScale);
+    eng::StartCoroutine(this, WaitMatch());
+}
+
+eng::Routine CSMatchStart::WaitMatch() {
+    // A tournament abandoned meanwhile never completes its draw here: no fee, no bracket.
+    co_await eng::WaitUntil([] { return CSMatchCore::Live() && CSMatchCore::Live()->MatchSuccess(); });
+    CSMatchCore* core = CSMatchCore::Live();
+    GlobalData* gd = GlobalData::share.get();
+    if (!core || !gd) co_return;
+    // The fee is written before anything shows the change, once per tournament.
+    if (core->TakeEntryFee(gd->GameSceneID())) {
+        eng::PrefsTransaction tx;
+        gd->AddUserMoney(MoneyType::Coin, -gd->GetTouramentEntryFee(gd->GameSceneID() - 1));
+    }
+    if (_panelManager) _panelManager->OpenPanel(_matchPanel.get());
+    if (GameBMGController::share) GameBMGController::share->PlayOutGame();
+}
+
+void CSMatchStart::Return() {
+    StopAllCoroutines();
+    if (GlobalData::share) GlobalData::share->RemoveCSMatchCore();
+}
+
+// ---- a pairing box ----------------------------------------------------------------------
+
+void CSMathPanel::SetMatchPlayer(const CSMatchGroup& g, const std::string&) {
+    if (_names.size() < 2 || _heads.size() < 2 || _medals.size() < 2) return;
+    if (_names[0]) _names[0]->text = g.player1 ? g.player1->name : "???";
+    if (_names[1]) _names[1]->text = g.player2 ? g.player2->name : "???";
+    if (g.score1 == g.score2) return;  // not played yet
+    size_t win = g.score1 > g.score2 ? 0 : 1, lose = 1 - win;
+    if (_heads[win]) _heads[win]->color = eng::Color::White();
+    if (_heads[lose]) _heads[lose]->color = _grayColor;
+    if (_medals[win]) _medals[win]->gameObject()->SetActive(true);
+    if (_medals[lose]) _medals[lose]->gameObject()->SetActive(false);
+}
+
+void CSMathPanel::OnDisable() {
+    for (auto& n : _names)
+        if (n) n->text = "???";
+    for (auto& h : _heads)
+        if (h) h->color = eng::Color::White();
+    for (auto& m : _medals)
+        if (m) m->gameObject()->SetActive(false);
+}
+
+// ---- the bracket ---------------------------------------------------------------------------
+
+namespace {
+void Fill(std::vector<eng::Handle<CSMathPanel>>& boxes, const std::vector<CSMatchGroup>& groups) {
+    for (size_t i = 0; i < groups.size() && i < boxes.size(); ++i)
+        if (boxes[i]) boxes[i]->SetMatchPlayer(groups[i]);
+}
+}  // namespace
+
+void CSMathLayer::OnEnable() {
+    CSMatchCore* core = CSMatchCore::Live();
+    if (!core) return;
+    dialog = ShowTextDialog(_dialogPrefab, transform(), "");
+    Fill(_panels1, core->QuarterfinalGroups());
+    Fill(_panels2, core->SemifinalGroups());
+    Fill(_panels3, core->FinalGroups());
+
+    GlobalData* gd = GlobalData::share.get();
+    // The prize is that of the venue the fee was paid for.
+    int venue = (core->Venue() ? core->Venue() : gd ? gd->GameSceneID() : 1) - 1;
+    std::string text;
+    bool handOver = false;
+    if (core->Promoted()) {
+        bool first = core->Status() == CSStatus::QUARTERFINAL;
+        eng::Log::Info(first ? "1/4 赛开始！" : "恭喜进入下一轮！");
+        text = first ? "Semi-Final I will begin!" : "Congratulations! You will move to next round!";
+        handOver = true;
+    } else if (core->Status() != CSStatus::END) {
+        eng::Log::Info("很遗憾！晋级失败！");
+        text = "You lose! Try again win the reward!";
+    } else {
+        bool champion = core->ChallengeSuccess();
+        eng::Log::Info(champion ? "夺取总冠军" : "获取亚军");
+        text = champion ? "Congratulations! You won the tourament!" : "Congratulations! You won the runner up!";
+        // Paid once per tournament, however often the bracket is shown; written
+        // before the notice and the wallet show it.
+        if (gd && core->TakePrize()) {
+            eng::PrefsTransaction tx;
+            gd->AddUserMoney(MoneyType::Coin,
+                             champion ? gd->GetTouramentPrize(venue) : gd->GetTouramentEntryFee(venue));
+        }
+    }
+    if (dialog) dialog->SetText(text);
+    if (_returnButton) _returnButton->SetActive(!handOver);
+    if (handOver) eng::StartCoroutine(this, MatchOver());
+}
+
+eng::Routine CSMathLayer::MatchOver() {
+    co_await eng::WaitForSeconds(3.f * eng::Time::timeScale);
+    CSMatchCore* core = CSMatchCore::Live();
+    GlobalData* gd = GlobalData::share.get();
+    if (!core || !gd || !core->MyselfGroup()) co_return;
+    core->DoAI();
+    // Back at the tournament's own venue, even when another venue card led here.
+    if (core->Venue()) gd->SetGameSceneID(core->Venue());
+    gd->_playModel = ControllerMode::Tourament;
+    if (GameSceneManager::share) GameSceneManager::share->Loading("S" + std::to_string(gd->GameSceneID()));
+}
+
+void CSMathLayer::ReturnBtonCallback() {
+    StopAllCoroutines();
+    if (GlobalData::share) GlobalData::share->RemoveCSMatchCore();
+}
+
+}  // namespace swish

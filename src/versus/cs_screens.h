@@ -1,0 +1,86 @@
+#pragma once
+// The tournament page of the menu: the switch between the opponent search and
+// the bracket (CSPanelManager), the search that starts a tournament and takes
+// its fee (CSMatchStart), the bracket with its outcome notice and prize
+// (CSMathLayer) and its pairing boxes (CSMathPanel).
+#include <string>
+#include <vector>
+
+#include "platform/core/routine.h"
+#include "platform/core/scene.h"
+#include "platform/ui/animator.h"
+#include "platform/ui/widgets.h"
+
+namespace swish {
+
+class PanelManager;
+class TextDialogPanel;
+struct CSMatchGroup;
+
+/// Opens the search when no tournament is live, else the bracket.
+class CSPanelManager : public eng::Component {
+public:
+    eng::Handle<PanelManager> _panelManager;
+    eng::Handle<eng::Animator> _searchPanel;
+    eng::Handle<eng::Animator> _matchPanel;
+
+    void OnEnable() override;
+};
+
+/// The opponent search: starts a tournament, waits 3 real seconds and the draw,
+/// then opens the bracket and takes the entry fee.
+class CSMatchStart : public eng::Component {
+public:
+    eng::Handle<PanelManager> _panelManager;
+    eng::Handle<eng::Animator> _matchPanel;
+
+    void OnEnable() override;
+    void OnDisable() override { StopAllCoroutines(); }
+    /// The back button: abandons the tournament (no fee has been taken before the draw was seen).
+    void Return();
+
+private:
+    eng::Routine Timer();
+    eng::Routine WaitMatch();
+};
+
+/// One pairing box of the bracket; entry 0 of each pair is player1's, entry 1 player2's.
+class CSMathPanel : public eng::Component {
+public:
+    std::vector<eng::Handle<eng::Text>> _names;    // two
+    std::vector<eng::Handle<eng::Image>> _heads;   // two
+    std::vector<eng::Handle<eng::Image>> _medals;  // two
+    /// The loser's face.
+    eng::Color _grayColor{0.35f, 0.35f, 0.35f, 1.f};
+
+    /// Shows one pairing; `title` has no effect.
+    void SetMatchPlayer(const CSMatchGroup& g, const std::string& title = "");
+    /// Resets the box: names "???", white faces, no medals.
+    void OnDisable() override;
+};
+
+/// The bracket: fills the boxes and applies the outcome of the stage.
+class CSMathLayer : public eng::Component {
+public:
+    std::vector<eng::Handle<CSMathPanel>> _panels1;  // four quarter-final boxes
+    std::vector<eng::Handle<CSMathPanel>> _panels2;  // two semi-final boxes
+    std::vector<eng::Handle<CSMathPanel>> _panels3;  // the final box
+    eng::Handle<eng::GameObject> _returnButton;
+    /// Template of the outcome notice (holding a TextDialogPanel).
+    eng::Prefab _dialogPrefab;
+    int _index = 0;
+
+    void SetIndex(int index) { _index = index + 1; }
+    void OnEnable() override;
+    void OnDisable() override { StopAllCoroutines(); }
+    /// The back button: leaves the tournament.
+    void ReturnBtonCallback();
+
+    /// The notice shown for the stage (kept for tests and tools).
+    eng::Handle<TextDialogPanel> dialog;
+
+private:
+    eng::Routine MatchOver();
+};
+
+}  // namespace swish

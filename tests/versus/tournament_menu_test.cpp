@@ -1,0 +1,258 @@
+// The menu's tournament page as the program builds it: the opponent search,
+// the entry fee, the bracket with its outcome notice, the prize, and the way
+// back from a match.
+#include <algorithm>
+
+#include "platform/core/time.h"
+#include "platform/ui/widgets.h"
+#include "scenes/registry.h"
+#include "shell/dialogs.h"
+#include "shell/menu_pages.h"
+#include "shell/panel_manager.h"
+#include "shell/scene_flow.h"
+#include "shell/scene_page.h"
+#include "platform/ui/page_view.h"
+#include "state/global_data.h"
+#include "support/engine_fixture.h"
+#include "versus/cs_match_core.h"
+#include "versus/cs_screens.h"
+
+using namespace swish;
+
+namespace {
+constexpr int kFee = 200;  // venue 2 of assets/global_tables.json
+
+class TournamentMenu : public EngineTest {
+protected:
+    GlobalData* gd = nullptr;
+
+    void SetUp() override {
+        EngineTest::SetUp();
+        StartSceneCore::entryChosen = false;
+        RegisterGame();
+        eng::PlayerPrefs::SetInt("New_Guide", 0);
+        eng::PlayerPrefs::SetInt("Coin_Count", 1000);
+        eng::SceneManager::LoadScene("StartScene");
+        ASSERT_TRUE(ReachScene("MenuScene"));
+        Frames(2);
+        gd = GlobalData::share.get();
+        gd->SetGameSceneID(2);  // chosen on the venue cards
+    }
+    void TearDown() override {
+        StartSceneCore::entryChosen = false;
+        EngineTest::TearDown();
+    }
+    bool ReachScene(const std::string& name, int maxFrames = 400) {
+        for (int i = 0; i < maxFrames && eng::SceneManager::GetActiveScene()->name() != name; ++i) Frames(1);
+        return eng::SceneManager::GetActiveScene()->name() == name;
+    }
+    static eng::GameObject* Child(const std::string& path) {
+        eng::Transform* t = eng::GameObject::Find("Canvas")->transform()->Find(path);
+        return t ? t->gameObject() : nullptr;
+    }
+    static void OpenTournamentPage() {
+        auto* mgr = eng::GameObject::Find("MenuManager")->GetComponent<PanelManager>();
+        mgr->OpenPanel(Child("CS_Match")->GetComponent<eng::Animator>());
+    }
+    static std::string Text(const std::string& path) { return Child(path)->GetComponent<eng::Text>()->text; }
+    static bool Shown(const std::string& path) { return Child(path)->activeInHierarchy(); }
+    static std::string Notice() {
+        auto* layer = Child("CS_Match/CS_Bracket")->GetComponent<CSMathLayer>();
+        return layer->dialog ? layer->dialog->_tipsText->text : "";
+    }
+    int Coins() const { return gd->GetUserMoney(MoneyType::Coin); }
+    // Back to the menu as a finished match does, reopening the tournament page.
+    void ReturnFromMatch() {
+        GameSceneManager::share->GotoMainMenuScene(MenuType::CSMath);
+        Frames(1);
+        ASSERT_TRUE(ReachScene("MenuScene"));
+        Frames(30);
+    }
+};
+}  // namespace
+
+TEST_F(TournamentMenu, SearchTakesTheFeeOnceShowsTheQuarterFinalsAndHandsOverToTheMatch) {
+    OpenTournamentPage();
+    Frames(2);
+    EXPECT_TRUE(Shown("CS_Match/CS_Search"));
+    ASSERT_TRUE(CSMatchCore::Live());
+    EXPECT_TRUE(CSMatchCore::Live()->MatchSuccess());  // the draw is done at once...
+    Frames(30);
+    EXPECT_TRUE(Child("CS_Match/CS_Search")->GetComponent<eng::Animator>()->IsInState("Opened"));
+    Frames(140);  // ...but the search lasts 3 seconds
+    EXPECT_EQ(Coins(), 1000);
+    EXPECT_FALSE(Shown("CS_Match/CS_Bracket"));
+    Frames(20);
+    EXPECT_EQ(Coins(), 1000 - kFee);
+    Frames(30);
+    EXPECT_TRUE(Child("CS_Match/CS_Bracket")->GetComponent<eng::Animator>()->IsInState("Opened"));
+
+    // First showing: only the quarter-final boxes are filled, none played yet.
+    CSMatchCore* core = CSMatchCore::Live();
+    for (int i = 0; i < 4; ++i) {
+        std::string box = "CS_Match/CS_Bracket/CS_QF_" + std::to_string(i + 1);
+        EXPECT_EQ(Text(box + "/" + "CS_QF_" + std::to_string(i + 1) + "_1_Name"),
+                  core->QuarterfinalGroups()[i].player1->name);
+        EXPECT_EQ(Text(box + "/" + "CS_QF_" + std::to_string(i + 1) + "_2_Name"),
+                  core->QuarterfinalGroups()[i].player2->name);
+        EXPECT_FALSE(Shown(box + "/CS_QF_" + std::to_string(i + 1) + "_1_Medal"));
+        EXPECT_FALSE(Shown(box + "/CS_QF_" + std::to_string(i + 1) + "_2_Medal"));
+    }
+    EXPECT_EQ(Text("CS_Match/CS_Bracket/CS_SF_1/CS_SF_1_1_Name"), "???");
+    EXPECT_EQ(Text("CS_Match/CS_Bracket/CS_Final/CS_Final_2_Name"), "???");
+    EXPECT_EQ(Notice(), "Semi-Final I will begin!");
+    EXPECT_FALSE(Shown("CS_Match/CS_Bracket/Btn_CSBracketBack"));
+
+    // Three seconds later the other pairings are drawn and the venue's match loads.
+    Frames(155);
+    for (const CSMatchGroup& g : core->QuarterfinalGroups())
+        EXPECT_EQ(g.Decided(), !g.Has(core->Player()));
+    EXPECT_EQ(gd->_playModel, ControllerMode::Tourament);
+    EXPECT_EQ(GameSceneManager::share->NextScene, "S2");
+    EXPECT_EQ(Coins(), 1000 - kFee);
+}
+
+TEST_F(TournamentMenu, LeavingTheSearchWithinThreeSecondsRemovesTheTournamentAndTakesNothing) {
+    OpenTournamentPage();
+    Frames(150);  // 2.5 s of the search
+    ASSERT_TRUE(eng::FindButton("Btn_CSSearchBack"));
+    eng::FindButton("Btn_CSSearchBack")->Press();
+    EXPECT_EQ(CSMatchCore::Live(), nullptr);
+    Frames(200);
+    EXPECT_EQ(Coins(), 1000);
+    EXPECT_FALSE(CSMatchCore::share);
+    EXPECT_FALSE(Shown("CS_Match"));
+    // A new search is a new tournament, with its own fee.
+    OpenTournamentPage();
+    Frames(200);
+    EXPECT_EQ(Coins(), 1000 - kFee);
+    int cores = 0;
+    for (auto& comp : gd->gameObject()->components()) cores += dynamic_cast<CSMatchCore*>(comp.get()) != nullptr;
+    EXPECT_EQ(cores, 1);
+}
+
+TEST_F(TournamentMenu, TheBracketAppliesTheOutcomeAndPaysThePrizeOncePerTournament) {
+    struct Case {
+        const char* name;
+        std::vector<std::pair<int, int>> matches;  // the player's sets in each stage played
+        const char* notice;
+        int prize;
+        bool back;
+    } cases[] = {
+        {"next round", {{2, 1}}, "Congratulations! You will move to next round!", 0, false},
+        {"knocked out", {{1, 2}}, "You lose! Try again win the reward!", 0, true},
+        {"champion", {{2, 0}, {2, 0}, {2, 1}}, "Congratulations! You won the tourament!", 4 * kFee, true},
+        {"runner-up", {{2, 0}, {2, 1}, {0, 2}}, "Congratulations! You won the runner up!", kFee, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        gd->AddCSMatchCore();
+        Frames(1);
+        CSMatchCore* core = CSMatchCore::Live();
+        for (auto [mine, theirs] : c.matches) {
+            core->DoAI();
+            core->RecordMatch(mine, theirs);
+            core->DoGroup();
+        }
+        int before = Coins();
+        ReturnFromMatch();
+        EXPECT_TRUE(Shown("CS_Match/CS_Bracket"));
+        EXPECT_EQ(Notice(), c.notice);
+        EXPECT_EQ(Shown("CS_Match/CS_Bracket/Btn_CSBracketBack"), c.back);
+        EXPECT_EQ(Coins(), before + c.prize);
+        if (!c.back) {
+            // Promoted: the next match is on its way; go no further here.
+            gd->RemoveCSMatchCore();
+            Frames(1);
+            continue;
+        }
+        // The bracket shown again (another way back to the menu) pays nothing more.
+        ReturnFromMatch();
+        EXPECT_EQ(Notice(), c.notice);
+        EXPECT_EQ(Coins(), before + c.prize);
+        eng::FindButton("Btn_CSBracketBack")->Press();
+        Frames(1);
+        EXPECT_FALSE(CSMatchCore::share);
+    }
+}
+
+TEST_F(TournamentMenu, VenueCardsOpenTheShopWhenCoinsFallShortAndTheTournamentWithExactlyTheFee) {
+    // The menu's own coin shop (the economy's screens) is what a short purse opens.
+    ASSERT_TRUE(Child("Shop"));
+    eng::FindButton("Btn_Tournament")->Press();
+    Frames(30);
+    ASSERT_TRUE(Shown("CSSelectPanel"));
+    std::vector<std::string> online;
+    for (int i = 0; i < 5; ++i) {
+        std::string card = "CSSelectPanel/CSSelect_Row/Content/CSCard_" + std::to_string(i + 1) + "/Front/";
+        int fee = gd->GetTouramentEntryFee(i);
+        EXPECT_EQ(Text(card + "FeeText"), FormatMoney(fee));
+        EXPECT_EQ(Text(card + "PrizeText"), FormatMoney(4 * fee));
+        online.push_back(Text(card + "OnlineText"));
+        std::string digits = online.back();
+        digits.erase(std::remove(digits.begin(), digits.end(), ','), digits.end());  // "1,234"
+        int n = std::stoi(digits);
+        EXPECT_TRUE(n >= 100 && n <= 1999) << n;
+    }
+    const int fee3 = gd->GetTouramentEntryFee(2);
+    eng::PlayerPrefs::SetInt("Coin_Count", fee3 - 1);
+    eng::FindButton("CSCard_3")->Press();
+    Frames(20);
+    EXPECT_TRUE(Shown("Shop"));
+    EXPECT_TRUE(Shown("Shop/Panel_Gold"));
+    EXPECT_FALSE(Shown("CS_Match"));
+    EXPECT_EQ(gd->GameSceneID(), 2);  // unchanged
+    EXPECT_EQ(CSMatchCore::Live(), nullptr);
+
+    // Turning the row flips a card shown from its back to its front.
+    auto* row = Child("CSSelectPanel/CSSelect_Row")->GetComponent<eng::PageView>();
+    auto* card3 = Child("CSSelectPanel/CSSelect_Row/Content/CSCard_3")->GetComponent<ScenePage>();
+    row->GoToPage(2, true);
+    card3->TurnToBack();
+    Frames(40);
+    EXPECT_TRUE(card3->BackShown());
+    row->GoToPage(1);
+    Frames(40);
+    EXPECT_FALSE(card3->BackShown());
+    for (int i = 0; i < 5; ++i)  // the players online stay as drawn while the row is shown
+        EXPECT_EQ(Text("CSSelectPanel/CSSelect_Row/Content/CSCard_" + std::to_string(i + 1) + "/Front/OnlineText"),
+                  online[static_cast<size_t>(i)]);
+
+    eng::PlayerPrefs::SetInt("Coin_Count", fee3);
+    eng::FindButton("CSCard_3")->Press();
+    Frames(20);
+    EXPECT_TRUE(Shown("CS_Match"));
+    EXPECT_EQ(gd->GameSceneID(), 3);
+    EXPECT_TRUE(CSMatchCore::Live());
+}
+
+TEST_F(TournamentMenu, LeavingAMatchWithoutQuittingKeepsTheTournamentItsVenueAndItsDrawnResults) {
+    OpenTournamentPage();
+    Frames(60 * 7);  // search, bracket, hand-over
+    ASSERT_EQ(GameSceneManager::share->NextScene, "S2");
+    CSMatchCore* core = CSMatchCore::Live();
+    ASSERT_TRUE(core);
+    std::vector<std::pair<int, int>> drawn;
+    for (const CSMatchGroup& g : core->QuarterfinalGroups()) drawn.emplace_back(g.score1, g.score2);
+    ASSERT_TRUE(ReachScene("S2"));
+    Frames(10);
+    // The pause panel's "Quit match": back to the main panel, the tournament stays.
+    GameSceneManager::share->GotoMainMenuScene(MenuType::Main);
+    ASSERT_TRUE(ReachScene("MenuScene"));
+    Frames(30);
+    ASSERT_EQ(CSMatchCore::Live(), core);
+    // Through another venue's card the bracket comes back, the player still in.
+    eng::FindButton("Btn_Tournament")->Press();
+    Frames(30);
+    eng::FindButton("CSCard_1")->Press();
+    Frames(30);
+    EXPECT_TRUE(Shown("CS_Match/CS_Bracket"));
+    EXPECT_EQ(Notice(), "Semi-Final I will begin!");
+    Frames(60 * 3 + 10);
+    for (size_t i = 0; i < drawn.size(); ++i) {
+        EXPECT_EQ(core->QuarterfinalGroups()[i].score1, drawn[i].first);
+        EXPECT_EQ(core->QuarterfinalGroups()[i].score2, drawn[i].second);
+    }
+    EXPECT_EQ(GameSceneManager::share->NextScene, "S2");  // the venue paid for
+    EXPECT_EQ(Coins(), 1000 - kFee);                      // and no second fee
+}
