@@ -5,6 +5,7 @@
 #include "platform/core/scene.h"
 #include "rules/controller_creator.h"
 #include "scenes/autoplay.h"
+#include "scenes/free_aim_scene.h"
 #include "scenes/game_scene.h"
 #include "scenes/menu_scene.h"
 #include "scenes/practice.h"
@@ -24,6 +25,7 @@ void RegisterGame() {
     RegisterStartScene();
     RegisterLoadingScene();
     RegisterMenuScene();
+    RegisterFreeAimScene();
     RegisterShooterTemplates();
     RegisterSingleTemplates();
     RegisterPlayModes();
