@@ -239,6 +239,8 @@ void GameSDKManager::OnMessageFacebookGetUserInfo(const std::string& str) {
         eng::Log::Warning("OnMessageFacebookGetUserInfo: the payload is not JSON; nothing changes");
         return;
     }
+    // A message without an id names nobody, not a friend whose id was missing too.
+    if (pic->id.empty()) return;
     for (FacebookUserInfo& f : facebookRankList)
         if (f.id == pic->id) {
             f.imageSource = pic->url;
