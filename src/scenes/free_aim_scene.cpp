@@ -11,6 +11,7 @@
 #include "scenes/ui_kit.h"
 #include "scenes/venue.h"
 #include "shell/scene_flow.h"
+#include "shooting/main_camera_core.h"
 #include "shooting/shoot_core.h"
 
 namespace swish {
@@ -19,30 +20,38 @@ using eng::Vec3;
 
 namespace {
 
-// Stands behind the waiting ball, looking past it at the hoop; stays put while the ball flies.
+// The venue whose dressing the free-aim scene wears.
+constexpr int kFreeAimVenue = 2;
+
+// Stands behind and above the waiting ball, looking ahead of it towards the
+// hoop, so that the ball sits low on the screen with the hoop above it; stays
+// put while the ball flies.
 class FreeAimCamera : public eng::Component {
 public:
     eng::Handle<eng::Rigidbody> ball;
-    eng::Handle<eng::Transform> look;
     /// From the ball, in the frame of the ball's pivot (which faces the hoop).
-    Vec3 offset{0.f, 0.55f, -1.45f};
+    Vec3 offset{0.f, 0.8f, -2.f};
+    /// The point looked at, from the ball in the same frame.
+    Vec3 lookAhead{0.f, 0.3f, 3.f};
     /// Rate of the glide to a new spot, per second.
     float rate = 5.f;
 
     void LateUpdate() override {
         eng::Rigidbody* rb = ball.get();
-        if (!rb || !look || !rb->isKinematic()) return;
+        if (!rb || !rb->isKinematic()) return;
         eng::Transform* pivot = rb->transform()->parent();
-        Vec3 at = rb->transform()->position() + (pivot ? pivot->TransformDirection(offset) : offset);
+        auto from = [&](Vec3 v) { return rb->transform()->position() + (pivot ? pivot->TransformDirection(v) : v); };
         eng::Transform* t = transform();
         float k = placed_ ? 1.f - std::exp(-rate * eng::Time::deltaTime) : 1.f;
         placed_ = true;
-        t->setPosition(t->position() + (at - t->position()) * k);
-        t->LookAt(look->position());
+        t->setPosition(t->position() + (from(offset) - t->position()) * k);
+        look_ = look_ + (from(lookAhead) - look_) * k;
+        t->LookAt(look_);
     }
 
 private:
     bool placed_ = false;
+    Vec3 look_{0.f};
 };
 
 // Home button and back key: to the menu.
@@ -61,13 +70,13 @@ void BuildFreeAim() {
     // The venue sets its match shooters' physics step; this scene's step is the shooter's
     // own, and the value in force before the scene is the one it puts back.
     float stepBefore = eng::Time::fixedDeltaTime;
-    const VenueConfig& vc = VenueSettings();
-    Venue v = BuildVenue(vc);
+    const GameScene& gs = BuildGameScene(kFreeAimVenue);
     eng::Time::fixedDeltaTime = stepBefore;
-    const CameraConfig& cc = CameraSettings();
+    const VenueConfig& vc = VenueSettings();
+    eng::Transform* hoop = gs.ring && gs.ring->parent() ? gs.ring->parent() : nullptr;
 
     eng::GameObject* pivot = eng::GameObject::Create("FreeAimPivot");
-    pivot->transform()->setPosition(v.hoop->transform()->position());
+    if (hoop) pivot->transform()->setPosition(hoop->position());
 
     eng::GameObject* ball = eng::GameObject::Create("FreeAimBall", pivot->transform());
     ball->setTag("BasketBall");
@@ -84,30 +93,26 @@ void BuildFreeAim() {
     rb->setKinematic(true);
     auto* core = ball->AddComponent<ShootCore>();
     core->_ball = rb;
-    core->_ringTrans = v.ring;
+    core->_ringTrans = gs.ring;
 
-    eng::GameObject* look = eng::GameObject::Create("FreeAimLook", v.hoop->transform());
-    look->transform()->setLocalPosition(cc.lookTarget);
-    eng::GameObject* camGo = eng::GameObject::Create("Main Camera");
-    camGo->setTag("MainCamera");
-    auto* cam = camGo->AddComponent<eng::Camera>();
-    cam->fieldOfView = cc.fieldOfView;
-    cam->farClip = 80.f;
-    auto* follow = camGo->AddComponent<FreeAimCamera>();
-    follow->ball = rb;
-    follow->look = look->transform();
-    follow->offset = cc.cameraDeltaPos;
+    // The match camera rig follows a match shooter; here the camera follows the free ball.
+    if (MainCameraCore* rig = gs.camera.get()) {
+        rig->setEnabled(false);
+        rig->gameObject()->AddComponent<FreeAimCamera>()->ball = rb;
+    }
 
-    eng::Transform* canvas = ui::RootCanvas()->transform();
+    if (!gs.canvas) return;
+    eng::Transform* canvas = gs.canvas->transform();
     eng::GameObject* hud = ui::Node(canvas, "FreeAimHUD", {0, 0}, {640, 130}, {0.5f, 1.f});
     auto* bg = hud->AddComponent<eng::Image>();
     bg->sprite.name = "panel";
     bg->color = {0.05f, 0.07f, 0.15f, 0.55f};
     bg->raycastTarget = false;
-    ui::Label(hud->transform(), "FreeAimTitle", "FREE AIM", {0, 20}, {400, 50}, 36, {1, 0.85f, 0.3f, 1});
-    ui::Label(hud->transform(), "FreeAimHint", "Swipe up from the ball towards your target", {0, -28}, {600, 36}, 24);
-    ui::Btn(hud->transform(), "Btn_FreeAimHome", "", "button_blue", {-265, 0}, {80, 80}, [] { FreeAimExit::Home(); });
-    ui::Picture(canvas->Find("FreeAimHUD/Btn_FreeAimHome"), "Btn_FreeAimHome_Icon", "icon_home", {0, 0}, {50, 50});
+    ui::Label(hud->transform(), "FreeAimTitle", "FREE AIM", {0, 22}, {400, 50}, 36, {1, 0.85f, 0.3f, 1});
+    ui::Label(hud->transform(), "FreeAimHint", "Swipe up from the ball to throw", {20, -28}, {420, 36}, 24);
+    eng::Button* home =
+        ui::Btn(hud->transform(), "Btn_FreeAimHome", "", "button_blue", {-262, 0}, {84, 84}, [] { FreeAimExit::Home(); });
+    ui::Picture(home->transform(), "Btn_FreeAimHome_Icon", "icon_home", {0, 0}, {52, 52});
     eng::GameObject::Create("FreeAimExit")->AddComponent<FreeAimExit>();
 }
 
