@@ -10,6 +10,7 @@
 #include "scenes/game_scene.h"
 #include "scenes/ui_kit.h"
 #include "scenes/venue.h"
+#include "shell/game_sdk_manager.h"
 #include "shell/scene_flow.h"
 #include "shooting/main_camera_core.h"
 #include "shooting/shoot_core.h"
@@ -61,6 +62,8 @@ public:
         if (GameSceneManager* m = GameSceneManager::share.get()) m->GotoMainMenuScene(MenuType::Main);
         else eng::SceneManager::LoadScene("MenuScene");
     }
+    // No banner over the court while throwing; the menu shows it again.
+    void Start() override { GameSDKManager::ShowBanner(false); }
     void Update() override {
         if (eng::Input::GetBackDown()) Home();
     }

@@ -28,20 +28,21 @@ eng::GameObject* BuildRankItem() {
     item->rankSprites = {{"circle_gold", 64, 64}, {"circle_gray", 64, 64}, {"circle_orange", 64, 64}};
     item->rankingText = ui::Label(t, "RankText", "", {-225, 0}, {70, 50}, 32);
     item->headImage = ui::Picture(t, "HeadImage", "icon_user", {-140, 0}, {76, 76});
-    eng::Text* name = ui::Label(t, "NameText", "", {10, 0}, {210, 50}, 28);
+    eng::Text* name = ui::Label(t, "NameText", "", {0, 0}, {184, 80}, 26);
     name->alignment = eng::Text::Align::Left;
     item->nameText = name;
-    eng::Text* score = ui::Label(t, "ScoreText", "0", {200, 0}, {120, 50}, 32, kGold);
+    eng::Text* score = ui::Label(t, "ScoreText", "0", {186, 0}, {160, 50}, 30, kGold);
     score->alignment = eng::Text::Align::Right;
     item->scoreText = score;
     return row;
 }
 
 // A dimmed screen with a framed box: the body of the dialogs and the ranking.
-eng::GameObject* Dialog(eng::Transform* canvas, const std::string& name, const std::string& title, Vec2 size) {
+eng::GameObject* Dialog(eng::Transform* canvas, const std::string& name, const std::string& title, Vec2 size,
+                        float dimAlpha = 0.72f) {
     eng::GameObject* go = ui::Fill(canvas, name);
     auto* dim = go->AddComponent<eng::Image>();
-    dim->color = {0.02f, 0.03f, 0.08f, 0.72f};  // also keeps presses from the panel below
+    dim->color = {0.02f, 0.03f, 0.08f, dimAlpha};  // also keeps presses from the panel below
     ui::Frame(go->transform(), name + "_Frame", {0, 0}, size);
     ui::Label(go->transform(), name + "_Title", title, {0, size.y / 2 - 60}, {size.x - 120, 64}, 44, kGold);
     go->SetActive(false);
@@ -67,7 +68,7 @@ void BuildMenuSocial(eng::Transform* canvas, eng::Transform* mainPanel, eng::Han
 
     // The friends ranking, above the Facebook dialog that opens it.
     const Vec2 rankSize{600, 860};
-    eng::GameObject* rankGo = Dialog(canvas, "FacebookRankLayer", "FRIENDS", rankSize);
+    eng::GameObject* rankGo = Dialog(canvas, "FacebookRankLayer", "FRIENDS", rankSize, 0.9f);
     eng::GameObject* viewport = ui::Node(rankGo->transform(), "RankViewport", {0, -30}, {560, 700});
     auto* vpImg = viewport->AddComponent<eng::Image>();
     vpImg->color = {0, 0, 0, 0};  // catches the drags that scroll the list
@@ -83,6 +84,9 @@ void BuildMenuSocial(eng::Transform* canvas, eng::Transform* mainPanel, eng::Han
     layer->itemPrefab = RankItemPrefab();
     layer->content = content->transform();
     layer->_rowHeight = kRowHeight;
+    layer->_emptyHint = ui::Label(rankGo->transform(), "RankEmpty", "No friends' scores yet", {0, 60}, {480, 50}, 30,
+                                  {0.75f, 0.82f, 1, 1})
+                            ->gameObject();
     eng::Handle<FacebookRankLayer> hl = layer;
     CloseButton(rankGo->transform(), "Btn_RankClose", rankSize, [click, hl] {
         click();
@@ -113,8 +117,6 @@ void BuildMenuSocial(eng::Transform* canvas, eng::Transform* mainPanel, eng::Han
         click();
         if (hf) hf->CloseBtnCallback();
     });
-    // The ranking opens over the dialog.
-    rankGo->transform()->SetAsLastSibling();
 
     // Google: like, share, and the platform leaderboard.
     eng::GameObject* gGo = Dialog(canvas, "GoogleDialog", "GOOGLE PLAY", dialogSize);
@@ -139,17 +141,20 @@ void BuildMenuSocial(eng::Transform* canvas, eng::Transform* mainPanel, eng::Han
         if (hg) hg->CloseBtnCallback();
     });
 
-    eng::Handle<eng::GameObject> hfGo = fbGo, hgGo = gGo;
+    // The panel manager brings the panel it opens to the front; a dialog comes in front of that
+    // when it opens, and the ranking it may open stays in front of the dialog.
+    eng::Handle<eng::GameObject> hfGo = fbGo, hgGo = gGo, hrGo = rankGo;
+    auto open = [click, hrGo](const eng::Handle<eng::GameObject>& dialog) {
+        click();
+        if (!dialog) return;
+        dialog->transform()->SetAsLastSibling();
+        if (hrGo) hrGo->transform()->SetAsLastSibling();
+        dialog->SetActive(true);
+    };
     MainMenuSmallEntry(mainPanel, "Btn_Facebook", "Friends", "button_blue", "icon_user", MainSlot::Facebook,
-                       [click, hfGo] {
-                           click();
-                           if (hfGo) hfGo->SetActive(true);
-                       });
+                       [open, hfGo] { open(hfGo); });
     MainMenuSmallEntry(mainPanel, "Btn_Google", "Google", "button_green", "icon_play", MainSlot::Google,
-                       [click, hgGo] {
-                           click();
-                           if (hgGo) hgGo->SetActive(true);
-                       });
+                       [open, hgGo] { open(hgGo); });
     MainMenuSmallEntry(mainPanel, "Btn_FreeAim", "Free Aim", "button_purple", "icon_ball", MainSlot::FreeAim, [click] {
         click();
         eng::SceneManager::LoadScene("FreeAim");

@@ -135,6 +135,7 @@ void FacebookRankLayer::OnEnable() {
         eng::GameObject::Destroy(child->gameObject());
     }
     GameSDKManager* sdk = GameSDKManager::share.get();
+    if (_emptyHint) _emptyHint->SetActive(!sdk || sdk->facebookRankList.empty());
     if (!sdk || !itemPrefab) return;
     std::vector<FacebookUserInfo>& list = sdk->facebookRankList;
     std::stable_sort(list.begin(), list.end(), UserComparer{});

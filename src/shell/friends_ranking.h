@@ -71,6 +71,8 @@ public:
     eng::Handle<eng::Transform> content;
     /// Height of a row in design units (rows are stacked from the top of `content`).
     float _rowHeight = 100.f;
+    /// Shown instead of rows while there is nobody to list (optional).
+    eng::Handle<eng::GameObject> _emptyHint;
 
     void OnEnable() override;
     void CloseBtnCallback();

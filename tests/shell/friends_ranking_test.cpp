@@ -98,6 +98,9 @@ protected:
 };
 
 TEST_F(FriendsRankingTest, RowsAreBestFirstWithMedalsOnTheTopThree) {
+    OpenRanking();
+    EXPECT_TRUE(Rows().empty());
+    EXPECT_TRUE(Find("FacebookRankLayer/RankEmpty")->activeSelf()) << "nobody to list yet";
     ASSERT_TRUE(eng::NativeInbox::Deliver("OnMessageFacebookGetScore", kFourFriends));
     // One picture request per friend, in the order of the message.
     EXPECT_EQ(Sent("facebookGetUserInfo"), 4);
@@ -108,6 +111,7 @@ TEST_F(FriendsRankingTest, RowsAreBestFirstWithMedalsOnTheTopThree) {
                                        {"3", "Ann", "80", true, "circle_orange"},
                                        {"4", "Dee", "10", false, ""}};
     EXPECT_EQ(Rows(), expected);
+    EXPECT_FALSE(Find("FacebookRankLayer/RankEmpty")->activeSelf());
     // Opening again rebuilds the rows rather than adding to them.
     OpenRanking();
     OpenRanking();
@@ -250,6 +254,20 @@ TEST_F(FriendsRankingTest, TenThousandRandomPayloadsEndQuietly) {
     // Still working afterwards.
     sdk->OnMessageFacebookGetScore(kFourFriends);
     EXPECT_EQ(sdk->facebookRankList.size(), 4u);
+}
+
+TEST_F(FriendsRankingTest, TheMainPanelOpensTheDialogsInFront) {
+    for (const char* entry : {"Btn_Google", "Btn_Facebook"}) {
+        // Whatever the panel manager brought to the front meanwhile.
+        Find("MainMenuPanel")->transform()->SetAsLastSibling();
+        eng::FindButton(entry)->Press();
+        const std::string dialog = std::string(entry) == "Btn_Google" ? "GoogleDialog" : "FacebookDialog";
+        EXPECT_TRUE(Find(dialog)->activeSelf()) << entry;
+        int n = canvas->childCount();
+        EXPECT_EQ(Find(dialog)->transform()->GetSiblingIndex(), n - 2) << entry;
+        EXPECT_EQ(Layer()->transform()->GetSiblingIndex(), n - 1) << "the ranking opens over the dialog";
+    }
+    EXPECT_EQ(Sent("facebookGetScore"), 1);
 }
 
 TEST_F(FriendsRankingTest, DialogButtonsForwardToTheBridge) {
