@@ -140,6 +140,8 @@ void ShootCore::Update() {
             v.z = _zVelocity;
             rb->setVelocity(parent->TransformDirection(v));
         }
+        // A steep sideways throw can clear a wall and never meet the floor: it starts again.
+        if (rb && rb->transform()->position().y < _lostBelowY) reset();
     }
 }
 

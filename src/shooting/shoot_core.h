@@ -44,6 +44,8 @@ public:
     /// The sideways speed of a throw is at most this many times the forward speed: a point
     /// level with the ball's side would otherwise ask for an unbounded one.
     float _maxLateralFactor = 4.f;
+    /// A flying ball below this world height has left the court: it gets a new spot.
+    float _lostBelowY = -3.f;
     /// Engine-wide settings while this shooter runs.
     float _maximumDeltaTime = 0.2f;
     float _fixedDeltaTime = 0.008f;

@@ -123,6 +123,20 @@ TEST_F(ShootCoreTest, AThrowGoesTowardsTheFingerHoldsItsForwardSpeedAndTheFloorG
     EXPECT_TRUE(core->_isShoot);
 }
 
+TEST_F(ShootCoreTest, ABallThatLeavesTheCourtGetsANewSpot) {
+    ShootCore* core = Load();
+    Vec2 ball = BallOnScreen();
+    test_pointer::Swipe(ball, ball + Vec2(0, 260));
+    ASSERT_TRUE(core->_isShoot);
+    // As if it had cleared a wall: nothing below but the void.
+    Ball()->transform()->setPosition(Vec3(30.f, -2.f, 0.f));
+    Ball()->setVelocity(Vec3(0.f, -5.f, 0.f));
+    int frames = 0;
+    while (core->_isShoot && frames++ < 120) Frames(1);
+    EXPECT_FALSE(core->_isShoot);
+    EXPECT_TRUE(Ball()->isKinematic());
+}
+
 TEST_F(ShootCoreTest, TheEngineSettingsHoldOnlyWhileItsSceneRuns) {
     eng::Time::fixedDeltaTime = 1.f / 120.f;
     eng::Time::maximumDeltaTime = 1.f / 3.f;
