@@ -1,6 +1,5 @@
 #include "scenes/free_aim_scene.h"
 
-#include <algorithm>
 #include <cmath>
 
 #include "platform/core/scene.h"
