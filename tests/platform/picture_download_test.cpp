@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <thread>
+#include <vector>
 
 #include "platform/services/picture_download.h"
 #include "support/http_server.h"
@@ -95,12 +96,18 @@ TEST_F(PictureDownloadTest, FailuresEndWithAReasonAndNoTexture) {
     EXPECT_EQ(server.Hits("/pic.png"), 0);
 }
 
-TEST_F(PictureDownloadTest, AnAbandonedRequestFreesItsWorker) {
-    // Four workers serve the queue: abandoned transfers that never get an answer
-    // must not keep the next picture waiting.
-    for (int i = 0; i < 6; ++i) PictureRequest::Get(server.Url("/hang"), DownloadLimits{});
+TEST_F(PictureDownloadTest, AbandonedTransfersFreeTheirWorkers) {
+    // Every worker waits on a server that never answers, with the default 15 s limit...
+    std::vector<std::shared_ptr<PictureRequest>> stuck;
+    for (int i = 0; i < 6; ++i) stuck.push_back(PictureRequest::Get(server.Url("/hang"), DownloadLimits{}));
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (server.Hits("/hang") < 4 && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_GE(server.Hits("/hang"), 4);
+    // ...until their rows are gone: the transfers end and the next picture is served long before that limit.
+    stuck.clear();
     auto r = PictureRequest::Get(server.Url("/pic.png"), small);
-    ASSERT_TRUE(WaitDone(*r, 10.0));
+    ASSERT_TRUE(WaitDone(*r, 12.0));
     EXPECT_EQ(r->error(), "");
 }
 

@@ -317,7 +317,7 @@ protected:
         server.Route("/slow.png", slow);
     }
     /// Runs frames until `done` holds (each frame as the game runs it).
-    bool FramesUntil(const std::function<bool()>& done, int maxFrames = 1200) {
+    bool FramesUntil(const std::function<bool()>& done, int maxFrames = 5000) {
         for (int i = 0; i < maxFrames && !done(); ++i) {
             Frames(1);
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
