@@ -4,6 +4,7 @@
 #include "scenes/menu_tournament.h"
 #include "scenes/menu_wager.h"
 #include "scenes/economy_scene.h"
+#include "scenes/menu_social.h"
 #include "scenes/ui_kit.h"
 #include "shell/menu_pages.h"
 #include "shell/panel_manager.h"
@@ -185,6 +186,7 @@ void BuildMenu() {
                            hm->OpenPanel(hsettings.get());
                        });
     BuildMenuTournament(canvas, main, mgr);
+    BuildMenuSocial(canvas, mt, hm);
     BuildMenuWager(canvas, main, mgr);
     auto* name = ui::Label(canvas, "PlayerName", "", {24, 30}, {400, 40}, 26, {0.75f, 0.82f, 1, 1}, {0.f, 0.f});
     name->alignment = eng::Text::Align::Left;

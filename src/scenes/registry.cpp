@@ -7,6 +7,7 @@
 #include "scenes/autoplay.h"
 #include "scenes/autoplay_wager.h"
 #include "scenes/economy_scene.h"
+#include "scenes/free_aim_scene.h"
 #include "scenes/game_scene.h"
 #include "scenes/menu_scene.h"
 #include "scenes/practice.h"
@@ -29,6 +30,7 @@ void RegisterGame() {
     RegisterStartScene();
     RegisterLoadingScene();
     RegisterMenuScene();
+    RegisterFreeAimScene();
     RegisterShooterTemplates();
     RegisterCompetitorTemplate();
     RegisterSingleTemplates();

@@ -8,6 +8,7 @@
 #include "rules/game_controller.h"
 #include "platform/core/log.h"
 #include "shell/ad_manager.h"
+#include "shell/friends_ranking.h"
 #include "shell/reward_center.h"
 #include "shell/shop.h"
 #include "state/global_data.h"
@@ -33,6 +34,8 @@ const Incoming kIncoming[] = {
     {"OnMessageVideoReward", &GameSDKManager::OnMessageVideoReward},
     {"OnMessageOfferReward", &GameSDKManager::OnMessageOfferReward},
     {"OnMessageVideoDoubleUp", &GameSDKManager::OnMessageVideoDoubleUp},
+    {"OnMessageFacebookGetScore", &GameSDKManager::OnMessageFacebookGetScore},
+    {"OnMessageFacebookGetUserInfo", &GameSDKManager::OnMessageFacebookGetUserInfo},
 };
 }  // namespace
 
@@ -234,6 +237,47 @@ void GameSDKManager::OnMessageOfferReward(const std::string& str) {
 }
 void GameSDKManager::OnMessageVideoDoubleUp(const std::string& str) {
     (void)ParseAmount(str);
+}
+
+namespace {
+// Payloads are logged, but a long one only by its start.
+void LogPayload(const char* handler, const std::string& payload) {
+    constexpr size_t kShown = 400;
+    std::string shown = payload.size() <= kShown ? payload
+                                                 : payload.substr(0, kShown) + "... (" +
+                                                       std::to_string(payload.size()) + " bytes)";
+    eng::Log::Info(std::string(handler) + ": " + shown);
+}
+}  // namespace
+
+void GameSDKManager::OnMessageFacebookGetScore(const std::string& str) {
+    LogPayload("OnMessageFacebookGetScore", str);
+    std::optional<std::vector<FacebookUserInfo>> friends = ReadFriendsScores(str);
+    if (!friends) {
+        eng::Log::Warning("OnMessageFacebookGetScore: the payload is not JSON; the friends list is kept");
+        return;
+    }
+    facebookRankList = std::move(*friends);
+    // A native side may answer at once, inside the loop: ask from a copy of the ids.
+    std::vector<std::string> ids;
+    for (const FacebookUserInfo& f : facebookRankList) ids.push_back(f.id);
+    for (const std::string& id : ids) FacebookGetUserInfo(id);
+}
+
+void GameSDKManager::OnMessageFacebookGetUserInfo(const std::string& str) {
+    LogPayload("OnMessageFacebookGetUserInfo", str);
+    std::optional<FriendPicture> pic = ReadFriendPicture(str);
+    if (!pic) {
+        eng::Log::Warning("OnMessageFacebookGetUserInfo: the payload is not JSON; nothing changes");
+        return;
+    }
+    // A message without an id names nobody, not a friend whose id was missing too.
+    if (pic->id.empty()) return;
+    for (FacebookUserInfo& f : facebookRankList)
+        if (f.id == pic->id) {
+            f.imageSource = pic->url;
+            return;
+        }
 }
 
 const std::vector<std::string>& GameSDKManager::HandlerNames() {

@@ -118,6 +118,11 @@ public:
     void Instance_OnWatchAdCompletion();
     void OnMessageOfferReward(const std::string& str);
     void OnMessageVideoDoubleUp(const std::string& str);
+    /// The friends' scores (JSON): replaces the ranking list and asks for each friend's
+    /// picture. A payload that is not JSON keeps the list and is logged.
+    void OnMessageFacebookGetScore(const std::string& str);
+    /// One friend's picture address (JSON): given to the first friend of that id.
+    void OnMessageFacebookGetUserInfo(const std::string& str);
 
     /// The handler names this manager answers while enabled.
     static const std::vector<std::string>& HandlerNames();

@@ -1,7 +1,9 @@
 #include "shell/native_desktop.h"
 
+#include <fstream>
 #include <limits>
 #include <memory>
+#include <sstream>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -11,6 +13,7 @@
 #include "platform/services/automation.h"
 #include "platform/ui/widgets.h"
 #include "shell/ad_manager.h"
+#include "shell/friends_ranking.h"
 #include "shell/shop.h"
 #include "state/types.h"
 
@@ -29,6 +32,10 @@ struct DesktopSide {
     AdTimings t;
     std::vector<Pending> queue;
     eng::Handle<AdOverlay> video;
+    // Friends' answers, already as payload texts.
+    bool hasFriends = false;
+    std::string scores;
+    std::vector<std::pair<std::string, std::string>> users;  // id, payload
 };
 
 DesktopSide& Side() {
@@ -173,6 +180,17 @@ void OnRequest(const std::string& method, const std::string& line) {
             return;
         }
         PlayVideo(type, reward);
+    } else if (method == "facebookGetScore") {
+        if (Side().hasFriends) Answer("OnMessageFacebookGetScore", Side().scores);
+    } else if (method == "facebookGetUserInfo") {
+        if (!Side().hasFriends) return;
+        std::string id = args && !args->empty() && (*args)[0].is_string() ? (*args)[0].get<std::string>() : "";
+        for (const auto& [uid, payload] : Side().users)
+            if (uid == id) {
+                Answer("OnMessageFacebookGetUserInfo", payload);
+                return;
+            }
+        eng::Log::Info("native side: no friend with the id \"" + id + "\"");
     } else if (method == "DoBilling") {
         if (!args || args->empty() || !(*args)[0].is_string()) {
             eng::Log::Warning("native side: DoBilling needs a product id: " + line);
@@ -198,6 +216,9 @@ void InstallNativeSide(bool desktop, const AdTimings& timings) {
     s.video.reset();
     s.t = timings;
     if (!desktop) {
+        s.hasFriends = false;
+        s.scores.clear();
+        s.users.clear();
         eng::NativeOutbox::side = nullptr;
         if (s.hook >= 0) eng::Engine::Get().RemoveHook(s.hook);
         s.hook = -1;
@@ -211,6 +232,51 @@ void InstallNativeSide(bool desktop, const AdTimings& timings) {
 
 bool NativeSideInstalled() {
     return Side().installed;
+}
+
+bool UseDesktopFriends(const std::string& jsonText, std::string* error) {
+    nlohmann::ordered_json j = nlohmann::ordered_json::parse(jsonText, nullptr, false);
+    if (j.is_discarded() || !j.is_object()) {
+        *error = "friends: not a JSON object";
+        return false;
+    }
+    if (!j.contains("scores")) {
+        *error = "friends: no \"scores\" member (the friends-score message)";
+        return false;
+    }
+    if (j.contains("users") && !j["users"].is_array()) {
+        *error = "friends: \"users\" must be a list of user-info messages";
+        return false;
+    }
+    auto text = [](const nlohmann::ordered_json& v) {
+        return v.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    };
+    DesktopSide& s = Side();
+    s.scores = text(j["scores"]);
+    s.users.clear();
+    if (j.contains("users"))
+        for (const auto& u : j["users"]) {
+            std::string payload = text(u);
+            std::optional<FriendPicture> p = ReadFriendPicture(payload);
+            s.users.emplace_back(p ? p->id : std::string(), payload);
+        }
+    s.hasFriends = true;
+    return true;
+}
+
+bool LoadDesktopFriends(const std::string& path, std::string* error) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        *error = "cannot read the friends file " + path;
+        return false;
+    }
+    std::stringstream ss;
+    ss << in.rdbuf();
+    if (!UseDesktopFriends(ss.str(), error)) {
+        *error = path + ": " + *error;
+        return false;
+    }
+    return true;
 }
 
 }  // namespace swish

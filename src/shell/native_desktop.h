@@ -4,6 +4,8 @@
 // without a phone. Answers arrive on the frame after the request, through the
 // native inbox, like messages from a real native side.
 
+#include <string>
+
 namespace swish {
 
 struct AdTimings;
@@ -15,5 +17,13 @@ void InstallNativeSide(bool desktop);
 void InstallNativeSide(bool desktop, const AdTimings& timings);
 /// True while the desktop side is installed.
 bool NativeSideInstalled();
+
+/// Friends for the desktop side's answers to "facebookGetScore" and "facebookGetUserInfo", from
+/// JSON text: {"scores": <a friends-score payload>, "users": [<a user-info payload>, ...]}. Each
+/// payload is sent as it stands. Without friends (and after InstallNativeSide(false)) those
+/// requests get no answer. False, with `error` set, for text of another shape.
+bool UseDesktopFriends(const std::string& jsonText, std::string* error);
+/// The same from a file (--friends FILE).
+bool LoadDesktopFriends(const std::string& path, std::string* error);
 
 }  // namespace swish

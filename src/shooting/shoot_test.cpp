@@ -27,16 +27,8 @@ namespace {
 // A ray from the main camera through a screen point (pixels, y up).
 bool ScreenRay(Vec3 p, Vec3* origin, Vec3* dir) {
     eng::Camera* cam = eng::Camera::main.get();
-    if (!cam) return false;
-    float w = static_cast<float>(std::max(eng::Screen::width, 1)), h = static_cast<float>(std::max(eng::Screen::height, 1));
-    eng::Mat4 inv = glm::inverse(cam->ViewProjection(w / h));
-    float nx = p.x / w * 2.f - 1.f, ny = p.y / h * 2.f - 1.f;
-    eng::Vec4 a = inv * eng::Vec4(nx, ny, -1.f, 1.f), b = inv * eng::Vec4(nx, ny, 1.f, 1.f);
-    if (std::fabs(a.w) < 1e-9f || std::fabs(b.w) < 1e-9f) return false;
-    Vec3 pa = Vec3(a) / a.w, pb = Vec3(b) / b.w;
-    *origin = pa;
-    *dir = glm::normalize(pb - pa);
-    return true;
+    return cam && cam->ScreenPointToRay({p.x, p.y}, static_cast<float>(eng::Screen::width),
+                                        static_cast<float>(eng::Screen::height), origin, dir);
 }
 }  // namespace
 

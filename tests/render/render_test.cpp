@@ -261,3 +261,27 @@ TEST(MeshWinding, EveryBuilderWindsItsTrianglesAlongItsNormals) {
 }
 
 }  // namespace
+
+TEST_F(RenderTest, ARunTimePictureShowsTopRowUp) {
+    BuildScene();
+    // 2 x 2 pixels, top row first: red, green / blue, white.
+    auto tex = std::make_shared<Texture>();
+    tex->width = tex->height = 2;
+    tex->rgba = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255};
+    auto* go = GameObject::Create("Photo", GameObject::Find("Canvas")->transform());
+    auto* rt = go->AddComponent<RectTransform>();
+    rt->anchorMin = rt->anchorMax = {0.5f, 0.5f};
+    rt->SetRect({0, 0}, {300, 300});
+    go->AddComponent<Image>()->sprite = Sprite::Of(tex);
+    Present();
+    Vec4 c = rt->CanvasRect();
+    auto at = [&](float fx, float fy) {
+        Vec2 p = Canvas::CanvasToScreen({c.x + c.z * fx, c.y + c.w * fy});
+        return At(p.x, p.y);
+    };
+    Rgb tl = at(0.2f, 0.8f), trr = at(0.8f, 0.8f), bl = at(0.2f, 0.2f), br = at(0.8f, 0.2f);
+    EXPECT_TRUE(tl.r > 200 && tl.g < 60 && tl.b < 60);
+    EXPECT_TRUE(trr.g > 200 && trr.r < 60 && trr.b < 60);
+    EXPECT_TRUE(bl.b > 200 && bl.r < 60 && bl.g < 60);
+    EXPECT_TRUE(br.r > 200 && br.g > 200 && br.b > 200);
+}

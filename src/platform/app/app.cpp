@@ -30,6 +30,7 @@
 #include "platform/ui/ui_dump.h"
 #include "platform/ui/widgets.h"
 #include "scenes/registry.h"
+#include "shell/native_desktop.h"
 
 namespace eng {
 
@@ -263,8 +264,19 @@ int App::Run() {
     }
     // A window talks to a native side of our own by default; headless runs to none.
     AppControl::headless = opts_.headless;
-    AppControl::native = !opts_.native.empty() ? opts_.native : (opts_.headless ? "none" : "desktop");
+    // Friends come from the desktop native side, which a friends file therefore chooses.
+    AppControl::native = !opts_.native.empty()      ? opts_.native
+                         : !opts_.friends.empty()   ? "desktop"
+                         : opts_.headless           ? "none"
+                                                    : "desktop";
     swish::RegisterGame();
+    if (!opts_.friends.empty()) {
+        std::string err;
+        if (!swish::LoadDesktopFriends(opts_.friends, &err)) {
+            std::fprintf(stderr, "swish: %s\n", err.c_str());
+            return 2;
+        }
+    }
     std::string startScene = opts_.scene.empty() ? "StartScene" : opts_.scene;
     if (!SceneManager::Exists(startScene)) {
         std::fprintf(stderr, "swish: unknown scene '%s'\n", startScene.c_str());

@@ -30,8 +30,8 @@ std::string UsageText() {
     return "usage: swish [--headless] [--profile PATH] [--seed N] [--scene NAME] [--size WxH]\n"
            "             [--frames N | --seconds S] [--script FILE] [--autoplay MODE] [--play MODE]\n"
            "             [--screenshot PATH] [--dump-ui PATH] [--bridge-log PATH] [--analytics-log PATH]\n"
-           "             [--native none|desktop] [--bot-skill 0..1] [--bot-max-shots N] [--record FILE]\n"
-           "             [--summary]\n";
+           "             [--native none|desktop] [--friends FILE] [--bot-skill 0..1] [--bot-max-shots N]\n"
+           "             [--record FILE] [--summary]\n";
 }
 
 std::optional<AppOptions> ParseArgs(int argc, char** argv, std::string* error) {
@@ -53,8 +53,8 @@ std::optional<AppOptions> ParseArgs(int argc, char** argv, std::string* error) {
         else if (a == "--help" || a == "-h") o.help = true;
         else if (a == "--profile" || a == "--scene" || a == "--script" || a == "--autoplay" || a == "--play" ||
                  a == "--screenshot" || a == "--dump-ui" || a == "--bridge-log" || a == "--analytics-log" ||
-                 a == "--native" || a == "--bot-skill" || a == "--bot-max-shots" || a == "--record" || a == "--seed" ||
-                 a == "--size" || a == "--frames" || a == "--seconds") {
+                 a == "--native" || a == "--friends" || a == "--bot-skill" || a == "--bot-max-shots" || a == "--record" ||
+                 a == "--seed" || a == "--size" || a == "--frames" || a == "--seconds") {
             if (!value(&v) || v.empty()) return fail(a + " needs a value");
             if (a == "--profile") o.profile = v;
             else if (a == "--scene") o.scene = v;
@@ -65,6 +65,7 @@ std::optional<AppOptions> ParseArgs(int argc, char** argv, std::string* error) {
             else if (a == "--dump-ui") o.dumpUi = v;
             else if (a == "--bridge-log") o.bridgeLog = v;
             else if (a == "--analytics-log") o.analyticsLog = v;
+            else if (a == "--friends") o.friends = v;
             else if (a == "--record") o.record = v;
             else if (a == "--native") {
                 if (v != "none" && v != "desktop") return fail("--native takes none or desktop, not '" + v + "'");
@@ -105,6 +106,8 @@ std::optional<AppOptions> ParseArgs(int argc, char** argv, std::string* error) {
     }
     if (o.frames && o.seconds) return fail("--frames and --seconds cannot be combined");
     if (!o.autoplay.empty() && !o.play.empty()) return fail("--autoplay and --play cannot be combined");
+    if (!o.friends.empty() && o.native == "none")
+        return fail("--friends is answered by the desktop native side; it cannot be combined with --native none");
     return o;
 }
 

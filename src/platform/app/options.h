@@ -24,6 +24,7 @@ struct AppOptions {
     std::string bridgeLog;
     std::string analyticsLog;
     std::string native;  // "none" | "desktop"; empty = by mode
+    std::string friends;  // JSON file of the desktop native side's friends answers
     std::optional<float> botSkill;  // 0..1
     std::optional<int> botMaxShots;  // throws before an autoplay bot misses on purpose
     std::string record;  // --record FILE: the run's input written as a script

@@ -289,6 +289,7 @@ Renderer::~Renderer() {
     }
     for (auto& [k, t] : textures_) glDeleteTextures(1, &t);
     for (auto& [k, t] : sprites_) glDeleteTextures(1, &t);
+    for (auto& [k, t] : runtimeTextures_) glDeleteTextures(1, &t.id);
     for (auto& [k, a] : font_.atlases())
         if (a->texture) glDeleteTextures(1, &a->texture);
     unsigned texs[] = {whiteTex_, shadowTex_, particleTex_};
@@ -468,7 +469,25 @@ void Renderer::UploadLines(GpuMesh& g, const Mesh& m) {
     g.lineVersion = m.version;
 }
 
+unsigned Renderer::RuntimeTexture(const std::shared_ptr<const Texture>& tex) {
+    auto it = runtimeTextures_.find(tex->serial);
+    if (it != runtimeTextures_.end()) return it->second.id;
+    bool ok = tex->width > 0 && tex->height > 0 &&
+              tex->rgba.size() == static_cast<size_t>(tex->width) * static_cast<size_t>(tex->height) * 4;
+    unsigned id = ok ? MakeTexture(tex->width, tex->height, tex->rgba.data(), false, true) : 0;
+    runtimeTextures_[tex->serial] = GpuTexture{tex, id};
+    return id;
+}
+
 void Renderer::CollectGarbage() {
+    for (auto it = runtimeTextures_.begin(); it != runtimeTextures_.end();) {
+        if (it->second.source.expired()) {
+            if (it->second.id) glDeleteTextures(1, &it->second.id);
+            it = runtimeTextures_.erase(it);
+        } else {
+            ++it;
+        }
+    }
     for (auto it = meshes_.begin(); it != meshes_.end();) {
         if (it->second.source.expired() && frame_ - it->second.lastUsed > 2) {
             GpuMesh& g = it->second;
@@ -823,6 +842,20 @@ void Renderer::DrawImage(Image* img, const Vec4& full, float alpha) {
         }
     }
     glUniform1f(ui_.U("uRadial"), radial);
+    if (const auto& tex = img->sprite.texture) {
+        // A part of a run-time picture: its rectangle counts from the bottom-left,
+        // the quad's v from the top.
+        const Vec4& r = img->sprite.rect;
+        float w = static_cast<float>(std::max(tex->width, 1)), h = static_cast<float>(std::max(tex->height, 1));
+        Vec4 part(r.x / w, 1.f - (r.y + r.w) / h, (r.x + r.z) / w, 1.f - r.y / h);
+        Vec4 puv(part.x + (part.z - part.x) * uv.x, part.y + (part.w - part.y) * uv.y,
+                 part.x + (part.z - part.x) * uv.z, part.y + (part.w - part.y) * uv.w);
+        unsigned t = RuntimeTexture(tex);
+        UiQuad(rect, puv, c);
+        FlushUi(t ? t : whiteTex_, 0);
+        glUniform1f(ui_.U("uRadial"), -1.f);
+        return;
+    }
     SpriteInfo info = SpriteFor(img->sprite.name);
     if (info.style == SpriteStyle::Plain) {
         UiQuad(rect, uv, c);

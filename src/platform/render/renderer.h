@@ -76,6 +76,8 @@ private:
     void UploadLines(GpuMesh& g, const Mesh& m);
     unsigned MaterialTexture(const Material& mat);
     unsigned SpriteTexture(const std::string& name);
+    /// The GPU copy of a run-time texture, uploaded on first use.
+    unsigned RuntimeTexture(const std::shared_ptr<const Texture>& tex);
     unsigned MakeTexture(int w, int h, const uint8_t* rgba, bool repeat, bool mipmaps);
     void DrawScene(int width, int height);
     void DrawShadows(const std::vector<DrawItem>& casters, const Mat4& vp, float groundY);
@@ -97,6 +99,11 @@ private:
     std::unordered_map<const Mesh*, GpuMesh> meshes_;
     std::unordered_map<std::string, unsigned> textures_;
     std::unordered_map<std::string, unsigned> sprites_;
+    struct GpuTexture {
+        std::weak_ptr<const Texture> source;
+        unsigned id = 0;
+    };
+    std::unordered_map<unsigned long long, GpuTexture> runtimeTextures_;  // by Texture::serial
     Font font_;
     bool fontOk_ = false;
     long long frame_ = 0;

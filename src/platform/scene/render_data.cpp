@@ -1,5 +1,6 @@
 #include "platform/scene/render_data.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -21,6 +22,19 @@ Vec3 Camera::WorldToScreenPoint(const Vec3& world, float w, float h) const {
     if (std::fabs(c.w) < 1e-6f) return {0, 0, 0};
     Vec3 ndc = Vec3(c) / c.w;
     return {(ndc.x * 0.5f + 0.5f) * w, (ndc.y * 0.5f + 0.5f) * h, c.w};
+}
+
+bool Camera::ScreenPointToRay(Vec2 p, float w, float h, Vec3* origin, Vec3* direction) const {
+    w = std::max(w, 1.f);
+    h = std::max(h, 1.f);
+    Mat4 inv = glm::inverse(ViewProjection(w / h));
+    float nx = p.x / w * 2.f - 1.f, ny = p.y / h * 2.f - 1.f;
+    Vec4 a = inv * Vec4(nx, ny, -1.f, 1.f), b = inv * Vec4(nx, ny, 1.f, 1.f);
+    if (std::fabs(a.w) < 1e-9f || std::fabs(b.w) < 1e-9f) return false;
+    Vec3 pa = Vec3(a) / a.w, pb = Vec3(b) / b.w;
+    *origin = pa;
+    *direction = glm::normalize(pb - pa);
+    return true;
 }
 
 void Mesh::RecalculateNormals() {

@@ -77,6 +77,9 @@ public:
     }
     /// Screen point (pixels, y up) of a world point for a screen of w x h.
     Vec3 WorldToScreenPoint(const Vec3& world, float w, float h) const;
+    /// A ray (world origin on the near plane, unit direction) through a screen point
+    /// (pixels, y up) of a screen of w x h; false when the camera cannot make one.
+    bool ScreenPointToRay(Vec2 screen, float w, float h, Vec3* origin, Vec3* direction) const;
     /// View-projection for an aspect ratio.
     Mat4 ViewProjection(float aspect) const;
 };

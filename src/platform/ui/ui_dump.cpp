@@ -35,6 +35,9 @@ void Walk(GameObject* go, nlohmann::ordered_json& out) {
             (void)b;
         }
         if (auto* img = go->GetComponent<Image>(); img && img->type == Image::Type::Filled) e["fill"] = img->fillAmount;
+        // A picture made at run time (a downloaded photo): its size in pixels.
+        if (auto* img = go->GetComponent<Image>(); img && img->sprite.texture)
+            e["picture"] = std::to_string(img->sprite.texture->width) + "x" + std::to_string(img->sprite.texture->height);
         e["active"] = go->activeInHierarchy();
         bool interactable = false;
         if (auto* sel = go->GetComponent<Selectable>()) interactable = sel->IsInteractable() && sel->enabled();

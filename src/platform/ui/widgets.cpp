@@ -1,6 +1,7 @@
 #include "platform/ui/widgets.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
 
@@ -8,6 +9,22 @@
 #include "platform/input/input.h"
 
 namespace eng {
+
+unsigned long long Texture::NextSerial() {
+    static std::atomic<unsigned long long> next{1};
+    return next++;
+}
+
+Sprite Sprite::Of(std::shared_ptr<const Texture> texture) {
+    Sprite s;
+    if (!texture) return s;
+    s.width = static_cast<float>(texture->width);
+    s.height = static_cast<float>(texture->height);
+    s.rect = Vec4(0.f, 0.f, s.width, s.height);
+    s.pivot = Vec2(0.5f, 0.5f);
+    s.texture = std::move(texture);
+    return s;
+}
 
 Color Color::FromHex(const std::string& hex, bool* ok) {
     auto fail = [&] {

@@ -23,11 +23,31 @@ struct Color {
 };
 Color LerpColor(const Color& a, const Color& b, float t);
 
-/// A picture drawn by code, named so the renderer can make it.
+/// A picture made at run time (a downloaded photo): RGBA8 pixels, top row first.
+/// Made on the main thread; the renderer uploads it on first use and frees its
+/// copy once the last sprite showing it is gone.
+struct Texture {
+    int width = 0, height = 0;
+    std::vector<unsigned char> rgba;
+    /// Unique for the process: the renderer's key for its copy.
+    unsigned long long serial = NextSerial();
+    static unsigned long long NextSerial();
+};
+
+/// A picture drawn by code, named so the renderer can make it, or a part of a
+/// run-time texture.
 struct Sprite {
     std::string name;  // e.g. "button_green", "icon_coin"; empty = plain rectangle
     float width = 64, height = 64;  // native size in design pixels
+    /// When set, the sprite shows `rect` (x, y from the texture's bottom-left, width,
+    /// height, in texture pixels) of this texture instead of the named picture.
+    std::shared_ptr<const Texture> texture = nullptr;
+    Vec4 rect{0.f};
+    /// The sprite's own centre, as a fraction of `rect`.
+    Vec2 pivot{0.5f, 0.5f};
     bool operator==(const Sprite&) const = default;
+    /// A sprite of a whole texture, pivot at its centre.
+    static Sprite Of(std::shared_ptr<const Texture> texture);
 };
 
 /// Placement of a UI element relative to its parent's rectangle.

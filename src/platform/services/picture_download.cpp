@@ -1,0 +1,241 @@
+#include "platform/services/picture_download.h"
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cctype>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+// Only the formats profile pictures come in, read from memory; stb_image's
+// helpers that go unused are not our warnings.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wunused-function"
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#pragma GCC diagnostic ignored "-Wsign-compare"
+#define STB_IMAGE_IMPLEMENTATION
+#define STB_IMAGE_STATIC
+#define STBI_ONLY_PNG
+#define STBI_ONLY_JPEG
+#define STBI_NO_STDIO
+#define STBI_NO_LINEAR
+#define STBI_NO_HDR
+#define STBI_MAX_DIMENSIONS 16384
+#include <stb_image.h>
+#pragma GCC diagnostic pop
+
+namespace eng {
+
+struct PictureRequest::Job {
+    std::string url;
+    DownloadLimits limits;
+    std::atomic<bool> done{false};
+    std::atomic<bool> abandoned{false};
+    // Written by the worker before `done` is set, read by the main thread after.
+    std::string error;
+    int width = 0, height = 0;
+    std::vector<unsigned char> rgba;
+};
+
+namespace {
+
+using Job = PictureRequest::Job;
+
+constexpr size_t kWorkers = 4;
+
+// The worker threads and their queue; made on the first request, ended at exit.
+class Downloader {
+public:
+    static Downloader& Get() {
+        static Downloader d;
+        return d;
+    }
+
+    void Post(std::shared_ptr<Job> job) {
+        std::lock_guard<std::mutex> lock(m_);
+        queue_.push_back(std::move(job));
+        if (threads_.size() < kWorkers && threads_.size() < queue_.size() + busy_)
+            threads_.emplace_back([this] { Work(); });
+        cv_.notify_one();
+    }
+
+    bool stopping() const { return stop_.load(); }
+
+private:
+    Downloader() { curl_global_init(CURL_GLOBAL_DEFAULT); }
+    ~Downloader() {
+        {
+            std::lock_guard<std::mutex> lock(m_);
+            stop_ = true;
+            queue_.clear();
+        }
+        cv_.notify_all();
+        // Transfers in flight see `stop_` in their progress callback and end at once.
+        for (auto& t : threads_) t.join();
+        curl_global_cleanup();
+    }
+
+    void Work() {
+        for (;;) {
+            std::shared_ptr<Job> job;
+            {
+                std::unique_lock<std::mutex> lock(m_);
+                cv_.wait(lock, [this] { return stop_ || !queue_.empty(); });
+                if (stop_) return;
+                job = std::move(queue_.front());
+                queue_.pop_front();
+                ++busy_;
+            }
+            if (!job->abandoned) Run(*job);
+            job->done = true;
+            std::lock_guard<std::mutex> lock(m_);
+            --busy_;
+        }
+    }
+
+    static void Run(Job& job);
+
+    std::mutex m_;
+    std::condition_variable cv_;
+    std::deque<std::shared_ptr<Job>> queue_;
+    std::vector<std::thread> threads_;
+    size_t busy_ = 0;
+    std::atomic<bool> stop_{false};
+};
+
+struct Transfer {
+    Job* job;
+    std::vector<unsigned char> body;
+    bool tooLarge = false;
+};
+
+size_t OnBody(char* data, size_t size, size_t count, void* user) {
+    auto* t = static_cast<Transfer*>(user);
+    size_t n = size * count;
+    if (t->body.size() + n > t->job->limits.maxBytes) {
+        t->tooLarge = true;
+        return 0;  // aborts the transfer
+    }
+    t->body.insert(t->body.end(), data, data + n);
+    return n;
+}
+
+int OnProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    auto* t = static_cast<Transfer*>(user);
+    return t->job->abandoned || Downloader::Get().stopping() ? 1 : 0;
+}
+
+bool HasWebScheme(const std::string& url) {
+    std::string head;
+    for (char c : url.substr(0, 8)) head += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return head.rfind("http://", 0) == 0 || head.rfind("https://", 0) == 0;
+}
+
+void Decode(Job& job, const std::vector<unsigned char>& body) {
+    if (body.empty()) {
+        job.error = "empty answer";
+        return;
+    }
+    if (body.size() > static_cast<size_t>(INT32_MAX)) {
+        job.error = "answer too large to decode";
+        return;
+    }
+    int len = static_cast<int>(body.size());
+    int w = 0, h = 0, comp = 0;
+    // The size is read from the header first, so a small file that claims a huge
+    // picture is refused before anything is allocated for it.
+    if (!stbi_info_from_memory(body.data(), len, &w, &h, &comp)) {
+        job.error = std::string("not a picture (") + stbi_failure_reason() + ")";
+        return;
+    }
+    if (w <= 0 || h <= 0 || static_cast<long long>(w) * h > job.limits.maxPixels) {
+        job.error = "picture of " + std::to_string(w) + "x" + std::to_string(h) + " pixels is over the limit of " +
+                    std::to_string(job.limits.maxPixels);
+        return;
+    }
+    unsigned char* px = stbi_load_from_memory(body.data(), len, &w, &h, &comp, 4);
+    if (!px) {
+        job.error = std::string("cannot decode the picture (") + stbi_failure_reason() + ")";
+        return;
+    }
+    job.width = w;
+    job.height = h;
+    job.rgba.assign(px, px + static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
+    stbi_image_free(px);
+}
+
+void Downloader::Run(Job& job) {
+    CURL* c = curl_easy_init();
+    if (!c) {
+        job.error = "cannot start a transfer";
+        return;
+    }
+    Transfer t{&job, {}, false};
+    char errbuf[CURL_ERROR_SIZE] = {0};
+    curl_easy_setopt(c, CURLOPT_URL, job.url.c_str());
+    curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(c, CURLOPT_MAXREDIRS, static_cast<long>(job.limits.maxRedirects));
+    curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, static_cast<long>(job.limits.timeoutSeconds * 1000.f));
+    curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(job.limits.connectSeconds * 1000.f));
+    curl_easy_setopt(c, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(job.limits.maxBytes));
+    curl_easy_setopt(c, CURLOPT_FAILONERROR, 1L);
+    curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);  // worker threads: no SIGALRM for name look-ups
+    curl_easy_setopt(c, CURLOPT_ERRORBUFFER, errbuf);
+    curl_easy_setopt(c, CURLOPT_USERAGENT, "swish");
+    curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, OnBody);
+    curl_easy_setopt(c, CURLOPT_WRITEDATA, &t);
+    curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, OnProgress);
+    curl_easy_setopt(c, CURLOPT_XFERINFODATA, &t);
+    CURLcode rc = curl_easy_perform(c);
+    curl_easy_cleanup(c);
+    if (rc == CURLE_OK) {
+        Decode(job, t.body);
+    } else if (t.tooLarge || rc == CURLE_FILESIZE_EXCEEDED) {
+        job.error = "picture larger than " + std::to_string(job.limits.maxBytes) + " bytes";
+    } else {
+        job.error = errbuf[0] ? std::string(errbuf) : std::string(curl_easy_strerror(rc));
+    }
+}
+
+}  // namespace
+
+std::shared_ptr<PictureRequest> PictureRequest::Get(const std::string& url, const DownloadLimits& limits) {
+    auto job = std::make_shared<Job>();
+    job->url = url;
+    job->limits = limits;
+    std::shared_ptr<PictureRequest> req(new PictureRequest(job));
+    if (!HasWebScheme(url)) {
+        job->error = url.empty() ? "no picture address" : "only http and https pictures are fetched: " + url;
+        job->done = true;
+        return req;
+    }
+    Downloader::Get().Post(job);
+    return req;
+}
+
+PictureRequest::~PictureRequest() { job_->abandoned = true; }
+
+const std::string& PictureRequest::url() const { return job_->url; }
+
+bool PictureRequest::isDone() const { return job_->done.load(); }
+
+std::string PictureRequest::error() const { return isDone() ? job_->error : std::string(); }
+
+std::shared_ptr<Texture> PictureRequest::TakeTexture() {
+    if (!isDone() || !job_->error.empty() || job_->rgba.empty()) return nullptr;
+    auto tex = std::make_shared<Texture>();
+    tex->width = job_->width;
+    tex->height = job_->height;
+    tex->rgba = std::move(job_->rgba);
+    job_->rgba.clear();
+    return tex;
+}
+
+}  // namespace eng
