@@ -203,6 +203,46 @@ TEST_F(RenderTest, ChangedVerticesAreUploadedAgain) {
     EXPECT_EQ(r->stats().uploads, 1);
 }
 
+TEST_F(RenderTest, AMeshUploadLeavesTheNextDrawsAlone) {
+    // A net behind the camera re-uploads its vertices in the frames it moves. Its
+    // positions read, as canvas vertices, like a triangle over the whole screen;
+    // no shadow caster or particle draws between the upload and the HUD's first quad.
+    BuildScene();
+    sphere_->GetComponent<MeshRenderer>()->castShadow = false;
+    auto cloth = std::make_shared<Mesh>();
+    cloth->positions = {{-10, -10, 0}, {3000, -10, 0}, {-10, 3000, 0}};
+    cloth->normals.assign(3, Vec3(0, 0, 1));
+    cloth->uvs.assign(3, Vec2(1));
+    cloth->indices = {0, 1, 2};
+    MeshObject("Net", cloth, MakeMaterial("cloth", Color::White()), {0, 1.6f, -60});
+    auto* bar = GameObject::Create("TopBar", GameObject::Find("Canvas")->transform());
+    bar->transform()->SetAsFirstSibling();
+    auto* rt = bar->AddComponent<RectTransform>();
+    rt->anchorMin = {0, 1};
+    rt->anchorMax = {1, 1};
+    rt->SetRect({0, -40}, {0, 80});
+    bar->AddComponent<Image>()->color = {0.1f, 0.1f, 0.1f, 0.6f};
+
+    Present();
+    Present();
+    ASSERT_EQ(front_->renderer()->stats().uploads, 0);
+    std::vector<uint8_t> still = px_;
+    cloth->positions[0].x -= 1;
+    ++cloth->version;
+    Present();
+    ASSERT_EQ(front_->renderer()->stats().uploads, 1);
+    Vec4 r = rt->CanvasRect();
+    Vec2 hud = Canvas::CanvasToScreen({r.x + r.z * 0.5f, r.y + r.w * 0.5f});
+    size_t changed = 0;
+    for (size_t i = 0; i < px_.size(); ++i) changed += px_[i] != still[i];
+    EXPECT_EQ(changed, 0u) << "the frame where the net moved differs; the HUD bar reads "
+                           << At(hud.x, hud.y).r << "," << At(hud.x, hud.y).g << ","
+                           << At(hud.x, hud.y).b;
+    Rgb bar1 = At(hud.x, hud.y), sky = At(w_ * 0.5f, h_ * 0.7f);
+    EXPECT_LT(bar1.r, 60);
+    EXPECT_NEAR(sky.b, 0.2 * 255, 30) << "the sky under no UI stays the camera's background";
+}
+
 TEST_F(RenderTest, ParticlesAndFilledImagesDraw) {
     BuildScene();
     auto* fx = GameObject::Create("Flame");

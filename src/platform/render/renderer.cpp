@@ -397,11 +397,11 @@ Renderer::GpuMesh* Renderer::Upload(const std::shared_ptr<Mesh>& m) {
         FloatAttributes({3, 3, 2});  // position, normal, uv
     }
     size_t n = m->positions.size();
-    scratch_.assign(n * 8, 0.f);
+    uploadVerts_.assign(n * 8, 0.f);
     float r2 = 0;
     Vec3 lo(1e30f), hi(-1e30f);
     for (size_t i = 0; i < n; ++i) {
-        float* v = &scratch_[i * 8];
+        float* v = &uploadVerts_[i * 8];
         const Vec3& p = m->positions[i];
         Vec3 nn = i < m->normals.size() ? m->normals[i] : Vec3(0, 1, 0);
         Vec2 uv = i < m->uvs.size() ? m->uvs[i] : Vec2(0);
@@ -420,11 +420,11 @@ Renderer::GpuMesh* Renderer::Upload(const std::shared_ptr<Mesh>& m) {
             idx.insert(idx.end(), {m->indices[i], m->indices[i + 1], m->indices[i + 2]});
     glBindVertexArray(g.vao);
     glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
-    auto vbytes = static_cast<GLsizeiptr>(scratch_.size() * sizeof(float));
+    auto vbytes = static_cast<GLsizeiptr>(uploadVerts_.size() * sizeof(float));
     if (n == g.vertexCount)
-        glBufferSubData(GL_ARRAY_BUFFER, 0, vbytes, scratch_.data());
+        glBufferSubData(GL_ARRAY_BUFFER, 0, vbytes, uploadVerts_.data());
     else
-        glBufferData(GL_ARRAY_BUFFER, vbytes, scratch_.data(), GL_DYNAMIC_DRAW);
+        glBufferData(GL_ARRAY_BUFFER, vbytes, uploadVerts_.data(), GL_DYNAMIC_DRAW);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
     if (idx.size() != g.indexCount || g.version == ~0u)
         glBufferData(GL_ELEMENT_ARRAY_BUFFER,
@@ -633,7 +633,7 @@ void Renderer::DrawScene(int width, int height) {
 }
 
 void Renderer::FlushWorld(unsigned texture, const Mat4& vp) {
-    if (scratch_.empty()) return;
+    if (worldVerts_.empty()) return;
     glUseProgram(particle_.id);
     glUniformMatrix4fv(particle_.U("uVP"), 1, GL_FALSE, &vp[0][0]);
     glUniform1i(particle_.U("uTex"), 0);
@@ -641,10 +641,10 @@ void Renderer::FlushWorld(unsigned texture, const Mat4& vp) {
     glBindTexture(GL_TEXTURE_2D, texture);
     glBindVertexArray(ptVao_);
     glBindBuffer(GL_ARRAY_BUFFER, ptVbo_);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(scratch_.size() * sizeof(float)),
-                 scratch_.data(), GL_STREAM_DRAW);
-    glDrawArrays(GL_TRIANGLES, 0, static_cast<int>(scratch_.size() / 9));
-    scratch_.clear();
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(worldVerts_.size() * sizeof(float)),
+                 worldVerts_.data(), GL_STREAM_DRAW);
+    glDrawArrays(GL_TRIANGLES, 0, static_cast<int>(worldVerts_.size() / 9));
+    worldVerts_.clear();
 }
 
 namespace {
@@ -662,7 +662,7 @@ void Renderer::DrawShadows(const std::vector<DrawItem>& casters, const Mat4& vp,
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
-    scratch_.clear();
+    worldVerts_.clear();
     for (auto& it : casters) {
         Vec3 c = Vec3(it.model[3]);
         float h = c.y - groundY;
@@ -677,7 +677,7 @@ void Renderer::DrawShadows(const std::vector<DrawItem>& casters, const Mat4& vp,
                      {c.x + size, y, c.z - size},
                      {c.x + size, y, c.z + size},
                      {c.x - size, y, c.z + size}};
-        PushWorldQuad(scratch_, q, {0, 0, 1, 1}, {1, 1, 1, a});
+        PushWorldQuad(worldVerts_, q, {0, 0, 1, 1}, {1, 1, 1, a});
     }
     FlushWorld(shadowTex_, vp);
 }
@@ -707,7 +707,7 @@ void Renderer::DrawParticles3D(const Mat4& vp, const Vec3& right, const Vec3& up
             Vec3 rr = (right * std::cos(a) + up * std::sin(a)) * s;
             Vec3 uu = (up * std::cos(a) - right * std::sin(a)) * s;
             Vec3 q[4] = {c - rr - uu, c + rr - uu, c + rr + uu, c - rr + uu};
-            PushWorldQuad(scratch_, q, uv, ps->ColorOf(p));
+            PushWorldQuad(worldVerts_, q, uv, ps->ColorOf(p));
             ++stats_.particles;
         }
         FlushWorld(particleTex_, vp);
@@ -723,20 +723,20 @@ void Renderer::UiQuad(const Vec4& r, const Vec4& uv, Color c) {
         {x0, y0, uv.x, uv.w, c.r, c.g, c.b, c.a}, {x1, y0, uv.z, uv.w, c.r, c.g, c.b, c.a},
         {x1, y1, uv.z, uv.y, c.r, c.g, c.b, c.a}, {x0, y0, uv.x, uv.w, c.r, c.g, c.b, c.a},
         {x1, y1, uv.z, uv.y, c.r, c.g, c.b, c.a}, {x0, y1, uv.x, uv.y, c.r, c.g, c.b, c.a}};
-    for (auto& row : v) scratch_.insert(scratch_.end(), row, row + 8);
+    for (auto& row : v) uiVerts_.insert(uiVerts_.end(), row, row + 8);
 }
 
 void Renderer::FlushUi(unsigned texture, int mode) {
-    if (scratch_.empty()) return;
+    if (uiVerts_.empty()) return;
     glUniform1i(ui_.U("uMode"), mode);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, texture ? texture : whiteTex_);
     glBindVertexArray(uiVao_);
     glBindBuffer(GL_ARRAY_BUFFER, uiVbo_);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(scratch_.size() * sizeof(float)),
-                 scratch_.data(), GL_STREAM_DRAW);
-    glDrawArrays(GL_TRIANGLES, 0, static_cast<int>(scratch_.size() / 8));
-    scratch_.clear();
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(uiVerts_.size() * sizeof(float)),
+                 uiVerts_.data(), GL_STREAM_DRAW);
+    glDrawArrays(GL_TRIANGLES, 0, static_cast<int>(uiVerts_.size() / 8));
+    uiVerts_.clear();
 }
 
 void Renderer::SetScissor(const Vec4* r) {
@@ -922,7 +922,7 @@ void Renderer::DrawUiParticles(ParticleSystem* ps, float alpha) {
         for (int k : {0, 1, 2, 0, 2, 3}) {
             Vec2 q(c.x + corner[k].x * ca - corner[k].y * sa,
                    c.y + corner[k].x * sa + corner[k].y * ca);
-            scratch_.insert(scratch_.end(),
+            uiVerts_.insert(uiVerts_.end(),
                             {q.x, q.y, uvs[k].x, uvs[k].y, col.r, col.g, col.b, col.a});
         }
         ++stats_.particles;

@@ -103,7 +103,11 @@ private:
     int width_ = 0, height_ = 0;
     float canvasScale_ = 1.f;
     FrameStats stats_;
-    std::vector<float> scratch_;
+    // Each stream has its own vertices, emptied by the draw that sends them: a mesh
+    // upload never leaks into a UI or world-quad draw, nor one draw into the next.
+    std::vector<float> uploadVerts_;  // interleaved mesh vertices on their way to a buffer
+    std::vector<float> worldVerts_;   // world quads (shadow blobs, particles) of one draw
+    std::vector<float> uiVerts_;      // canvas quads of one draw
 };
 
 }  // namespace eng::render
