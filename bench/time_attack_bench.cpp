@@ -10,6 +10,7 @@
 #include "platform/core/log.h"
 #include "platform/core/random.h"
 #include "platform/core/time.h"
+#include "platform/physics/cloth.h"
 #include "platform/services/automation.h"
 #include "platform/store/store.h"
 #include "scenes/registry.h"
@@ -17,6 +18,7 @@
 static void BM_TimeAttackGame(benchmark::State& state) {
     eng::Log::SetLevel(eng::Log::Level::Error);
     swish::RegisterGame();
+    eng::Cloth::simulated = false;  // as in a headless run: nothing draws the net
     for (auto _ : state) {
         state.PauseTiming();
         eng::Engine::Get().Reset();

@@ -12,14 +12,15 @@
 #include <vector>
 
 #include "platform/core/log.h"
+#include "platform/physics/cloth.h"
 #include "scenes/shot_lab.h"
 
 namespace {
 
 const char* kUsage =
-    "usage: swish-lab throw --distance D [--angle A] [--yaw PSI] [--seed N] [--triggers]\n"
-    "       swish-lab sweep --distances FROM:TO:COUNT --yaws FROM:TO:COUNT [--angle A] [--seed N] [--triggers]\n"
-    "--triggers adds the trigger volumes each ball entered to its line.\n";
+    "usage: swish-lab throw --distance D [--angle A] [--yaw PSI] [--seed N] [--triggers] [--cloth]\n"
+    "       swish-lab sweep --distances FROM:TO:COUNT --yaws FROM:TO:COUNT [--angle A] [--seed N] [--triggers] [--cloth]\n"
+    "--triggers adds the trigger volumes each ball entered to its line; --cloth simulates the net too.\n";
 
 struct BadArgs {
     std::string why;
@@ -82,6 +83,10 @@ int Run(int argc, char** argv) {
             triggers = true;
             continue;
         }
+        if (k == "--cloth") {
+            eng::Cloth::simulated = true;
+            continue;
+        }
         bool ok = false;
         for (auto& n : known) ok = ok || n == k;
         if (!ok) throw BadArgs{"unknown option \"" + k + "\" for " + cmd};
@@ -136,6 +141,8 @@ int Run(int argc, char** argv) {
 
 int main(int argc, char** argv) {
     eng::Log::SetLevel(eng::Log::Level::Error);
+    // The net never pushes a ball, so a shot's outcome is the same without it.
+    eng::Cloth::simulated = false;
     try {
         return Run(argc, argv);
     } catch (const BadArgs& e) {

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "platform/app/frontend.h"
@@ -26,6 +27,16 @@
 namespace eng {
 
 namespace {
+
+// Multisampling costs a software rasteriser nearly its whole frame at 4x; it
+// gets 2x, a GPU 4x.
+int AffordableSamples() {
+    const char* r = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    std::string name = r ? r : "";
+    for (const char* soft : {"llvmpipe", "softpipe", "SWR", "Software Rasterizer"})
+        if (name.find(soft) != std::string::npos) return 2;
+    return 4;
+}
 
 class SdlFrontend final : public Frontend {
 public:
@@ -93,7 +104,8 @@ bool SdlFrontend::Open(const FrontendOptions& o, std::string* error) {
     }
     SDL_GL_MakeCurrent(window_, gl_);
     SDL_GL_SetSwapInterval(o.hidden ? 0 : 1);
-    if (const char* s = std::getenv("SWISH_MSAA")) samples_ = std::clamp(std::atoi(s), 0, 16);
+    samples_ = o.samples >= 0 ? std::clamp(o.samples, 0, 16) : AffordableSamples();
+    if (const char* s = std::getenv("SWISH_MSAA"); s && o.samples < 0) samples_ = std::clamp(std::atoi(s), 0, 16);
     renderer_ = std::make_unique<render::Renderer>();
     if (!renderer_->Init(error)) return false;
     UpdateScreenSize();

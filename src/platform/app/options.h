@@ -25,6 +25,8 @@ struct AppOptions {
     std::string analyticsLog;
     std::string native;  // "none" | "desktop"; empty = by mode
     std::optional<float> botSkill;  // 0..1
+    bool cloth = false;             // simulate the net even when nothing draws it
+    int msaa = -1;                  // samples of anti-aliasing: 0, 2, 4 or 8; -1 = what the driver affords
     bool help = false;
 };
 
