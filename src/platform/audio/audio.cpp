@@ -13,6 +13,24 @@ std::unique_ptr<AudioBackend>& Slot() {
 }
 }  // namespace
 
+std::shared_ptr<AudioClip> AudioClip::Lazy(std::string name, std::function<std::vector<short>()> make) {
+    auto c = std::make_shared<AudioClip>();
+    c->name = std::move(name);
+    c->deferred_ = std::make_shared<Deferred>();
+    c->deferred_->make = std::move(make);
+    return c;
+}
+
+const std::vector<short>& AudioClip::data() const {
+    if (!deferred_) return samples;
+    Deferred& d = *deferred_;
+    std::call_once(d.made, [&d] {
+        d.samples = d.make();
+        d.make = nullptr;
+    });
+    return d.samples;
+}
+
 AudioBackend& AudioBackend::Current() { return *Slot(); }
 void AudioBackend::Install(std::unique_ptr<AudioBackend> b) {
     Slot() = b ? std::move(b) : std::make_unique<SilentAudio>();

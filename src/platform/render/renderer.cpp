@@ -7,6 +7,7 @@
 
 #include "platform/core/log.h"
 #include "platform/input/input.h"
+#include "platform/physics/physics.h"
 #include "platform/render/gl.h"
 #include "platform/render/procedural.h"
 #include "platform/scene/particles.h"
@@ -69,6 +70,69 @@ void main() {
     vec3 c = base.rgb * (uAmbient * hemi + uLightColor * diff) + uLightColor * spec + rim * uAmbient;
     float f = 1.0 - exp(-length(uEye - vPos) * uFog.a);
     frag = vec4(mix(c, uFog.rgb, clamp(f, 0.0, 0.6)), base.a);
+})";
+
+// Large static surfaces (the court, the stands, the crowd): what varies slowly
+// over them (diffuse, sky light, rim, fog) is lit per vertex; only the
+// highlight, which moves with the eye, is worked out per pixel.
+const char* kFlatVs = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUV;
+uniform mat4 uMVP;
+uniform mat4 uModel;
+uniform mat3 uNormalMat;
+uniform vec2 uUvScale;
+uniform vec3 uLightDir;
+uniform vec3 uLightColor;
+uniform vec3 uAmbient;
+uniform vec3 uEye;
+uniform vec4 uFog;
+out vec3 vPos;
+out vec3 vNormal;
+out vec2 vUV;
+out vec3 vLight;
+out vec3 vRim;
+out float vFog;
+void main() {
+    vPos = (uModel * vec4(aPos, 1.0)).xyz;
+    vec3 n = normalize(uNormalMat * aNormal);
+    vec3 v = normalize(uEye - vPos);
+    if (dot(n, v) < 0.0) n = -n;
+    vNormal = n;
+    vec3 l = -normalize(uLightDir);
+    float diff = max(dot(n, l), 0.0);
+    float hemi = 0.8 + 0.2 * n.y;
+    vLight = uAmbient * hemi + uLightColor * diff;
+    vRim = pow(1.0 - max(dot(n, v), 0.0), 3.0) * 0.12 * uAmbient;
+    vFog = clamp(1.0 - exp(-length(uEye - vPos) * uFog.a), 0.0, 0.6);
+    vUV = aUV * uUvScale;
+    gl_Position = uMVP * vec4(aPos, 1.0);
+})";
+
+const char* kFlatFs = R"(#version 330 core
+in vec3 vPos;
+in vec3 vNormal;
+in vec2 vUV;
+in vec3 vLight;
+in vec3 vRim;
+in float vFog;
+uniform vec4 uColor;
+uniform sampler2D uTex;
+uniform int uUseTex;
+uniform vec3 uLightDir;
+uniform vec3 uLightColor;
+uniform vec3 uEye;
+uniform float uSpec;
+uniform vec4 uFog;
+out vec4 frag;
+void main() {
+    vec4 base = uColor;
+    if (uUseTex == 1) base *= texture(uTex, vUV);
+    vec3 h = normalize(normalize(uEye - vPos) - normalize(uLightDir));
+    float spec = pow(max(dot(vNormal, h), 0.0), 40.0) * uSpec;
+    vec3 c = base.rgb * vLight + uLightColor * spec + vRim;
+    frag = vec4(mix(c, uFog.rgb, vFog), base.a);
 })";
 
 const char* kWorldVs = R"(#version 330 core
@@ -297,11 +361,12 @@ Renderer::~Renderer() {
     glDeleteBuffers(1, &uiVbo_);
     glDeleteVertexArrays(1, &ptVao_);
     glDeleteBuffers(1, &ptVbo_);
-    for (Program* p : {&mesh_, &ui_, &particle_, &line_}) glDeleteProgram(p->id);
+    for (Program* p : {&mesh_, &flat_, &ui_, &particle_, &line_}) glDeleteProgram(p->id);
 }
 
 bool Renderer::Init(std::string* error) {
     if (!(mesh_.id = Link(kMeshVs, kMeshFs, error))) return false;
+    if (!(flat_.id = Link(kFlatVs, kFlatFs, error))) return false;
     if (!(ui_.id = Link(kUiVs, kUiFs, error))) return false;
     if (!(particle_.id = Link(kWorldVs, kWorldFs, error))) return false;
     if (!(line_.id = Link(kLineVs, kLineFs, error))) return false;
@@ -343,7 +408,28 @@ unsigned Renderer::MakeTexture(int w, int h, const uint8_t* rgba, bool repeat, b
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     if (mipmaps) {
-        glGenerateMipmap(GL_TEXTURE_2D);
+        // Levels averaged here: asking the driver for them makes a software one
+        // compile a blit path at start-up, which costs more than the averaging.
+        std::vector<uint8_t> level(rgba, rgba + static_cast<size_t>(w) * h * 4), next;
+        int lw = w, lh = h;
+        for (int n = 1; lw > 1 || lh > 1; ++n) {
+            int nw = std::max(1, lw / 2), nh = std::max(1, lh / 2);
+            next.assign(static_cast<size_t>(nw) * nh * 4, 0);
+            for (int y = 0; y < nh; ++y)
+                for (int x = 0; x < nw; ++x) {
+                    int x0 = std::min(2 * x, lw - 1), x1 = std::min(2 * x + 1, lw - 1);
+                    int y0 = std::min(2 * y, lh - 1), y1 = std::min(2 * y + 1, lh - 1);
+                    for (int c = 0; c < 4; ++c) {
+                        auto at = [&](int px, int py) { return level[(static_cast<size_t>(py) * lw + px) * 4 + c]; };
+                        next[(static_cast<size_t>(y) * nw + x) * 4 + c] =
+                            static_cast<uint8_t>((at(x0, y0) + at(x1, y0) + at(x0, y1) + at(x1, y1) + 2) / 4);
+                    }
+                }
+            glTexImage2D(GL_TEXTURE_2D, n, GL_RGBA8, nw, nh, 0, GL_RGBA, GL_UNSIGNED_BYTE, next.data());
+            level.swap(next);
+            lw = nw;
+            lh = nh;
+        }
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
     } else {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
@@ -536,6 +622,10 @@ void Renderer::DrawScene(int width, int height) {
             groundY = c.y;
             groundFound = true;
         }
+        // A large surface that never moves (no body) and is lit takes the cheaper path.
+        Vec3 ext = g->extent * glm::abs(go->transform()->lossyScale());
+        float size = std::max({ext.x, ext.y, ext.z});
+        it.flat = mat && !mat->unlit && size > 4.f && !go->GetComponent<Rigidbody>();
         if (mat && mat->texture == "net")
             nets.push_back(it);
         else if (mat && (mat->transparent || mat->color.a < 0.999f))
@@ -553,35 +643,43 @@ void Renderer::DrawScene(int width, int height) {
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glDisable(GL_CULL_FACE);
-    glUseProgram(mesh_.id);
-    glUniform3f(mesh_.U("uLightDir"), lightDir.x, lightDir.y, lightDir.z);
-    glUniform3f(mesh_.U("uLightColor"), lc.r * li, lc.g * li, lc.b * li);
-    glUniform3f(mesh_.U("uAmbient"), amb.r, amb.g, amb.b);
-    glUniform3f(mesh_.U("uEye"), eye.x, eye.y, eye.z);
-    glUniform4f(mesh_.U("uFog"), bg.r, bg.g, bg.b, 0.006f);
-    glUniform1i(mesh_.U("uTex"), 0);
+    for (Program* p : {&flat_, &mesh_}) {
+        glUseProgram(p->id);
+        glUniform3f(p->U("uLightDir"), lightDir.x, lightDir.y, lightDir.z);
+        glUniform3f(p->U("uLightColor"), lc.r * li, lc.g * li, lc.b * li);
+        glUniform3f(p->U("uAmbient"), amb.r, amb.g, amb.b);
+        glUniform3f(p->U("uEye"), eye.x, eye.y, eye.z);
+        glUniform4f(p->U("uFog"), bg.r, bg.g, bg.b, 0.006f);
+        glUniform1i(p->U("uTex"), 0);
+    }
     glActiveTexture(GL_TEXTURE0);
+    Program* current = &mesh_;
 
     auto draw = [&](const DrawItem& it) {
         static const Material kDefault{"default", {0.8f, 0.8f, 0.8f, 1}, "", false,
                                        false,     {0, 0, 0, 1}};
         const Material& mat = it.mr->material ? *it.mr->material : kDefault;
+        Program& prog = it.flat ? flat_ : mesh_;
+        if (&prog != current) {
+            glUseProgram(prog.id);
+            current = &prog;
+        }
         Mat4 mvp = vp * it.model;
         glm::mat3 nm = glm::transpose(glm::inverse(glm::mat3(it.model)));
-        glUniformMatrix4fv(mesh_.U("uMVP"), 1, GL_FALSE, &mvp[0][0]);
-        glUniformMatrix4fv(mesh_.U("uModel"), 1, GL_FALSE, &it.model[0][0]);
-        glUniformMatrix3fv(mesh_.U("uNormalMat"), 1, GL_FALSE, &nm[0][0]);
+        glUniformMatrix4fv(prog.U("uMVP"), 1, GL_FALSE, &mvp[0][0]);
+        glUniformMatrix4fv(prog.U("uModel"), 1, GL_FALSE, &it.model[0][0]);
+        glUniformMatrix3fv(prog.U("uNormalMat"), 1, GL_FALSE, &nm[0][0]);
         unsigned tex = MaterialTexture(mat);
         Color c = mat.color;
         if (tex && !MaterialTextureTinted(mat.texture)) c = {1, 1, 1, mat.color.a};
-        glUniform4f(mesh_.U("uColor"), c.r, c.g, c.b, c.a);
-        glUniform1i(mesh_.U("uUseTex"), tex ? 1 : 0);
-        glUniform1i(mesh_.U("uUnlit"), mat.unlit ? 1 : 0);
+        glUniform4f(prog.U("uColor"), c.r, c.g, c.b, c.a);
+        glUniform1i(prog.U("uUseTex"), tex ? 1 : 0);
+        glUniform1i(prog.U("uUnlit"), mat.unlit ? 1 : 0);
         // Leather and painted wood shine a little; everything else barely.
         float spec = mat.texture == "ball_seams"    ? 0.35f
                      : mat.texture == "court_lines" ? 0.25f
                                                     : 0.15f;
-        glUniform1f(mesh_.U("uSpec"), spec);
+        glUniform1f(prog.U("uSpec"), spec);
         // The crowd tiles: one picture per 4 x 2 m of stand, whatever the backdrop's size.
         Vec2 uvScale(1);
         if (mat.texture == "crowd") {
@@ -590,7 +688,7 @@ void Renderer::DrawScene(int width, int height) {
             uvScale = Vec2(std::max(1.f, std::round(std::max(ext.x, ext.z) / 4.f)),
                            std::max(1.f, std::round(ext.y / 2.f)));
         }
-        glUniform2f(mesh_.U("uUvScale"), uvScale.x, uvScale.y);
+        glUniform2f(prog.U("uUvScale"), uvScale.x, uvScale.y);
         glBindTexture(GL_TEXTURE_2D, tex ? tex : whiteTex_);
         glBindVertexArray(it.gpu->vao);
         glDrawElements(GL_TRIANGLES, it.gpu->count, GL_UNSIGNED_INT, nullptr);
@@ -598,12 +696,17 @@ void Renderer::DrawScene(int width, int height) {
     };
 
     glDisable(GL_BLEND);
+    // Front to back: what is hidden behind a nearer surface fails the depth test
+    // before its pixels are shaded.
+    std::stable_sort(opaque.begin(), opaque.end(),
+                     [](const DrawItem& a, const DrawItem& b) { return a.depth < b.depth; });
     for (auto& it : opaque) draw(it);
 
     DrawShadows(casters, vp, groundY);
 
     // Transparent materials back to front, without writing depth.
     glUseProgram(mesh_.id);
+    current = &mesh_;
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);

@@ -70,6 +70,7 @@ private:
         GpuMesh* gpu;
         Mat4 model;
         float depth;
+        bool flat = false;  // lit by the cheaper program for large static surfaces
     };
 
     GpuMesh* Upload(const std::shared_ptr<Mesh>& m);
@@ -90,7 +91,7 @@ private:
     void SetScissor(const Vec4* canvasRect);
 
     bool ready_ = false;
-    Program mesh_, ui_, particle_, line_;
+    Program mesh_, flat_, ui_, particle_, line_;
     unsigned uiVao_ = 0, uiVbo_ = 0;  // streamed UI vertices: x y u v r g b a
     unsigned ptVao_ = 0, ptVbo_ = 0;  // streamed world quads: x y z u v r g b a
     unsigned whiteTex_ = 0, shadowTex_ = 0, particleTex_ = 0;
