@@ -56,17 +56,8 @@ struct PhysicsEntry {
     }
 };
 
-// A venue holds a few dozen colliders: small pools are plenty (Bullet falls back
-// to the heap beyond them), and a world made per lab shot does not clear megabytes.
-btDefaultCollisionConstructionInfo SmallPools() {
-    btDefaultCollisionConstructionInfo info;
-    info.m_defaultMaxPersistentManifoldPoolSize = 256;
-    info.m_defaultMaxCollisionAlgorithmPoolSize = 256;
-    return info;
-}
-
 struct PhysicsWorld::Impl {
-    btDefaultCollisionConfiguration config{SmallPools()};
+    btDefaultCollisionConfiguration config;
     btCollisionDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;

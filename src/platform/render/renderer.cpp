@@ -572,14 +572,26 @@ void Renderer::CollectGarbage() {
 }
 
 void Renderer::Render(int width, int height) {
+    RenderScene(width, height);
+    RenderUi(width, height);
+}
+
+void Renderer::RenderScene(int width, int height) {
     if (!ready_) return;
     ++frame_;
     stats_ = {};
+    glViewport(0, 0, std::max(width, 1), std::max(height, 1));
+    glDisable(GL_SCISSOR_TEST);
+    DrawScene(std::max(width, 1), std::max(height, 1));
+    glBindVertexArray(0);
+}
+
+void Renderer::RenderUi(int width, int height) {
+    if (!ready_) return;
     width_ = std::max(width, 1);
     height_ = std::max(height, 1);
     glViewport(0, 0, width_, height_);
     glDisable(GL_SCISSOR_TEST);
-    DrawScene(width_, height_);
     DrawUi(width_, height_);
     if (frame_ % 120 == 0) CollectGarbage();
     glBindVertexArray(0);

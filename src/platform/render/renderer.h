@@ -40,6 +40,9 @@ public:
     bool Init(std::string* error);
     /// Draws the frame into the bound framebuffer of `width` x `height` pixels.
     void Render(int width, int height);
+    /// The two halves of Render, for a scene drawn at a lower resolution than the UI.
+    void RenderScene(int width, int height);
+    void RenderUi(int width, int height);
     const FrameStats& stats() const { return stats_; }
     /// Frees GPU copies of meshes that no longer exist.
     void CollectGarbage();
