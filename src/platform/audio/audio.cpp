@@ -40,7 +40,9 @@ int SilentAudio::Play(const ClipRef& clip, float volume, bool loop) {
     if (!clip) return 0;
     played.push_back(clip->name);
     std::erase_if(voices_, [](const Voice& x) { return !x.loop && Time::unscaledTime >= x.endsAt; });
-    voices_.push_back({next_, clip, Time::unscaledTime + clip->length(), loop, false, volume});
+    // A loop never ends by itself, so its samples are not needed to know when:
+    // a lazy music clip is never made for the silent backend.
+    voices_.push_back({next_, clip, loop ? 0.0 : Time::unscaledTime + clip->length(), loop, false, volume});
     return next_++;
 }
 void SilentAudio::SetVolume(int voice, float v) {

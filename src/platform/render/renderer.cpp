@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <initializer_list>
 #include <cmath>
+#include <future>
 #include <set>
+#include <utility>
 
 #include "platform/core/log.h"
 #include "platform/input/input.h"
@@ -329,6 +331,8 @@ void FloatAttributes(std::initializer_list<int> sizes) {
 
 }  // namespace
 
+std::vector<Picture> MipChain(int w, int h, const uint8_t* rgba);
+
 int Renderer::Program::U(const char* name) {
     auto it = uniforms.find(name);
     if (it != uniforms.end()) return it->second;
@@ -340,6 +344,8 @@ int Renderer::Program::U(const char* name) {
 Renderer::Renderer() = default;
 
 Renderer::~Renderer() {
+    for (auto& [k, f] : prebaked_)
+        if (f.valid()) f.wait();
     if (!ready_) return;
     for (auto& [k, g] : meshes_) {
         glDeleteVertexArrays(1, &g.vao);
@@ -391,6 +397,16 @@ bool Renderer::Init(std::string* error) {
     Picture atlas = ParticleAtlas(64);
     particleTex_ = MakeTexture(atlas.width, atlas.height, atlas.rgba.data(), false, true);
 
+    // The pictures that do not depend on a material's colours are painted in the
+    // background from the start, ready before a venue first shows them.
+    for (const char* name : {"backboard", "crowd", "ball_seams"})
+        prebaked_[name] = std::async(std::launch::async, [n = std::string(name)] {
+            Picture p = render::MaterialTexture(n, Color::White(), Color::White());
+            std::vector<Picture> chain;
+            if (!p.Empty()) chain = MipChain(p.width, p.height, p.rgba.data());
+            return std::make_pair(std::move(p), std::move(chain));
+        });
+
     std::string ferr;
     fontOk_ = font_.Load(kFontPath, &ferr);
     if (!fontOk_) Log::Warning("texts will not be drawn: " + ferr);
@@ -398,7 +414,49 @@ bool Renderer::Init(std::string* error) {
     return true;
 }
 
-unsigned Renderer::MakeTexture(int w, int h, const uint8_t* rgba, bool repeat, bool mipmaps) {
+// The levels below a picture, each the average of 2 x 2 texels of the one above.
+// Made here rather than by the driver: asking a software driver for them makes
+// it compile a blit path at start-up, which costs more than the averaging.
+std::vector<Picture> MipChain(int w, int h, const uint8_t* rgba) {
+    std::vector<Picture> out;
+    const uint8_t* level = rgba;
+    int lw = w, lh = h;
+    while (lw > 1 || lh > 1) {
+        Picture next;
+        next.width = std::max(1, lw / 2);
+        next.height = std::max(1, lh / 2);
+        next.rgba.assign(static_cast<size_t>(next.width) * next.height * 4, 0);
+        for (int y = 0; y < next.height; ++y) {
+            const uint8_t* r0 = level + static_cast<size_t>(std::min(2 * y, lh - 1)) * lw * 4;
+            const uint8_t* r1 = level + static_cast<size_t>(std::min(2 * y + 1, lh - 1)) * lw * 4;
+            uint8_t* o = &next.rgba[static_cast<size_t>(y) * next.width * 4];
+            for (int x = 0; x < next.width; ++x) {
+                size_t x0 = static_cast<size_t>(std::min(2 * x, lw - 1)) * 4,
+                       x1 = static_cast<size_t>(std::min(2 * x + 1, lw - 1)) * 4;
+                for (int c = 0; c < 4; ++c)
+                    o[x * 4 + c] = static_cast<uint8_t>((r0[x0 + c] + r0[x1 + c] + r1[x0 + c] + r1[x1 + c] + 2) / 4);
+            }
+        }
+        out.push_back(std::move(next));
+        level = out.back().rgba.data();
+        lw = out.back().width;
+        lh = out.back().height;
+    }
+    return out;
+}
+
+namespace {
+
+std::string MaterialKey(const Material& mat) {
+    // The court's colours are baked into its picture; other textures are shared by name.
+    return mat.texture == "court_lines" ? mat.texture + "|" + ColorKey(mat.color) + "|" + ColorKey(mat.secondary)
+                                        : mat.texture;
+}
+
+}  // namespace
+
+unsigned Renderer::MakeTexture(int w, int h, const uint8_t* rgba, bool repeat, bool mipmaps,
+                               const std::vector<Picture>* chain) {
     unsigned t = 0;
     glGenTextures(1, &t);
     glBindTexture(GL_TEXTURE_2D, t);
@@ -408,27 +466,15 @@ unsigned Renderer::MakeTexture(int w, int h, const uint8_t* rgba, bool repeat, b
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     if (mipmaps) {
-        // Levels averaged here: asking the driver for them makes a software one
-        // compile a blit path at start-up, which costs more than the averaging.
-        std::vector<uint8_t> level(rgba, rgba + static_cast<size_t>(w) * h * 4), next;
-        int lw = w, lh = h;
-        for (int n = 1; lw > 1 || lh > 1; ++n) {
-            int nw = std::max(1, lw / 2), nh = std::max(1, lh / 2);
-            next.assign(static_cast<size_t>(nw) * nh * 4, 0);
-            for (int y = 0; y < nh; ++y)
-                for (int x = 0; x < nw; ++x) {
-                    int x0 = std::min(2 * x, lw - 1), x1 = std::min(2 * x + 1, lw - 1);
-                    int y0 = std::min(2 * y, lh - 1), y1 = std::min(2 * y + 1, lh - 1);
-                    for (int c = 0; c < 4; ++c) {
-                        auto at = [&](int px, int py) { return level[(static_cast<size_t>(py) * lw + px) * 4 + c]; };
-                        next[(static_cast<size_t>(y) * nw + x) * 4 + c] =
-                            static_cast<uint8_t>((at(x0, y0) + at(x1, y0) + at(x0, y1) + at(x1, y1) + 2) / 4);
-                    }
-                }
-            glTexImage2D(GL_TEXTURE_2D, n, GL_RGBA8, nw, nh, 0, GL_RGBA, GL_UNSIGNED_BYTE, next.data());
-            level.swap(next);
-            lw = nw;
-            lh = nh;
+        std::vector<Picture> own;
+        if (!chain) {
+            own = MipChain(w, h, rgba);
+            chain = &own;
+        }
+        for (size_t n = 0; n < chain->size(); ++n) {
+            const Picture& l = (*chain)[n];
+            glTexImage2D(GL_TEXTURE_2D, static_cast<int>(n + 1), GL_RGBA8, l.width, l.height, 0, GL_RGBA,
+                         GL_UNSIGNED_BYTE, l.rgba.data());
         }
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
     } else {
@@ -439,18 +485,53 @@ unsigned Renderer::MakeTexture(int w, int h, const uint8_t* rgba, bool repeat, b
 
 unsigned Renderer::MaterialTexture(const Material& mat) {
     if (mat.texture.empty()) return 0;
-    // The court's colours are baked into its picture; other textures are shared by name.
-    std::string key = mat.texture == "court_lines"
-                          ? mat.texture + "|" + ColorKey(mat.color) + "|" + ColorKey(mat.secondary)
-                          : mat.texture;
+    std::string key = MaterialKey(mat);
     auto it = textures_.find(key);
     if (it != textures_.end()) return it->second;
+    if (prebaked_.count(key)) {
+        BakeMaterialTextures({&mat});
+        return textures_[key];
+    }
     Picture p = render::MaterialTexture(mat.texture, mat.color, mat.secondary);
     unsigned t = p.Empty() ? 0
                            : MakeTexture(p.width, p.height, p.rgba.data(),
                                          p.repeat || mat.texture == "court_lines", true);
     textures_[key] = t;
     return t;
+}
+
+void Renderer::BakeMaterialTextures(const std::vector<const Material*>& mats) {
+    // A new venue brings several large pictures at once: they are painted side by
+    // side on worker threads, and only their upload waits for this thread.
+    struct Job {
+        std::string key;
+        bool repeat;
+        std::future<std::pair<Picture, std::vector<Picture>>> result;
+    };
+    std::vector<Job> jobs;
+    for (const Material* m : mats) {
+        if (m->texture.empty()) continue;
+        std::string key = MaterialKey(*m);
+        if (textures_.count(key) || std::any_of(jobs.begin(), jobs.end(), [&](const Job& j) { return j.key == key; }))
+            continue;
+        if (auto pre = prebaked_.find(key); pre != prebaked_.end()) {
+            jobs.push_back({key, m->texture == "court_lines", std::move(pre->second)});
+            prebaked_.erase(pre);
+            continue;
+        }
+        Material copy = *m;
+        jobs.push_back({key, copy.texture == "court_lines", std::async(std::launch::async, [copy] {
+                            Picture p = render::MaterialTexture(copy.texture, copy.color, copy.secondary);
+                            std::vector<Picture> chain;
+                            if (!p.Empty()) chain = MipChain(p.width, p.height, p.rgba.data());
+                            return std::make_pair(std::move(p), std::move(chain));
+                        })});
+    }
+    for (Job& j : jobs) {
+        auto [p, chain] = j.result.get();
+        textures_[j.key] =
+            p.Empty() ? 0 : MakeTexture(p.width, p.height, p.rgba.data(), p.repeat || j.repeat, true, &chain);
+    }
 }
 
 unsigned Renderer::SpriteTexture(const std::string& name) {
@@ -646,6 +727,13 @@ void Renderer::DrawScene(int width, int height) {
             opaque.push_back(it);
         if (mr->castShadow) casters.push_back(it);
     }
+
+    std::vector<const Material*> fresh;
+    for (auto* list : {&opaque, &transparent})
+        for (auto& it : *list)
+            if (const Material* m = it.mr->material.get(); m && !m->texture.empty() && !textures_.count(MaterialKey(*m)))
+                fresh.push_back(m);
+    if (!fresh.empty()) BakeMaterialTextures(fresh);
 
     Vec3 lightDir = light ? light->transform()->forward() : glm::normalize(Vec3(0.3f, -1.f, 0.45f));
     Color lc = light ? light->color : Color{1, 0.97f, 0.9f, 1};

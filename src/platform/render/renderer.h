@@ -4,13 +4,16 @@
 // particles), then the UI canvases on top. It draws into the framebuffer that
 // is bound when Render is called; the window frontend owns that target.
 #include <cstdint>
+#include <future>
 #include <map>
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "platform/render/font.h"
+#include "platform/render/procedural.h"
 #include "platform/scene/render_data.h"
 
 namespace eng {
@@ -80,7 +83,11 @@ private:
     void UploadLines(GpuMesh& g, const Mesh& m);
     unsigned MaterialTexture(const Material& mat);
     unsigned SpriteTexture(const std::string& name);
-    unsigned MakeTexture(int w, int h, const uint8_t* rgba, bool repeat, bool mipmaps);
+    /// `chain`: the mip levels below, when made already (else made here).
+    unsigned MakeTexture(int w, int h, const uint8_t* rgba, bool repeat, bool mipmaps,
+                         const std::vector<Picture>* chain = nullptr);
+    /// Makes the textures of these materials that do not exist yet, in parallel.
+    void BakeMaterialTextures(const std::vector<const Material*>& mats);
     void DrawScene(int width, int height);
     void DrawShadows(const std::vector<DrawItem>& casters, const Mat4& vp, float groundY);
     void DrawParticles3D(const Mat4& vp, const Vec3& camRight, const Vec3& camUp);
@@ -100,6 +107,8 @@ private:
     unsigned whiteTex_ = 0, shadowTex_ = 0, particleTex_ = 0;
     std::unordered_map<const Mesh*, GpuMesh> meshes_;
     std::unordered_map<std::string, unsigned> textures_;
+    // Material pictures (and their mip levels) being painted ahead on worker threads.
+    std::unordered_map<std::string, std::future<std::pair<Picture, std::vector<Picture>>>> prebaked_;
     std::unordered_map<std::string, unsigned> sprites_;
     Font font_;
     bool fontOk_ = false;
