@@ -4,14 +4,16 @@
 // gives the peak resident memory. Headless always; with a window too when a
 // display is there (Xvfb works).
 //
-//   bench_startup [benchmark flags]
+//   [SWISH_BIN=path/to/swish] bench_startup [benchmark flags]
 #include <benchmark/benchmark.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -20,7 +22,8 @@ extern char** environ;
 
 namespace {
 
-const std::string kSwish = std::string(SWISH_BUILD_DIR) + "/swish";
+// SWISH_BIN picks another binary (to compare builds).
+const std::string kSwish = std::getenv("SWISH_BIN") ? std::getenv("SWISH_BIN") : std::string(SWISH_BUILD_DIR) + "/swish";
 const std::string kProfile = "/tmp/swish_bench_startup_" + std::to_string(getpid()) + ".db";
 
 // Runs the game with `args`; returns wall seconds and the peak resident set (KB).

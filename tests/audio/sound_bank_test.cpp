@@ -268,3 +268,18 @@ TEST(SoundBank, CheersGrowLouderWithTheStreak) {
         EXPECT_GT(cheers[i]->length(), cheers[i - 1]->length()) << cheers[i]->name;
     }
 }
+
+TEST(SoundBank, ClipsAreMadeWhenFirstPlayedAndMusicNeverForTheSilentBackend) {
+    eng::AudioBackend::Install(nullptr);  // the silent backend
+    SoundBank bank;
+    for (const ClipRef& c : bank.All()) EXPECT_FALSE(c->made()) << c->name << " was made before any use";
+    eng::SilentAudio silent;
+    silent.Play(bank.bmgMain(), 1.f, true);  // a loop: its length is never needed
+    EXPECT_FALSE(bank.bmgMain()->made());
+    silent.Play(bank.button(), 1.f, false);  // a one-shot: made on the spot
+    EXPECT_TRUE(bank.button()->made());
+    EXPECT_FALSE(bank.button()->data().empty());
+    EXPECT_FALSE(bank.countDown()->made()) << "only the clip played is made";
+    // Made on the spot or ahead, a clip holds the same samples as the run's bank.
+    EXPECT_TRUE(bank.button()->data() == SoundBank::Get().button()->data());
+}

@@ -21,12 +21,21 @@ std::shared_ptr<AudioClip> AudioClip::Lazy(std::string name, std::function<std::
     return c;
 }
 
+bool AudioClip::made() const {
+    if (!deferred_) return true;
+    std::lock_guard<std::mutex> lock(deferred_->lock);
+    return deferred_->done;
+}
+
 const std::vector<short>& AudioClip::data() const {
     if (!deferred_) return samples;
     Deferred& d = *deferred_;
     std::call_once(d.made, [&d] {
-        d.samples = d.make();
+        std::vector<short> s = d.make();
+        std::lock_guard<std::mutex> lock(d.lock);
+        d.samples = std::move(s);
         d.make = nullptr;
+        d.done = true;
     });
     return d.samples;
 }

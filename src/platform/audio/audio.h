@@ -26,12 +26,16 @@ struct AudioClip {
     /// The samples, made now if they are not yet; safe from any thread.
     const std::vector<short>& data() const;
     float length() const { return static_cast<float>(data().size()) / kRate; }
+    /// Whether the samples exist yet (always for a clip made whole).
+    bool made() const;
 
 private:
     struct Deferred {
         std::once_flag made;
         std::function<std::vector<short>()> make;
         std::vector<short> samples;
+        std::mutex lock;  // guards `done` for made(), which must not wait for the making
+        bool done = false;
     };
     std::shared_ptr<Deferred> deferred_;  // set for a lazy clip, at construction
 };
