@@ -5,7 +5,7 @@
 // the wind-up and the rise in between run untimed and undrawn. Needs a
 // display (Xvfb works).
 //
-//   bench_practice [--size WxH] [benchmark flags]
+//   [SWISH_MSAA=N] bench_practice [--size WxH] [--full-res] [benchmark flags]
 //
 // --size sets the window (default 540 x 960); like the game, a window larger
 // than the design draws its 3D scene at the design resolution.
@@ -38,6 +38,7 @@ namespace {
 
 constexpr float kFrame = 1.f / 60.f;
 int g_width = 540, g_height = 960;
+bool g_fullRes = false;  // --full-res: the 3D scene at the window's size, as before the design resolution
 
 /// Swipes up 30 % of the screen, up the middle, whenever the ball is ready.
 class Swiper {
@@ -83,7 +84,7 @@ void BM_PracticeFlightFrame(benchmark::State& state) {
     Engine::Get().Frame(0.f);
     Screen::width = g_width;
     Screen::height = g_height;
-    {
+    if (!g_fullRes) {
         // The scene flow's design resolution, as the start scene applies it.
         auto* go = GameObject::Create("GameSceneManager");
         go->AddComponent<swish::GameSceneManager>()->setDesignContentScale();
@@ -131,6 +132,13 @@ BENCHMARK(BM_PracticeFlightFrame)->Unit(benchmark::kMillisecond)->UseManualTime(
 
 int main(int argc, char** argv) {
     Log::SetLevel(Log::Level::Warning);
+    for (int i = 1; i < argc; ++i)
+        if (std::string(argv[i]) == "--full-res") {
+            g_fullRes = true;
+            for (int k = i; k + 1 <= argc; ++k) argv[k] = argv[k + 1];
+            --argc;
+            break;
+        }
     for (int i = 1; i + 1 < argc; ++i)
         if (std::string(argv[i]) == "--size" && std::sscanf(argv[i + 1], "%dx%d", &g_width, &g_height) == 2) {
             for (int k = i; k + 2 <= argc; ++k) argv[k] = argv[k + 2];
