@@ -27,6 +27,8 @@ struct AppOptions {
     std::optional<float> botSkill;  // 0..1
     bool cloth = false;             // simulate the net even when nothing draws it
     int msaa = -1;                  // samples of anti-aliasing: 0, 2, 4 or 8; -1 = what the driver affords
+    std::string record;  // --record FILE: the run's input written as a script
+    bool summary = false;  // --summary: print the game's summary line at the end
     bool help = false;
 };
 
@@ -36,8 +38,8 @@ std::string UsageText();
 
 struct ScriptCommand {
     double time = 0;
-    std::string verb;               // down, move, up, click, key, bridge, screenshot, dump-ui, quit
-    float x = 0, y = 0;             // pointer commands
+    std::string verb;               // down, move, up, click, key, bridge, size, screenshot, dump-ui, quit
+    float x = 0, y = 0;             // pointer commands; size W H
     std::string arg;                // click NAME, key NAME, screenshot/dump-ui PATH, bridge HANDLER
     std::string payload;            // bridge PAYLOAD (rest of the line, may be empty)
     int line = 0;

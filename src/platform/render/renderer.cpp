@@ -285,6 +285,10 @@ unsigned Link(const char* vs, const char* fs, std::string* error) {
     return p;
 }
 
+// Pictures that take no colours from their material: painted once, shared by name,
+// and painted ahead from the start.
+const char* const kColourFree[] = {"backboard", "crowd", "ball_seams"};
+
 std::string ColorKey(const Color& c) {
     char b[64];
     std::snprintf(b, sizeof b, "%.3f,%.3f,%.3f,%.3f", c.r, c.g, c.b, c.a);
@@ -399,7 +403,7 @@ bool Renderer::Init(std::string* error) {
 
     // The pictures that do not depend on a material's colours are painted in the
     // background from the start, ready before a venue first shows them.
-    for (const char* name : {"backboard", "crowd", "ball_seams"})
+    for (const char* name : kColourFree)
         prebaked_[name] = std::async(std::launch::async, [n = std::string(name)] {
             Picture p = render::MaterialTexture(n, Color::White(), Color::White());
             std::vector<Picture> chain;
@@ -448,9 +452,11 @@ std::vector<Picture> MipChain(int w, int h, const uint8_t* rgba) {
 namespace {
 
 std::string MaterialKey(const Material& mat) {
-    // The court's colours are baked into its picture; other textures are shared by name.
-    return mat.texture == "court_lines" ? mat.texture + "|" + ColorKey(mat.color) + "|" + ColorKey(mat.secondary)
-                                        : mat.texture;
+    // Pictures that hold their own colours (the court, the balls' looks) are made per
+    // colour pair; the others are shared by name.
+    for (const char* n : kColourFree)
+        if (mat.texture == n) return mat.texture;
+    return mat.texture + "|" + ColorKey(mat.color) + "|" + ColorKey(mat.secondary);
 }
 
 }  // namespace
@@ -776,7 +782,7 @@ void Renderer::DrawScene(int width, int height) {
         glUniform1i(prog.U("uUseTex"), tex ? 1 : 0);
         glUniform1i(prog.U("uUnlit"), mat.unlit ? 1 : 0);
         // Leather and painted wood shine a little; everything else barely.
-        float spec = mat.texture == "ball_seams"    ? 0.35f
+        float spec = mat.texture.rfind("ball_", 0) == 0 ? 0.35f
                      : mat.texture == "court_lines" ? 0.25f
                                                     : 0.15f;
         glUniform1f(prog.U("uSpec"), spec);
