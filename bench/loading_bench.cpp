@@ -37,7 +37,8 @@ void BM_VenueLoadFrames(benchmark::State& state) {
         return;
     }
     swish::RegisterGame();
-    double worst = 0, total = 0, worstEngine = 0;
+    double worst = 0, total = 0, worstEngine = 0, worstWarm = 0;
+    int iteration = 0;
     int frames = 0;
     std::vector<uint8_t> px;
     int w = 0, h = 0;
@@ -68,15 +69,19 @@ void BM_VenueLoadFrames(benchmark::State& state) {
         for (int i = 0; i < 600; ++i) {
             double ms = timed();
             worst = std::max(worst, ms);
+            if (iteration > 0) worstWarm = std::max(worstWarm, ms);
             total += ms;
             ++frames;
             if (swish::ShootTest::instance && swish::ShootTest::instance->_ballIsReady) break;
         }
+        ++iteration;
     }
     state.counters["max_frame_ms"] = worst;
     state.counters["mean_frame_ms"] = frames ? total / frames : 0;
     state.counters["frames"] = frames;
-    state.counters["max_engine_ms"] = worstEngine;  // of which the engine's frame (building the venue)
+    state.counters["max_engine_ms"] = worstEngine;
+    // Later loads find the pictures made and the shaders compiled: what is left is the venue itself.
+    state.counters["max_frame_again_ms"] = worstWarm;  // of which the engine's frame (building the venue)
     front.reset();
     Engine::Get().Reset();
 }
