@@ -5,6 +5,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -317,7 +318,11 @@ void SdlFrontend::Present() {
     int w = std::max(Screen::width, 1), h = std::max(Screen::height, 1);
     EnsureTargets(w, h);
     int sw = Screen::sceneWidth, sh = Screen::sceneHeight;
-    if (sw > 0 && sh > 0 && sw < w && sh < h) {
+    // Only a smaller picture of the window's own shape is scaled up (after a resize to
+    // another shape the scene is drawn at the window's size until a new resolution comes).
+    float aspect = static_cast<float>(w) / static_cast<float>(h);
+    bool sameShape = sh > 0 && std::fabs(static_cast<float>(sw) / static_cast<float>(sh) / aspect - 1.f) < 0.02f;
+    if (sw > 0 && sh > 0 && sw < w && sh < h && sameShape) {
         // The 3D scene at the design resolution, scaled up; the UI on top at the
         // window's, so its text stays sharp.
         EnsureSceneTargets(sw, sh);
