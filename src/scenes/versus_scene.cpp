@@ -8,6 +8,7 @@
 #include "rules/energy_bar.h"
 #include "scenes/game_scene.h"
 #include "scenes/ui_kit.h"
+#include "shell/interruption.h"
 #include "scenes/venue.h"
 #include "shell/panel_manager.h"
 #include "shell/pause_panel.h"
@@ -144,6 +145,23 @@ eng::GameObject* BuildCompetitorShooter() {
     return go;
 }
 
+// Opens the versus pause panel over the match, as the pause button does.
+void OpenVersusPause(const eng::Handle<PanelManager>& hm) {
+    if (!hm || !g_versus.pausePanel) return;
+    hm->ButtonClick();
+    // The tournament's own quit is offered only while a tournament is under way.
+    const bool tournament = static_cast<bool>(CSMatchCore::share);
+    if (g_versus.quitTournamentButton) g_versus.quitTournamentButton->SetActive(tournament);
+    // The frame keeps its top and ends under the last button shown.
+    if (eng::Transform* f = g_versus.pausePanel->transform()->Find("PauseFrame"))
+        if (auto* rt = f->gameObject()->GetComponent<eng::RectTransform>()) {
+            float h = tournament ? 560.f : 450.f;
+            rt->sizeDelta.y = h;
+            rt->anchoredPosition.y = 280.f - h / 2.f;
+        }
+    hm->OpenSubPanel(g_versus.pausePanel.get());
+}
+
 }  // namespace
 
 const VersusConfig& VersusSettings() {
@@ -191,20 +209,16 @@ const VersusScreens& BuildVersusScreens() {
 
     eng::Handle<eng::GameObject> quitTour;
     eng::Button* pauseBtn = ui::Btn(h, "Btn_Pause", "", "button_blue", {0, -134}, {64, 48}, [hm] {
-        if (!hm || !g_versus.pausePanel) return;
-        hm->ButtonClick();
-        // The tournament's own quit is offered only while a tournament is under way.
-        const bool tournament = static_cast<bool>(CSMatchCore::share);
-        if (g_versus.quitTournamentButton) g_versus.quitTournamentButton->SetActive(tournament);
-        // The frame keeps its top and ends under the last button shown.
-        if (eng::Transform* f = g_versus.pausePanel->transform()->Find("PauseFrame"))
-            if (auto* rt = f->gameObject()->GetComponent<eng::RectTransform>()) {
-                float h = tournament ? 560.f : 450.f;
-                rt->sizeDelta.y = h;
-                rt->anchoredPosition.y = 280.f - h / 2.f;
-            }
-        hm->OpenSubPanel(g_versus.pausePanel.get());
+        OpenVersusPause(hm);
     }, {0.5f, 1.f});
+    // An interruption pauses the player's throwing as the pause button does.
+    canvas->gameObject()->GetComponent<InterruptionGuard>()->pauseGame = [hm] {
+        if (!hm || !g_versus.pausePanel || !g_versus.mainMenu) return false;
+        if (g_versus.pausePanel->gameObject()->activeSelf()) return true;
+        if (hm->m_Open.get() != g_versus.mainMenu.get()) return false;  // the match is over
+        OpenVersusPause(hm);
+        return true;
+    };
     ui::Picture(pauseBtn->transform(), "Btn_Pause_Icon", "icon_pause", {0, 0}, {36, 36});
 
     g_versus.countDown = ui::Label(h, "CountDown", "3", {0, 60}, {300, 200}, 160, kGold);

@@ -1,6 +1,7 @@
 #include "shell/pause_panel.h"
 
 #include "rules/game_controller.h"
+#include "shell/interruption.h"
 #include "shell/scene_flow.h"
 #include "state/global_data.h"
 
@@ -11,10 +12,12 @@ void PausePanel::OnEnable() {
 }
 
 void PausePanel::Resume() {
+    ResumeAfterInterruption();
     if (GameController::share) GameController::share->OnlineResume();
 }
 
 void PausePanel::Quit() {
+    ResumeAfterInterruption();
     if (GameSceneManager::share) GameSceneManager::share->GotoMainMenuScene(MenuType::Main);
 }
 
