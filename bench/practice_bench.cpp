@@ -5,7 +5,10 @@
 // the wind-up and the rise in between run untimed and undrawn. Needs a
 // display (Xvfb works).
 //
-//   bench_practice [benchmark flags]
+//   [SWISH_MSAA=N] bench_practice [--size WxH] [--full-res] [benchmark flags]
+//
+// --size sets the window (default 540 x 960); like the game, a window larger
+// than the design draws its 3D scene at the design resolution.
 //
 // Reports the mean over the timed frames and, as counters, their median and
 // 95th percentile in milliseconds.
@@ -14,6 +17,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <string>
 #include <vector>
 
 #include "platform/app/frontend.h"
@@ -25,6 +29,7 @@
 #include "platform/input/input.h"
 #include "platform/store/store.h"
 #include "scenes/registry.h"
+#include "shell/scene_flow.h"
 #include "shooting/shoot_test.h"
 
 using namespace eng;
@@ -32,6 +37,8 @@ using namespace eng;
 namespace {
 
 constexpr float kFrame = 1.f / 60.f;
+int g_width = 540, g_height = 960;
+bool g_fullRes = false;  // --full-res: the 3D scene at the window's size, as before the design resolution
 
 /// Swipes up 30 % of the screen, up the middle, whenever the ball is ready.
 class Swiper {
@@ -64,6 +71,8 @@ void BM_PracticeFlightFrame(benchmark::State& state) {
     AudioBackend::Install(nullptr);
     FrontendOptions o;
     o.hidden = true;
+    o.width = g_width;
+    o.height = g_height;
     std::string err;
     auto front = MakeWindowFrontend(o, &err);
     if (!front) {
@@ -73,6 +82,14 @@ void BM_PracticeFlightFrame(benchmark::State& state) {
     swish::RegisterGame();
     SceneManager::LoadScene("S2");
     Engine::Get().Frame(0.f);
+    Screen::width = g_width;
+    Screen::height = g_height;
+    if (!g_fullRes) {
+        // The scene flow's design resolution, as the start scene applies it.
+        auto* go = GameObject::Create("GameSceneManager");
+        go->AddComponent<swish::GameSceneManager>()->setDesignContentScale();
+        GameObject::Destroy(go);
+    }
     Engine::Get().Frame(kFrame);
     swish::ShootTest* shooter = swish::ShootTest::instance.get();
     if (!shooter) {
@@ -115,6 +132,19 @@ BENCHMARK(BM_PracticeFlightFrame)->Unit(benchmark::kMillisecond)->UseManualTime(
 
 int main(int argc, char** argv) {
     Log::SetLevel(Log::Level::Warning);
+    for (int i = 1; i < argc; ++i)
+        if (std::string(argv[i]) == "--full-res") {
+            g_fullRes = true;
+            for (int k = i; k + 1 <= argc; ++k) argv[k] = argv[k + 1];
+            --argc;
+            break;
+        }
+    for (int i = 1; i + 1 < argc; ++i)
+        if (std::string(argv[i]) == "--size" && std::sscanf(argv[i + 1], "%dx%d", &g_width, &g_height) == 2) {
+            for (int k = i; k + 2 <= argc; ++k) argv[k] = argv[k + 2];
+            argc -= 2;
+            break;
+        }
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();

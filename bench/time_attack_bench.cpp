@@ -10,6 +10,7 @@
 #include "platform/core/log.h"
 #include "platform/core/random.h"
 #include "platform/core/time.h"
+#include "platform/physics/cloth.h"
 #include "platform/services/automation.h"
 #include "platform/store/store.h"
 #include "scenes/registry.h"
@@ -17,6 +18,7 @@
 static void BM_TimeAttackGame(benchmark::State& state) {
     eng::Log::SetLevel(eng::Log::Level::Error);
     swish::RegisterGame();
+    eng::Cloth::simulated = false;  // as in a headless run: nothing draws the net
     for (auto _ : state) {
         state.PauseTiming();
         eng::Engine::Get().Reset();
@@ -42,6 +44,8 @@ static void BM_TimeAttackGame(benchmark::State& state) {
         state.counters["x_realtime"] = wall > 0 ? eng::Time::unscaledTime / wall : 0;
         state.counters["frame_median_us"] = pct(0.5);
         state.counters["frame_p99_us"] = pct(0.99);
+        // The longest frame: the venue being built at the end of the loading counter.
+        state.counters["frame_max_ms"] = frames.empty() ? 0.0 : frames.back() / 1000.0;
         state.counters["frames"] = static_cast<double>(frames.size());
     }
     eng::Engine::Get().Reset();

@@ -113,6 +113,9 @@ eng::GameObject* BuildThrowModel() {
     }
     eng::GameObject* held =
         Part("HeldBall", t, eng::Mesh::Sphere(vc.ballRadius), eng::MakeMaterial("ball", vc.ballColor, "ball_seams"), ball);
+    // The shooter's arms and the ball it holds each leave a blob on the floor.
+    for (eng::Transform* part : t->children())
+        if (auto* mr = part->gameObject()->GetComponent<eng::MeshRenderer>()) mr->castShadow = true;
     // The throw: a small dip, then up and forward; the ball leaves the hands at the release.
     auto* anim = root->AddComponent<eng::Animator>();
     eng::AnimClip clip;

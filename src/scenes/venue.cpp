@@ -371,6 +371,7 @@ eng::GameObject* BuildBall(const VenueConfig& c) {
     eng::GameObject* ball = Visible("Ball", nullptr, eng::Mesh::Sphere(c.ballRadius), Mat("ball", c.ballColor, "ball_seams"));
     ball->setTag("Ball");
     ball->setLayer(eng::Layers::Ball);
+    ball->GetComponent<eng::MeshRenderer>()->castShadow = true;
     auto* col = ball->AddComponent<eng::SphereCollider>();
     col->radius = c.ballRadius;
     col->material = c.ballSurface;

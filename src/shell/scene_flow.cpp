@@ -14,7 +14,11 @@ namespace swish {
 
 eng::Handle<GameSceneManager> GameSceneManager::share;
 eng::Handle<MainMenuManager> MainMenuManager::share;
-std::function<void(int, int)> GameSceneManager::applyResolution;
+// By default the design resolution is where the window draws its 3D scene.
+std::function<void(int, int)> GameSceneManager::applyResolution = [](int w, int h) {
+    eng::Screen::sceneWidth = w;
+    eng::Screen::sceneHeight = h;
+};
 
 void GameSceneManager::Loading(const std::string& sceneName) {
     NextScene = sceneName;

@@ -4,7 +4,10 @@
 #include <array>
 #include <cmath>
 #include <numbers>
+#include <functional>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <utility>
 
 #include "platform/audio/synth.h"
@@ -21,11 +24,23 @@ constexpr float kPi = std::numbers::pi_v<float>;
 // Every one-shot ends the same way: no offset, a fade of a few milliseconds at both
 // ends so that starting or cutting it never clicks, and a chosen peak that sets its
 // loudness against the others while staying clear of full scale.
-ClipRef OneShot(std::string name, Signal s, float peak) {
+ClipRef OneShotNow(std::string name, Signal s, float peak) {
     RemoveDc(s);
     ApplyFades(s, 0.001f, 0.012f);
     Normalize(s, peak);
     return MakeClip(std::move(name), s);
+}
+
+// The clip is made on first use (or by the bank's worker), not here: a run
+// pays only for the sounds it plays, and never in its first frame.
+ClipRef OneShot(std::string name, std::function<Signal()> make, float peak) {
+    return eng::AudioClip::Lazy(name, [name, make = std::move(make), peak] {
+        return OneShotNow(name, make(), peak)->samples;
+    });
+}
+
+ClipRef LazyClip(std::string name, std::function<Signal()> make) {
+    return eng::AudioClip::Lazy(name, [name, make = std::move(make)] { return MakeClip(name, make())->samples; });
 }
 
 Signal Sum(std::initializer_list<std::pair<const Signal*, float>> parts) {
@@ -798,57 +813,79 @@ Signal SearchingTheme() {
 
 }  // namespace
 
+namespace {
+// Makes every clip of the bank ahead of use, off the main thread, for a backend
+// that sounds; joined at exit before the bank goes.
+struct BankWorker {
+    std::thread thread;
+    ~BankWorker() {
+        if (thread.joinable()) thread.join();
+    }
+};
+}  // namespace
+
 const SoundBank& SoundBank::Get() {
     static const SoundBank bank;
+    static BankWorker worker;
+    static std::once_flag started;
+    if (eng::AudioBackend::Current().audible())
+        std::call_once(started, [] {
+            worker.thread = std::thread([] {
+                for (const ClipRef& c : bank.All()) c->data();
+            });
+        });
     return bank;
 }
 
 SoundBank::SoundBank() {
-    auto variants = [](const std::string& name, std::vector<Signal> signals, float peak) {
+    using Make = std::function<Signal()>;
+    auto variants = [](const std::string& name, std::vector<Make> makers, float peak) {
         std::vector<ClipRef> out;
-        for (size_t i = 0; i < signals.size(); ++i)
-            out.push_back(OneShot(name + std::to_string(i), std::move(signals[i]), peak));
+        for (size_t i = 0; i < makers.size(); ++i)
+            out.push_back(OneShot(name + std::to_string(i), std::move(makers[i]), peak));
         return out;
     };
-    ballImpactFloor_ =
-        variants("ballImpactFloor",
-                 {FloorBounce(0xF1000u, 105.f, 1.f), FloorBounce(0xF1001u, 118.f, 1.15f),
-                  FloorBounce(0xF1002u, 96.f, 0.9f)},
-                 0.9f);
-    ballImpactNet_ =
-        variants("ballImpactNet",
-                 {NetSwish(0x4E7000u, 0.45f, 3200.f), NetSwish(0x4E7001u, 0.55f, 2700.f)}, 0.75f);
-    ballImpactRing_ = variants(
-        "ballImpactRing",
-        {RimClank(0x41460u, 540.f), RimClank(0x41461u, 610.f), RimClank(0x41462u, 480.f)}, 0.85f);
-    ballImpactHoop_ =
-        variants("ballImpactHoop", {BoardThud(0x800A0u, 105.f), BoardThud(0x800A1u, 122.f)}, 0.9f);
+    ballImpactFloor_ = variants("ballImpactFloor",
+                                {[] { return FloorBounce(0xF1000u, 105.f, 1.f); },
+                                 [] { return FloorBounce(0xF1001u, 118.f, 1.15f); },
+                                 [] { return FloorBounce(0xF1002u, 96.f, 0.9f); }},
+                                0.9f);
+    ballImpactNet_ = variants("ballImpactNet",
+                              {[] { return NetSwish(0x4E7000u, 0.45f, 3200.f); },
+                               [] { return NetSwish(0x4E7001u, 0.55f, 2700.f); }},
+                              0.75f);
+    ballImpactRing_ = variants("ballImpactRing",
+                               {[] { return RimClank(0x41460u, 540.f); }, [] { return RimClank(0x41461u, 610.f); },
+                                [] { return RimClank(0x41462u, 480.f); }},
+                               0.85f);
+    ballImpactHoop_ = variants(
+        "ballImpactHoop", {[] { return BoardThud(0x800A0u, 105.f); }, [] { return BoardThud(0x800A1u, 122.f); }}, 0.9f);
 
     const std::array<float, 4> cheerPeak = {0.45f, 0.58f, 0.72f, 0.9f};
     for (int i = 0; i < 4; ++i)
-        cheers_.push_back(
-            OneShot("cheers" + std::to_string(i), Cheer(i), cheerPeak[static_cast<size_t>(i)]));
-    finding_ = {OneShot("finding0", SearchStart(), 0.7f), OneShot("finding1", SearchFound(), 0.75f),
-                OneShot("finding2", SearchTick(), 0.5f)};
-    jump_ = {OneShot("jump0", PageTurn(0x1A4B0u, true), 0.5f),
-             OneShot("jump1", PageTurn(0x1A4B1u, false), 0.5f)};
+        cheers_.push_back(OneShot("cheers" + std::to_string(i), [i] { return Cheer(i); },
+                                  cheerPeak[static_cast<size_t>(i)]));
+    finding_ = {OneShot("finding0", SearchStart, 0.7f), OneShot("finding1", SearchFound, 0.75f),
+                OneShot("finding2", SearchTick, 0.5f)};
+    jump_ = {OneShot("jump0", [] { return PageTurn(0x1A4B0u, true); }, 0.5f),
+             OneShot("jump1", [] { return PageTurn(0x1A4B1u, false); }, 0.5f)};
 
-    button_ = OneShot("button", Click(), 0.55f);
-    countDown_ = OneShot("countDown", Beep(), 0.7f);
-    victory_ = OneShot("victory", Fanfare(), 0.85f);
-    defeat_ = OneShot("defeat", SadTrombone(), 0.8f);
-    fightBegin_ = OneShot("fightBegin", Gong(), 0.85f);
-    timeOut_ = OneShot("timeOut", Buzzer(), 0.7f);
-    hoopBonus_ = OneShot("hoopBonus", Sparkle(), 0.75f);
-    shootBall_ = OneShot("shootBall", ThrowWhoosh(), 0.7f);
-    comboFire_ = OneShot("comboFire", FireWhoosh(), 0.8f);
-    getCoin_ = OneShot("getCoin", CoinDing(), 0.7f);
-    rest_ = OneShot("rest", SoftWhistle(), 0.55f);
-    slide_ = OneShot("slide", SlideWhistle(), 0.6f);
-    timeAlert_ = OneShot("timeAlert", AlertBeeps(), 0.6f);
+    button_ = OneShot("button", Click, 0.55f);
+    countDown_ = OneShot("countDown", Beep, 0.7f);
+    victory_ = OneShot("victory", Fanfare, 0.85f);
+    defeat_ = OneShot("defeat", SadTrombone, 0.8f);
+    fightBegin_ = OneShot("fightBegin", Gong, 0.85f);
+    timeOut_ = OneShot("timeOut", Buzzer, 0.7f);
+    hoopBonus_ = OneShot("hoopBonus", Sparkle, 0.75f);
+    shootBall_ = OneShot("shootBall", ThrowWhoosh, 0.7f);
+    comboFire_ = OneShot("comboFire", FireWhoosh, 0.8f);
+    getCoin_ = OneShot("getCoin", CoinDing, 0.7f);
+    rest_ = OneShot("rest", SoftWhistle, 0.55f);
+    slide_ = OneShot("slide", SlideWhistle, 0.6f);
+    timeAlert_ = OneShot("timeAlert", AlertBeeps, 0.6f);
 
-    bmgMain_ = MakeClip("bmgMain", MainTheme());
-    bmgSearching_ = MakeClip("bmgSearching", SearchingTheme());
+    bmgMain_ = LazyClip("bmgMain", MainTheme);
+    bmgSearching_ = LazyClip("bmgSearching", SearchingTheme);
 }
 
 std::vector<ClipRef> SoundBank::All() const {

@@ -39,7 +39,7 @@ TEST(CommandLine, AcceptsEveryDocumentedOption) {
     auto o = Parse({"--headless", "--profile", "p.db", "--seed", "7", "--scene", "S2", "--size", "720x1280",
                     "--seconds", "2.5", "--script", "s.txt", "--autoplay", "arcade", "--screenshot", "a.png",
                     "--dump-ui", "u.json", "--bridge-log", "b.log", "--analytics-log", "a.log", "--native", "none",
-                    "--bot-max-shots", "40"},
+                    "--bot-max-shots", "40", "--msaa", "2", "--cloth"},
                    &err);
     ASSERT_TRUE(o) << err;
     EXPECT_TRUE(o->headless);
@@ -49,6 +49,8 @@ TEST(CommandLine, AcceptsEveryDocumentedOption) {
     EXPECT_DOUBLE_EQ(*o->seconds, 2.5);
     EXPECT_EQ(o->native, "none");
     EXPECT_EQ(*o->botMaxShots, 40);
+    EXPECT_EQ(o->msaa, 2);
+    EXPECT_TRUE(o->cloth);
 }
 
 TEST(CommandLine, RefusesBadArgumentsWithOneLine) {
@@ -57,6 +59,7 @@ TEST(CommandLine, RefusesBadArgumentsWithOneLine) {
         {"--size", "100"},   {"--size", "0x900"}, {"--frames", "-3"},    {"--seconds", "nan"},
         {"--native", "ios"}, {"--frames", "1", "--seconds", "1"},      {"stray"},
         {"--bot-max-shots", "0"}, {"--bot-max-shots", "2.5"},
+        {"--msaa", "3"},     {"--msaa", "-1"},    {"--msaa"},
     };
     for (auto& args : bad) {
         std::string err;

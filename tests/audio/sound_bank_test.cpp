@@ -24,23 +24,23 @@ const double kRate = eng::AudioClip::kRate;
 
 double Peak(const eng::AudioClip& c) {
     int p = 0;
-    for (short v : c.samples) p = std::max(p, std::abs(static_cast<int>(v)));
+    for (short v : c.data()) p = std::max(p, std::abs(static_cast<int>(v)));
     return p;
 }
 
 double Rms(const eng::AudioClip& c) {
     double sum = 0;
-    for (short v : c.samples) sum += static_cast<double>(v) * v;
-    return std::sqrt(sum / static_cast<double>(c.samples.size()));
+    for (short v : c.data()) sum += static_cast<double>(v) * v;
+    return std::sqrt(sum / static_cast<double>(c.data().size()));
 }
 
 // Power spectrum of the first `n` samples (n a power of two), Hann-windowed.
 std::vector<double> Spectrum(const eng::AudioClip& c, size_t n) {
     std::vector<std::complex<double>> a(n);
-    for (size_t i = 0; i < n && i < c.samples.size(); ++i) {
+    for (size_t i = 0; i < n && i < c.data().size(); ++i) {
         double w = 0.5 - 0.5 * std::cos(2 * std::numbers::pi * static_cast<double>(i) /
                                         static_cast<double>(n - 1));
-        a[i] = c.samples[i] / kFullScale * w;
+        a[i] = c.data()[i] / kFullScale * w;
     }
     for (size_t i = 1, j = 0; i < n; ++i) {
         size_t bit = n >> 1;
@@ -156,7 +156,7 @@ TEST(SoundBank, EveryClipIsNamedAfterItsAccessorAndHasSound) {
     for (const ClipRef& c : bank.All()) {
         ASSERT_TRUE(c);
         EXPECT_TRUE(names.insert(c->name).second) << "two clips named " << c->name;
-        EXPECT_FALSE(c->samples.empty()) << c->name;
+        EXPECT_FALSE(c->data().empty()) << c->name;
         // Audible, yet clear of full scale: nothing was clipped flat against the rails.
         double peak = Peak(*c);
         EXPECT_GT(peak, 0.3 * kFullScale) << c->name;
@@ -184,14 +184,14 @@ TEST(SoundBank, BuildsTheSameSamplesWithoutTouchingTheGameRandomSequence) {
     for (size_t i = 0; i < a.size(); ++i) {
         EXPECT_NE(a[i].get(), b[i].get());
         EXPECT_EQ(a[i]->name, b[i]->name);
-        EXPECT_TRUE(a[i]->samples == b[i]->samples) << a[i]->name << " differs between two builds";
+        EXPECT_TRUE(a[i]->data() == b[i]->data()) << a[i]->name << " differs between two builds";
     }
 }
 
 TEST(SoundBank, OneShotsStartAndEndInSilenceAndMusicLoopsSeamlessly) {
     const double quiet = 0.01 * kFullScale;
     for (const ClipRef& c : SoundBank::Get().All()) {
-        const auto& s = c->samples;
+        const auto& s = c->data();
         if (!IsMusic(c)) {
             EXPECT_LT(std::abs(s.front()), quiet) << c->name << " starts with a click";
             EXPECT_LT(std::abs(s.back()), quiet) << c->name << " ends with a click";
@@ -240,8 +240,8 @@ TEST(SoundBank, ImpactsSitWhereTheirMaterialsSound) {
     for (const ClipRef& c : bank.ballImpactFloor()) {
         size_t cut = static_cast<size_t>(0.2 * kRate);
         double early = 0, late = 0;
-        for (size_t i = 0; i < c->samples.size(); ++i)
-            (i < cut ? early : late) += static_cast<double>(c->samples[i]) * c->samples[i];
+        for (size_t i = 0; i < c->data().size(); ++i)
+            (i < cut ? early : late) += static_cast<double>(c->data()[i]) * c->data()[i];
         EXPECT_GT(early, 20 * late) << c->name;
     }
 }
@@ -267,4 +267,19 @@ TEST(SoundBank, CheersGrowLouderWithTheStreak) {
         EXPECT_GT(Rms(*cheers[i]), Rms(*cheers[i - 1])) << cheers[i]->name;
         EXPECT_GT(cheers[i]->length(), cheers[i - 1]->length()) << cheers[i]->name;
     }
+}
+
+TEST(SoundBank, ClipsAreMadeWhenFirstPlayedAndMusicNeverForTheSilentBackend) {
+    eng::AudioBackend::Install(nullptr);  // the silent backend
+    SoundBank bank;
+    for (const ClipRef& c : bank.All()) EXPECT_FALSE(c->made()) << c->name << " was made before any use";
+    eng::SilentAudio silent;
+    silent.Play(bank.bmgMain(), 1.f, true);  // a loop: its length is never needed
+    EXPECT_FALSE(bank.bmgMain()->made());
+    silent.Play(bank.button(), 1.f, false);  // a one-shot: made on the spot
+    EXPECT_TRUE(bank.button()->made());
+    EXPECT_FALSE(bank.button()->data().empty());
+    EXPECT_FALSE(bank.countDown()->made()) << "only the clip played is made";
+    // Made on the spot or ahead, a clip holds the same samples as the run's bank.
+    EXPECT_TRUE(bank.button()->data() == SoundBank::Get().button()->data());
 }

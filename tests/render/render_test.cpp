@@ -47,6 +47,7 @@ protected:
             o.width = 270;
             o.height = 480;
             o.hidden = true;
+            o.samples = 0;  // no multisampling: two pictures of the same UI compare exactly
             return MakeWindowFrontend(o, &error_).release();
         }();
         return f;
@@ -201,6 +202,83 @@ TEST_F(RenderTest, ChangedVerticesAreUploadedAgain) {
     ++cloth->version;
     Present();
     EXPECT_EQ(r->stats().uploads, 1);
+}
+
+TEST_F(RenderTest, AMeshUploadLeavesTheNextDrawsAlone) {
+    // A net behind the camera re-uploads its vertices in the frames it moves. Its
+    // positions read, as canvas vertices, like a triangle over the whole screen;
+    // no shadow caster or particle draws between the upload and the HUD's first quad.
+    BuildScene();
+    sphere_->GetComponent<MeshRenderer>()->castShadow = false;
+    auto cloth = std::make_shared<Mesh>();
+    cloth->positions = {{-10, -10, 0}, {3000, -10, 0}, {-10, 3000, 0}};
+    cloth->normals.assign(3, Vec3(0, 0, 1));
+    cloth->uvs.assign(3, Vec2(1));
+    cloth->indices = {0, 1, 2};
+    MeshObject("Net", cloth, MakeMaterial("cloth", Color::White()), {0, 1.6f, -60});
+    auto* bar = GameObject::Create("TopBar", GameObject::Find("Canvas")->transform());
+    bar->transform()->SetAsFirstSibling();
+    auto* rt = bar->AddComponent<RectTransform>();
+    rt->anchorMin = {0, 1};
+    rt->anchorMax = {1, 1};
+    rt->SetRect({0, -40}, {0, 80});
+    bar->AddComponent<Image>()->color = {0.1f, 0.1f, 0.1f, 0.6f};
+
+    Present();
+    Present();
+    ASSERT_EQ(front_->renderer()->stats().uploads, 0);
+    std::vector<uint8_t> still = px_;
+    cloth->positions[0].x -= 1;
+    ++cloth->version;
+    Present();
+    ASSERT_EQ(front_->renderer()->stats().uploads, 1);
+    Vec4 r = rt->CanvasRect();
+    Vec2 hud = Canvas::CanvasToScreen({r.x + r.z * 0.5f, r.y + r.w * 0.5f});
+    size_t changed = 0;
+    for (size_t i = 0; i < px_.size(); ++i) changed += px_[i] != still[i];
+    EXPECT_EQ(changed, 0u) << "the frame where the net moved differs; the HUD bar reads "
+                           << At(hud.x, hud.y).r << "," << At(hud.x, hud.y).g << ","
+                           << At(hud.x, hud.y).b;
+    Rgb bar1 = At(hud.x, hud.y), sky = At(w_ * 0.5f, h_ * 0.7f);
+    EXPECT_LT(bar1.r, 60);
+    EXPECT_NEAR(sky.b, 0.2 * 255, 30) << "the sky under no UI stays the camera's background";
+}
+
+TEST_F(RenderTest, ASceneDrawnBelowTheWindowsResolutionLeavesTheUiSharp) {
+    BuildScene();
+    Present();
+    std::vector<uint8_t> full = px_;
+    // The 3D scene at half the window's size, scaled up; the UI at the window's.
+    Screen::sceneWidth = w_ / 2;
+    Screen::sceneHeight = h_ / 2;
+    Present();
+    Screen::sceneWidth = Screen::sceneHeight = 0;
+    ASSERT_EQ(px_.size(), full.size());
+
+    // The title over the plain sky: its glyphs are the same pixels as before.
+    Vec4 tr = text_->GetComponent<RectTransform>()->CanvasRect();
+    Vec2 a = Canvas::CanvasToScreen({tr.x, tr.y}), b = Canvas::CanvasToScreen({tr.x + tr.z, tr.y + tr.w});
+    size_t differ = 0, inked = 0;
+    int maxDiff = 0;
+    for (int y = static_cast<int>(a.y); y < static_cast<int>(b.y); ++y)
+        for (int x = static_cast<int>(a.x); x < static_cast<int>(b.x); ++x) {
+            size_t i = (static_cast<size_t>(h_ - 1 - y) * w_ + x) * 4;
+            int d = std::max({std::abs(full[i] - px_[i]), std::abs(full[i + 1] - px_[i + 1]),
+                              std::abs(full[i + 2] - px_[i + 2])});
+            maxDiff = std::max(maxDiff, d);
+            differ += d > 0;
+            inked += px_[i] > 230 && px_[i + 1] > 230 && px_[i + 2] > 230;
+        }
+    EXPECT_GT(inked, 40u);
+    EXPECT_EQ(differ, 0u) << "text drawn at the scene's resolution would be blurred (up to " << maxDiff
+                          << " off)";
+    // The scene fills the window and the ball stays where the camera puts it.
+    Vec3 s = camera_->WorldToScreenPoint(sphere_->transform()->position(), static_cast<float>(w_),
+                                         static_cast<float>(h_));
+    Rgb ball = At(s.x, s.y);
+    EXPECT_GT(ball.r, 120);
+    EXPECT_GT(ball.r, 2 * ball.g);
+    EXPECT_NEAR(At(w_ * 0.5f, h_ - 2.f).b, 0.2 * 255, 25) << "the sky reaches the top edge";
 }
 
 TEST_F(RenderTest, ParticlesAndFilledImagesDraw) {

@@ -18,6 +18,7 @@
 
 #include "balance.h"
 #include "platform/core/log.h"
+#include "platform/physics/cloth.h"
 #include "scenes/competitor_lab.h"
 #include "scenes/shot_lab.h"
 #include "shooting/shot_analysis.h"
@@ -25,11 +26,11 @@
 namespace {
 
 const char* kUsage =
-    "usage: swish-lab throw --distance D [--angle A] [--yaw PSI] [--seed N] [--triggers]\n"
-    "       swish-lab sweep --distances FROM:TO:COUNT --yaws FROM:TO:COUNT [--angle A] [--seed N] [--triggers]\n"
+    "usage: swish-lab throw --distance D [--angle A] [--yaw PSI] [--seed N] [--triggers] [--cloth]\n"
+    "       swish-lab sweep --distances FROM:TO:COUNT --yaws FROM:TO:COUNT [--angle A] [--seed N] [--triggers] [--cloth]\n"
     "       swish-lab competitor --offset DEG --distances FROM:TO:COUNT --shots N [--seed N]\n"
     "       swish-lab balance --mode MODE --games N --skill S [--jobs J] [--seed N] [--histogram PNG]\n"
-    "--triggers adds the trigger volumes each ball entered to its line.\n"
+    "--triggers adds the trigger volumes each ball entered to its line; --cloth simulates the net too.\n"
     "competitor throws with the computer competitor's shooter and prints one line per distance.\n"
     "balance plays N headless bot games of an --autoplay MODE (J at once, default: the cores) and prints\n"
     "the mean and 10th/50th/90th percentiles of score, goals, coins paid and coins per minute;\n"
@@ -140,6 +141,10 @@ int Run(int argc, char** argv) {
             triggers = true;
             continue;
         }
+        if (k == "--cloth") {
+            eng::Cloth::simulated = true;
+            continue;
+        }
         bool ok = false;
         for (auto& n : known) ok = ok || n == k;
         if (!ok) throw BadArgs{"unknown option \"" + k + "\" for " + cmd};
@@ -223,6 +228,8 @@ int Run(int argc, char** argv) {
 
 int main(int argc, char** argv) {
     eng::Log::SetLevel(eng::Log::Level::Error);
+    // The net never pushes a ball, so a shot's outcome is the same without it.
+    eng::Cloth::simulated = false;
     try {
         return Run(argc, argv);
     } catch (const BadArgs& e) {

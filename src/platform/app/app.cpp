@@ -25,6 +25,7 @@
 #include "platform/core/random.h"
 #include "platform/core/time.h"
 #include "platform/input/input.h"
+#include "platform/physics/cloth.h"
 #include "platform/services/automation.h"
 #include "platform/store/store.h"
 #include "platform/ui/ui_dump.h"
@@ -332,6 +333,7 @@ int App::Run() {
         fo.width = opts_.width;
         fo.height = opts_.height;
         fo.hidden = opts_.headless;
+        fo.samples = opts_.msaa;
         std::string err;
         front_ = MakeWindowFrontend(fo, &err);
         if (!front_ && !opts_.headless) {
@@ -340,6 +342,8 @@ int App::Run() {
         }
         if (!front_) Log::Warning("no offscreen renderer (" + err + "); screenshots will fail");
     }
+    // The net is only looked at: without anything to draw it, it does not move.
+    Cloth::simulated = front_ != nullptr || opts_.cloth;
 #if __has_include("platform/audio_sdl/mixer_audio.h")
     if (!opts_.headless) {
         std::string aerr;

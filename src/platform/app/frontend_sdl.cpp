@@ -5,7 +5,9 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "platform/app/frontend.h"
@@ -28,6 +30,38 @@ namespace eng {
 
 namespace {
 
+// Multisampling costs a software rasteriser nearly its whole frame at 4x; it
+// gets 2x, a GPU 4x.
+int AffordableSamples() {
+    const char* r = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    std::string name = r ? r : "";
+    for (const char* soft : {"llvmpipe", "softpipe", "SWR", "Software Rasterizer"})
+        if (name.find(soft) != std::string::npos) return 2;
+    return 4;
+}
+
+// A framebuffer with a colour and a depth buffer of `samples` (0 = plain).
+bool MakeTarget(unsigned* fbo, unsigned* color, unsigned* depth, int samples, int w, int h) {
+    glGenFramebuffers(1, fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, *fbo);
+    glGenRenderbuffers(1, color);
+    glBindRenderbuffer(GL_RENDERBUFFER, *color);
+    if (samples > 0)
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, w, h);
+    else
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, *color);
+    glGenRenderbuffers(1, depth);
+    glBindRenderbuffer(GL_RENDERBUFFER, *depth);
+    if (samples > 0)
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH24_STENCIL8, w, h);
+    else
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, w, h);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
+                              *depth);
+    return glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+}
+
 class SdlFrontend final : public Frontend {
 public:
     ~SdlFrontend() override;
@@ -42,6 +76,8 @@ private:
     void UpdateScreenSize();
     void EnsureTargets(int w, int h);
     void FreeTargets();
+    void EnsureSceneTargets(int w, int h);
+    void FreeSceneTargets();
     Vec2 ToScreen(float windowX, float windowY) const;
 
     SDL_Window* window_ = nullptr;
@@ -55,6 +91,10 @@ private:
     unsigned msFbo_ = 0, msColor_ = 0, msDepth_ = 0;
     unsigned fbo_ = 0, color_ = 0, depth_ = 0;
     int targetW_ = 0, targetH_ = 0;
+    // The 3D scene's own targets when it is drawn below the window's resolution.
+    unsigned sceneMsFbo_ = 0, sceneMsColor_ = 0, sceneMsDepth_ = 0;
+    unsigned sceneFbo_ = 0, sceneColor_ = 0, sceneDepth_ = 0;
+    int sceneW_ = 0, sceneH_ = 0;
     bool presented_ = false;
     // The primary pointer: the mouse, or the first finger down until it lifts.
     bool mouseDown_ = false;
@@ -95,7 +135,8 @@ bool SdlFrontend::Open(const FrontendOptions& o, std::string* error) {
     }
     SDL_GL_MakeCurrent(window_, gl_);
     SDL_GL_SetSwapInterval(o.hidden ? 0 : 1);
-    if (const char* s = std::getenv("SWISH_MSAA")) samples_ = std::clamp(std::atoi(s), 0, 16);
+    samples_ = o.samples >= 0 ? std::clamp(o.samples, 0, 16) : AffordableSamples();
+    if (const char* s = std::getenv("SWISH_MSAA"); s && o.samples < 0) samples_ = std::clamp(std::atoi(s), 0, 16);
     renderer_ = std::make_unique<render::Renderer>();
     if (!renderer_->Init(error)) return false;
     UpdateScreenSize();
@@ -112,6 +153,7 @@ SdlFrontend::~SdlFrontend() {
         SDL_GL_MakeCurrent(window_, gl_);
         renderer_.reset();
         FreeTargets();
+        FreeSceneTargets();
         SDL_GL_DeleteContext(gl_);
     }
     if (window_) SDL_DestroyWindow(window_);
@@ -231,24 +273,7 @@ void SdlFrontend::EnsureTargets(int w, int h) {
     if (w == targetW_ && h == targetH_ && fbo_) return;
     FreeTargets();
     auto make = [&](unsigned* fbo, unsigned* color, unsigned* depth, int samples) {
-        glGenFramebuffers(1, fbo);
-        glBindFramebuffer(GL_FRAMEBUFFER, *fbo);
-        glGenRenderbuffers(1, color);
-        glBindRenderbuffer(GL_RENDERBUFFER, *color);
-        if (samples > 0)
-            glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, w, h);
-        else
-            glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, *color);
-        glGenRenderbuffers(1, depth);
-        glBindRenderbuffer(GL_RENDERBUFFER, *depth);
-        if (samples > 0)
-            glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH24_STENCIL8, w, h);
-        else
-            glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, w, h);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
-                                  *depth);
-        return glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        return MakeTarget(fbo, color, depth, samples, w, h);
     };
     make(&fbo_, &color_, &depth_, 0);
     if (samples_ > 0 && !make(&msFbo_, &msColor_, &msDepth_, samples_)) {
@@ -264,16 +289,63 @@ void SdlFrontend::EnsureTargets(int w, int h) {
     targetH_ = h;
 }
 
+void SdlFrontend::FreeSceneTargets() {
+    unsigned fbos[] = {sceneMsFbo_, sceneFbo_};
+    glDeleteFramebuffers(2, fbos);
+    unsigned rbs[] = {sceneMsColor_, sceneMsDepth_, sceneColor_, sceneDepth_};
+    glDeleteRenderbuffers(4, rbs);
+    sceneMsFbo_ = sceneMsColor_ = sceneMsDepth_ = sceneFbo_ = sceneColor_ = sceneDepth_ = 0;
+    sceneW_ = sceneH_ = 0;
+}
+
+void SdlFrontend::EnsureSceneTargets(int w, int h) {
+    if (w == sceneW_ && h == sceneH_ && sceneFbo_) return;
+    FreeSceneTargets();
+    MakeTarget(&sceneFbo_, &sceneColor_, &sceneDepth_, 0, w, h);
+    if (samples_ > 0 && !MakeTarget(&sceneMsFbo_, &sceneMsColor_, &sceneMsDepth_, samples_, w, h)) {
+        unsigned f = sceneMsFbo_;
+        glDeleteFramebuffers(1, &f);
+        unsigned rbs[] = {sceneMsColor_, sceneMsDepth_};
+        glDeleteRenderbuffers(2, rbs);
+        sceneMsFbo_ = sceneMsColor_ = sceneMsDepth_ = 0;
+    }
+    sceneW_ = w;
+    sceneH_ = h;
+}
+
 void SdlFrontend::Present() {
     SDL_GL_MakeCurrent(window_, gl_);
     int w = std::max(Screen::width, 1), h = std::max(Screen::height, 1);
     EnsureTargets(w, h);
-    glBindFramebuffer(GL_FRAMEBUFFER, msFbo_ ? msFbo_ : fbo_);
-    renderer_->Render(w, h);
-    if (msFbo_) {
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, msFbo_);
+    int sw = Screen::sceneWidth, sh = Screen::sceneHeight;
+    // Only a smaller picture of the window's own shape is scaled up (after a resize to
+    // another shape the scene is drawn at the window's size until a new resolution comes).
+    float aspect = static_cast<float>(w) / static_cast<float>(h);
+    bool sameShape = sh > 0 && std::fabs(static_cast<float>(sw) / static_cast<float>(sh) / aspect - 1.f) < 0.02f;
+    if (sw > 0 && sh > 0 && sw < w && sh < h && sameShape) {
+        // The 3D scene at the design resolution, scaled up; the UI on top at the
+        // window's, so its text stays sharp.
+        EnsureSceneTargets(sw, sh);
+        glBindFramebuffer(GL_FRAMEBUFFER, sceneMsFbo_ ? sceneMsFbo_ : sceneFbo_);
+        renderer_->RenderScene(sw, sh);
+        if (sceneMsFbo_) {
+            glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneMsFbo_);
+            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, sceneFbo_);
+            glBlitFramebuffer(0, 0, sw, sh, 0, 0, sw, sh, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        }
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneFbo_);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, fbo_);
-        glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        glBlitFramebuffer(0, 0, sw, sh, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+        glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+        renderer_->RenderUi(w, h);
+    } else {
+        glBindFramebuffer(GL_FRAMEBUFFER, msFbo_ ? msFbo_ : fbo_);
+        renderer_->Render(w, h);
+        if (msFbo_) {
+            glBindFramebuffer(GL_READ_FRAMEBUFFER, msFbo_);
+            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, fbo_);
+            glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        }
     }
     presented_ = true;
     if (!hidden_) {

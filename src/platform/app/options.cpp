@@ -31,7 +31,7 @@ std::string UsageText() {
            "             [--frames N | --seconds S] [--script FILE] [--autoplay MODE] [--play MODE]\n"
            "             [--screenshot PATH] [--dump-ui PATH] [--bridge-log PATH] [--analytics-log PATH]\n"
            "             [--native none|desktop] [--friends FILE] [--bot-skill 0..1] [--bot-max-shots N]\n"
-           "             [--record FILE] [--summary]\n";
+           "             [--record FILE] [--summary] [--msaa 0|2|4|8] [--cloth]\n";
 }
 
 std::optional<AppOptions> ParseArgs(int argc, char** argv, std::string* error) {
@@ -50,11 +50,12 @@ std::optional<AppOptions> ParseArgs(int argc, char** argv, std::string* error) {
         std::string v;
         if (a == "--headless") o.headless = true;
         else if (a == "--summary") o.summary = true;
+        else if (a == "--cloth") o.cloth = true;
         else if (a == "--help" || a == "-h") o.help = true;
         else if (a == "--profile" || a == "--scene" || a == "--script" || a == "--autoplay" || a == "--play" ||
                  a == "--screenshot" || a == "--dump-ui" || a == "--bridge-log" || a == "--analytics-log" ||
                  a == "--native" || a == "--friends" || a == "--bot-skill" || a == "--bot-max-shots" || a == "--record" ||
-                 a == "--seed" || a == "--size" || a == "--frames" || a == "--seconds") {
+                 a == "--seed" || a == "--size" || a == "--frames" || a == "--seconds" || a == "--msaa") {
             if (!value(&v) || v.empty()) return fail(a + " needs a value");
             if (a == "--profile") o.profile = v;
             else if (a == "--scene") o.scene = v;
@@ -91,6 +92,11 @@ std::optional<AppOptions> ParseArgs(int argc, char** argv, std::string* error) {
                     return fail("--size takes WxH with each side 64..8192, not '" + v + "'");
                 o.width = static_cast<int>(w);
                 o.height = static_cast<int>(h);
+            } else if (a == "--msaa") {
+                long long n;
+                if (!ParseInt(v, &n) || (n != 0 && n != 2 && n != 4 && n != 8))
+                    return fail("--msaa takes 0, 2, 4 or 8, not '" + v + "'");
+                o.msaa = static_cast<int>(n);
             } else if (a == "--frames") {
                 long long n;
                 if (!ParseInt(v, &n) || n < 0) return fail("--frames takes a non-negative integer, not '" + v + "'");

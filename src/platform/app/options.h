@@ -26,6 +26,8 @@ struct AppOptions {
     std::string native;  // "none" | "desktop"; empty = by mode
     std::string friends;  // JSON file of the desktop native side's friends answers
     std::optional<float> botSkill;  // 0..1
+    bool cloth = false;             // simulate the net even when nothing draws it
+    int msaa = -1;                  // samples of anti-aliasing: 0, 2, 4 or 8; -1 = what the driver affords
     std::optional<int> botMaxShots;  // throws before an autoplay bot misses on purpose
     std::string record;  // --record FILE: the run's input written as a script
     bool summary = false;  // --summary: print the game's summary line at the end

@@ -13,6 +13,33 @@ std::unique_ptr<AudioBackend>& Slot() {
 }
 }  // namespace
 
+std::shared_ptr<AudioClip> AudioClip::Lazy(std::string name, std::function<std::vector<short>()> make) {
+    auto c = std::make_shared<AudioClip>();
+    c->name = std::move(name);
+    c->deferred_ = std::make_shared<Deferred>();
+    c->deferred_->make = std::move(make);
+    return c;
+}
+
+bool AudioClip::made() const {
+    if (!deferred_) return true;
+    std::lock_guard<std::mutex> lock(deferred_->lock);
+    return deferred_->done;
+}
+
+const std::vector<short>& AudioClip::data() const {
+    if (!deferred_) return samples;
+    Deferred& d = *deferred_;
+    std::call_once(d.made, [&d] {
+        std::vector<short> s = d.make();
+        std::lock_guard<std::mutex> lock(d.lock);
+        d.samples = std::move(s);
+        d.make = nullptr;
+        d.done = true;
+    });
+    return d.samples;
+}
+
 AudioBackend& AudioBackend::Current() { return *Slot(); }
 void AudioBackend::Install(std::unique_ptr<AudioBackend> b) {
     Slot() = b ? std::move(b) : std::make_unique<SilentAudio>();
@@ -22,7 +49,9 @@ int SilentAudio::Play(const ClipRef& clip, float volume, bool loop) {
     if (!clip) return 0;
     played.push_back(clip->name);
     std::erase_if(voices_, [](const Voice& x) { return !x.loop && Time::unscaledTime >= x.endsAt; });
-    voices_.push_back({next_, clip, Time::unscaledTime + clip->length(), loop, false, volume});
+    // A loop never ends by itself, so its samples are not needed to know when:
+    // a lazy music clip is never made for the silent backend.
+    voices_.push_back({next_, clip, loop ? 0.0 : Time::unscaledTime + clip->length(), loop, false, volume});
     return next_++;
 }
 void SilentAudio::SetVolume(int voice, float v) {

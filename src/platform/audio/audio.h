@@ -2,7 +2,9 @@
 // Sound: clips (sample data made by code), sources that play them, and a
 // backend that mixes them. Headless runs use a silent backend that still keeps
 // track of what is playing, so tests can ask.
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -14,8 +16,28 @@ namespace eng {
 struct AudioClip {
     static constexpr int kRate = 22050;
     std::string name;
+    /// The samples of a clip made whole (a lazy clip keeps its own: read data()).
     std::vector<short> samples;
-    float length() const { return static_cast<float>(samples.size()) / kRate; }
+    AudioClip() = default;
+    AudioClip(std::string n, std::vector<short> s) : name(std::move(n)), samples(std::move(s)) {}
+    /// A clip whose samples are made on first use, by whichever thread asks first
+    /// (a worker preparing clips ahead, or the player on the spot).
+    static std::shared_ptr<AudioClip> Lazy(std::string name, std::function<std::vector<short>()> make);
+    /// The samples, made now if they are not yet; safe from any thread.
+    const std::vector<short>& data() const;
+    float length() const { return static_cast<float>(data().size()) / kRate; }
+    /// Whether the samples exist yet (always for a clip made whole).
+    bool made() const;
+
+private:
+    struct Deferred {
+        std::once_flag made;
+        std::function<std::vector<short>()> make;
+        std::vector<short> samples;
+        std::mutex lock;  // guards `done` for made(), which must not wait for the making
+        bool done = false;
+    };
+    std::shared_ptr<Deferred> deferred_;  // set for a lazy clip, at construction
 };
 using ClipRef = std::shared_ptr<const AudioClip>;
 
@@ -30,6 +52,8 @@ public:
     virtual void Resume(int voice) = 0;
     virtual void Stop(int voice) = 0;
     virtual bool IsPlaying(int voice) const = 0;
+    /// False for a backend that makes no sound: clips need not be made ahead for it.
+    virtual bool audible() const { return true; }
     /// Holds every voice sounding now (the app was interrupted) or lets exactly
     /// those go on; voices paused on their own stay paused.
     virtual void SetAllPaused(bool paused) = 0;
@@ -48,6 +72,7 @@ public:
     void Resume(int voice) override;
     void Stop(int voice) override;
     bool IsPlaying(int voice) const override;
+    bool audible() const override { return false; }
     void SetAllPaused(bool paused) override;
     /// True between SetAllPaused(true) and SetAllPaused(false) (for tests).
     bool allPaused = false;

@@ -44,7 +44,7 @@ public:
     }
 
     int Play(const ClipRef& clip, float volume, bool loop) override {
-        if (!clip || clip->samples.empty()) return 0;
+        if (!clip || clip->data().empty()) return 0;
         Mix_Chunk* chunk = ChunkFor(clip);
         if (!chunk) return 0;
         int ch = FreeChannel();
@@ -169,11 +169,11 @@ private:
         if (SDL_BuildAudioCVT(&cvt, AUDIO_S16SYS, 1, AudioClip::kRate, format_,
                               static_cast<Uint8>(outChannels_), rate_) < 0)
             return nullptr;
-        const size_t bytes = clip->samples.size() * sizeof(short);
+        const size_t bytes = clip->data().size() * sizeof(short);
         Converted conv;
         conv.clip = clip;
         conv.pcm.resize(bytes * static_cast<size_t>(std::max(cvt.len_mult, 1)));
-        std::memcpy(conv.pcm.data(), clip->samples.data(), bytes);
+        std::memcpy(conv.pcm.data(), clip->data().data(), bytes);
         cvt.len = static_cast<int>(bytes);
         if (cvt.needed) {
             cvt.buf = conv.pcm.data();

@@ -80,7 +80,7 @@ void Engine::RefreshActive(GameObject* go) {
 
 void Engine::Activate(GameObject* go) {
     if (go->destroyPending() || !go->activeInHierarchy() || go->wasActive_) return;
-    go->wasActive_ = true;
+    SetWasActive(go, true);
     for (size_t i = 0; i < go->components_.size(); ++i) {
         Component* c = go->components_[i].get();
         if (c->destroyPending_) continue;
@@ -104,7 +104,7 @@ void Engine::Deactivate(GameObject* go) {
     if (!go->wasActive_) return;
     auto kids = go->transform()->children();
     for (auto* k : kids) Deactivate(k->gameObject());
-    go->wasActive_ = false;
+    SetWasActive(go, false);
     for (size_t i = 0; i < go->components_.size(); ++i) {
         Component* c = go->components_[i].get();
         if (c->enabledNotified_) {
@@ -129,15 +129,45 @@ void Engine::RunStarts() {
     }
 }
 
-void Engine::ForEachComponent(const std::function<void(Component*)>& fn) {
-    std::vector<Component*> list;
-    for (auto* go : AllGameObjects()) {
-        if (!go->wasActive_) continue;
-        for (auto& c : go->components_) list.push_back(c.get());
+void Engine::SetWasActive(GameObject* go, bool active) {
+    // The first change in a phase remembers what the phase began with.
+    if (go->changedInPhase_ != phaseSerial_) {
+        go->changedInPhase_ = phaseSerial_;
+        go->activeAtPhaseStart_ = go->wasActive_;
     }
-    // Destruction is deferred to the end of the frame, so these stay valid.
-    for (auto* c : list)
-        if (c->started_ && c->enabledNotified_ && !c->destroyPending_ && c->owner_->wasActive_) fn(c);
+    go->wasActive_ = active;
+}
+
+template <class F>
+void Engine::RunPhase(Phase p, F&& fn) {
+    std::vector<Component*>& cached = phaseLists_[p];
+    if (phaseBuiltAt_[p] != structure_) {
+        cached.clear();
+        const unsigned bit = 1u << p;
+        for (auto* go : AllGameObjects())
+            for (auto& c : go->components_)
+                if (!(c->lacksPhase_ & bit)) cached.push_back(c.get());
+        phaseBuiltAt_[p] = structure_;
+    }
+    // A copy: objects made during the phase wait for the next one, and a rebuild
+    // meanwhile leaves this walk alone. Destruction waits for the end of the
+    // frame, so every pointer stays valid.
+    std::vector<Component*> list = cached;
+    ++phaseSerial_;
+    const unsigned serial = phaseSerial_;
+    const unsigned builtAt = phaseBuiltAt_[p];
+    const unsigned bit = 1u << p;
+    bool dropped = false;
+    for (auto* c : list) {
+        GameObject* go = c->owner_;
+        bool activeAtStart = go->changedInPhase_ == serial ? go->activeAtPhaseStart_ : go->wasActive_;
+        if (!activeAtStart || !c->started_ || !c->enabledNotified_ || c->destroyPending_ || !go->wasActive_)
+            continue;
+        fn(c);
+        dropped = dropped || (c->lacksPhase_ & bit);
+    }
+    if (dropped && phaseBuiltAt_[p] == builtAt)
+        std::erase_if(cached, [bit](Component* c) { return (c->lacksPhase_ & bit) != 0; });
 }
 
 int Engine::AddHook(FramePhase phase, std::function<void()> fn) {
@@ -175,7 +205,7 @@ void Engine::Frame(float realDt) {
         fixedAccumulator_ -= step;
         Time::fixedTime += step;
         RunStarts();
-        ForEachComponent([](Component* c) { c->FixedUpdate(); });
+        RunPhase(kFixed, [](Component* c) { c->FixedUpdate(); });
         for (auto& s : active_->systems_) s->FixedStep(static_cast<float>(step));
         routines::RunFixedPhase();
     }
@@ -183,10 +213,10 @@ void Engine::Frame(float realDt) {
     Time::time += Time::deltaTime;
 
     RunStarts();
-    ForEachComponent([](Component* c) { c->Update(); });
+    RunPhase(kUpdate, [](Component* c) { c->Update(); });
     routines::RunFramePhase();
     RunHooks(FramePhase::AfterUpdate);
-    ForEachComponent([](Component* c) { c->LateUpdate(); });
+    RunPhase(kLate, [](Component* c) { c->LateUpdate(); });
     RunHooks(FramePhase::Render);
     routines::RunEndOfFramePhase();
     RunHooks(FramePhase::EndOfFrame);
@@ -239,9 +269,11 @@ void Engine::DestroyComponentNow(Component* c) {
             v.erase(it);
             break;
         }
+    NoteStructureChanged();
 }
 
 void Engine::DestroyNow(GameObject* go) {
+    NoteStructureChanged();
     go->destroyPending_ = true;
     // Children first on the way out.
     std::vector<GameObject*> order;
@@ -290,6 +322,7 @@ void Engine::DestroyNow(GameObject* go) {
 void Engine::MoveToScene(GameObject* root, Scene* to) {
     Scene* from = root->scene_;
     if (from == to) return;
+    NoteStructureChanged();
     std::vector<GameObject*> sub;
     std::function<void(GameObject*)> walk = [&](GameObject* g) {
         sub.push_back(g);
@@ -350,6 +383,7 @@ void Engine::DoLoad(const std::string& name) {
     for (auto* r : active_->rootObjects()) DestroyNow(r);
     FlushDestroy();
     active_ = std::make_unique<Scene>(name);
+    NoteStructureChanged();
     building_ = active_.get();
     {
         LifecycleBatch batch;
@@ -371,6 +405,8 @@ void Engine::Reset() {
     pendingLoad_.clear();
     active_ = std::make_unique<Scene>("Untitled");
     persistent_ = std::make_unique<Scene>("DontDestroyOnLoad");
+    NoteStructureChanged();
+    for (auto& l : phaseLists_) l.clear();
     building_ = nullptr;
     deferDepth_ = 0;
     fixedAccumulator_ = 0;

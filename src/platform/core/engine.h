@@ -62,11 +62,19 @@ public:
 
     /// Activation of a hierarchy changed: deliver Awake/OnEnable or OnDisable.
     void RefreshActive(GameObject* go);
+    /// Objects or components came or went, or the hierarchy's order changed:
+    /// the per-phase component lists are rebuilt before their next use.
+    void NoteStructureChanged() { ++structure_; }
 
 private:
     Engine();
     void RunStarts();
-    void ForEachComponent(const std::function<void(Component*)>& fn);
+    enum Phase { kFixed, kUpdate, kLate, kPhases };
+    /// Calls `fn` on every started, enabled component of an active object that
+    /// has the phase, in hierarchy order as it stood when the phase began.
+    template <class F>
+    void RunPhase(Phase p, F&& fn);
+    void SetWasActive(GameObject* go, bool active);
     void RunHooks(FramePhase p);
     void FlushDestroy();
     void DestroyNow(GameObject* go);
@@ -89,6 +97,12 @@ private:
     std::vector<Handle<Component>> startQueue_;
     std::vector<Handle<Object>> destroyQueue_;
     std::vector<Hook> hooks_;
+    // Per update phase: the components that have it, in hierarchy order, and
+    // the structure version the list was built at.
+    std::vector<Component*> phaseLists_[kPhases];
+    unsigned phaseBuiltAt_[kPhases] = {~0u, ~0u, ~0u};
+    unsigned structure_ = 0;
+    unsigned phaseSerial_ = 1;
     int nextHook_ = 1;
     unsigned generation_ = 0;
     double fixedAccumulator_ = 0;

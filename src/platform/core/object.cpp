@@ -73,6 +73,7 @@ int Transform::GetSiblingIndex() const {
 
 void Transform::SetSiblingIndex(int index) {
     if (!parent_) return;
+    Engine::Get().NoteStructureChanged();
     auto& v = parent_->children_;
     v.erase(std::find(v.begin(), v.end(), this));
     index = std::clamp(index, 0, static_cast<int>(v.size()));
@@ -105,6 +106,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     Vec3 wp = position();
     Quat wr = rotation();
     Vec3 ws = lossyScale();
+    Engine::Get().NoteStructureChanged();
     if (parent_) {
         auto& v = parent_->children_;
         v.erase(std::find(v.begin(), v.end(), this));
@@ -139,6 +141,7 @@ GameObject* GameObject::Create(const std::string& name, Transform* parent) {
     Scene* s = parent ? parent->gameObject()->scene() : e.targetScene();
     auto* go = new GameObject(name, s);
     s->objects_.emplace_back(go);
+    e.NoteStructureChanged();
     e.NoteCreated(go);
     if (parent) {
         go->transform_.parent_ = parent;
@@ -180,6 +183,7 @@ Component* GameObject::Attach(std::unique_ptr<Component> c) {
     raw->owner_ = this;
     components_.push_back(std::move(c));
     Engine& e = Engine::Get();
+    e.NoteStructureChanged();
     if (!e.lifecycleDeferred() && wasActive_) {
         raw->awoken_ = true;
         raw->Awake();

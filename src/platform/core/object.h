@@ -149,6 +149,10 @@ private:
     int layer_ = 0;
     bool activeSelf_ = true;
     bool wasActive_ = false;  // last hierarchy state the components were told about
+    // The hierarchy state when the current update phase began: valid while
+    // changedInPhase_ equals the engine's phase serial (see Engine::RunPhase).
+    bool activeAtPhaseStart_ = false;
+    unsigned changedInPhase_ = 0;
     Scene* scene_;
     Transform transform_;
     std::vector<std::unique_ptr<Component>> components_;
@@ -184,13 +188,15 @@ public:
     /// Stops every timed routine this component started.
     void StopAllCoroutines();
 
-    // Lifecycle.
+    // Lifecycle. The engine keeps a list per update phase of the components
+    // that have it: these base versions, reached only by a component that does
+    // not override them, take it off that list (an override never calls them).
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}
-    virtual void FixedUpdate() {}
-    virtual void Update() {}
-    virtual void LateUpdate() {}
+    virtual void FixedUpdate() { lacksPhase_ |= 1u; }
+    virtual void Update() { lacksPhase_ |= 2u; }
+    virtual void LateUpdate() { lacksPhase_ |= 4u; }
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
     // Physics callbacks, dispatched after each fixed step.
@@ -208,6 +214,7 @@ private:
     bool awoken_ = false;
     bool started_ = false;
     bool enabledNotified_ = false;  // OnEnable delivered, OnDisable not yet
+    unsigned char lacksPhase_ = 0;  // bit per update phase this component does not override
     std::vector<Connection> enabledConnections_;
 };
 

@@ -6,6 +6,8 @@ namespace eng {
 
 int Screen::width = 540;
 int Screen::height = 960;
+int Screen::sceneWidth = 0;
+int Screen::sceneHeight = 0;
 
 bool Input::down_ = false, Input::up_ = false, Input::held_ = false, Input::back_ = false;
 Vec2 Input::position_{0, 0};
@@ -43,6 +45,7 @@ void Input::BeginFrame() {
 }
 
 void Input::Reset() {
+    Screen::sceneWidth = Screen::sceneHeight = 0;
     down_ = up_ = held_ = back_ = false;
     position_ = {0, 0};
     queue_.clear();

@@ -13,6 +13,10 @@ class Screen {
 public:
     static int width;
     static int height;
+    /// The resolution the 3D scene is drawn at and scaled up from (the UI stays at
+    /// the window's); 0 = the window's own.
+    static int sceneWidth;
+    static int sceneHeight;
 };
 
 class Input {

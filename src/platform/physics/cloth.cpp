@@ -52,16 +52,21 @@ void Cloth::Simulate(float dt, const Vec3& gravity) {
     Vec3 acc = externalAcceleration + (useGravity ? gravity : Vec3(0.f));
     float keep = std::max(0.f, 1.f - damping * dt);
     Mat4 toWorld = transform()->localToWorldMatrix();
+    Vec3 lo(1e30f), hi(-1e30f);
     for (size_t i = 0; i < pos_.size(); ++i) {
         if (invMass_[i] == 0.f) {
             // Pinned particles follow the object.
             pos_[i] = prev_[i] = Vec3(toWorld * Vec4(local_[i], 1.f));
-            continue;
+        } else {
+            Vec3 v = (pos_[i] - prev_[i]) * keep;
+            prev_[i] = pos_[i];
+            pos_[i] += v + acc * dt * dt;
         }
-        Vec3 v = (pos_[i] - prev_[i]) * keep;
-        prev_[i] = pos_[i];
-        pos_[i] += v + acc * dt * dt;
+        lo = glm::min(lo, pos_[i]);
+        hi = glm::max(hi, pos_[i]);
     }
+    // The edges keep every particle within this box grown by the longest edge's
+    // stretch; a generous margin lets only colliders near the cloth take part.
     // Colliders as world-space capsules (a sphere is a capsule of length 0).
     struct Cap {
         Vec3 a, b;
@@ -77,10 +82,15 @@ void Cloth::Simulate(float dt, const Vec3& gravity) {
             c.b = s2->WorldCenter();
             c.r = std::max(c.r, s2->WorldRadius() + thickness);
         }
+        // Far from the cloth (a ball in the player's hands, on the floor): no test at all.
+        Vec3 capLo = glm::min(c.a, c.b) - Vec3(c.r), capHi = glm::max(c.a, c.b) + Vec3(c.r);
+        Vec3 margin(0.25f);
+        if (glm::any(glm::lessThan(capHi, lo - margin)) || glm::any(glm::greaterThan(capLo, hi + margin))) continue;
         caps.push_back(c);
     }
     float k = std::clamp(stretchingStiffness, 0.f, 1.f);
-    std::vector<char> pushed(pos_.size(), 0);
+    std::vector<char>& pushed = pushedMask_;
+    pushed.assign(pos_.size(), 0);
     for (int it = 0; it < std::max(1, solverIterations); ++it) {
         for (auto& e : edges_) {
             float wa = invMass_[e.a], wb = invMass_[e.b];
@@ -107,7 +117,7 @@ void Cloth::Simulate(float dt, const Vec3& gravity) {
                 pushed[i] = 1;
             }
     }
-    pushed_ = static_cast<int>(std::count(pushed.begin(), pushed.end(), 1));
+    pushed_ = caps.empty() ? 0 : static_cast<int>(std::count(pushed.begin(), pushed.end(), 1));
     WriteMesh();
 }
 

@@ -18,6 +18,11 @@ struct ClothSphereColliderPair {
 
 class Cloth : public Component {
 public:
+    /// Whether cloths step at all. Nothing else reads a cloth (it never pushes a
+    /// body), so a run that draws nothing (headless, the shot lab) turns this off
+    /// unless asked; on by default.
+    static inline bool simulated = true;
+
     /// Per mesh vertex: 0 = pinned to the object, 1 = free. Missing entries are free.
     std::vector<float> coefficients;
     /// Fraction of each edge's stretch corrected per iteration (0..1).
@@ -56,6 +61,7 @@ private:
     std::vector<Vec3> pos_, prev_, local_;
     std::vector<float> invMass_;
     std::vector<Edge> edges_;
+    std::vector<char> pushedMask_;  // kept between steps so a step allocates nothing
     int pushed_ = 0;
     bool built_ = false;
 };

@@ -319,7 +319,7 @@ void PhysicsWorld::FixedStep(float dt) {
     }
 
     for (auto& h : im.cloths)
-        if (Cloth* c = h.get())
+        if (Cloth* c = h.get(); c && Cloth::simulated)
             if (c->isActiveAndEnabled()) c->Simulate(dt, gravity_);
 
     // Gather this step's contacts per collider pair, in manifold order.

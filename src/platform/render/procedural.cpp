@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <thread>
 
 namespace eng::render {
 
@@ -188,6 +189,17 @@ Picture BallTexture() {
     return p;
 }
 
+// Runs fn(from, to) over bands of [0, rows) on up to eight threads.
+void ParallelRows(int rows, const std::function<void(int, int)>& fn) {
+    int n = std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, 8);
+    std::vector<std::thread> workers;
+    int band = (rows + n - 1) / n;
+    for (int from = band; from < rows; from += band)
+        workers.emplace_back(fn, from, std::min(rows, from + band));
+    fn(0, std::min(rows, band));
+    for (auto& t : workers) t.join();
+}
+
 // ---- ball looks -----------------------------------------------------------------------------
 // A ball's look is a pattern of two colours over its surface, with the seams in the
 // accent colour darkened. The same function paints the ball's texture (seen on the
@@ -321,7 +333,9 @@ Picture CourtTexture(Color floor, Color paint) {
     p.rgba.resize(W * H * 4);
     const Color line{0.97f, 0.97f, 0.95f, 1};
     float px = CW / W;  // metres per pixel across
-    for (int y = 0; y < H; ++y)
+    // A million pixels, each on its own: bands of rows are painted side by side.
+    ParallelRows(H, [&](int y0, int y1) {
+    for (int y = y0; y < y1; ++y)
         for (int x = 0; x < W; ++x) {
             float cx = (x + 0.5f) / W * CW, cy = (y + 0.5f) / H * CL;
             // Planks run along the court, each a little different, with grain.
@@ -379,6 +393,7 @@ Picture CourtTexture(Color floor, Color paint) {
             o[2] = static_cast<uint8_t>(std::clamp(c.b, 0.f, 1.f) * 255);
             o[3] = 255;
         }
+    });
     return p;
 }
 

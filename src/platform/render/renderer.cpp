@@ -3,10 +3,13 @@
 #include <algorithm>
 #include <initializer_list>
 #include <cmath>
+#include <future>
 #include <set>
+#include <utility>
 
 #include "platform/core/log.h"
 #include "platform/input/input.h"
+#include "platform/physics/physics.h"
 #include "platform/render/gl.h"
 #include "platform/render/procedural.h"
 #include "platform/scene/particles.h"
@@ -69,6 +72,69 @@ void main() {
     vec3 c = base.rgb * (uAmbient * hemi + uLightColor * diff) + uLightColor * spec + rim * uAmbient;
     float f = 1.0 - exp(-length(uEye - vPos) * uFog.a);
     frag = vec4(mix(c, uFog.rgb, clamp(f, 0.0, 0.6)), base.a);
+})";
+
+// Large static surfaces (the court, the stands, the crowd): what varies slowly
+// over them (diffuse, sky light, rim, fog) is lit per vertex; only the
+// highlight, which moves with the eye, is worked out per pixel.
+const char* kFlatVs = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUV;
+uniform mat4 uMVP;
+uniform mat4 uModel;
+uniform mat3 uNormalMat;
+uniform vec2 uUvScale;
+uniform vec3 uLightDir;
+uniform vec3 uLightColor;
+uniform vec3 uAmbient;
+uniform vec3 uEye;
+uniform vec4 uFog;
+out vec3 vPos;
+out vec3 vNormal;
+out vec2 vUV;
+out vec3 vLight;
+out vec3 vRim;
+out float vFog;
+void main() {
+    vPos = (uModel * vec4(aPos, 1.0)).xyz;
+    vec3 n = normalize(uNormalMat * aNormal);
+    vec3 v = normalize(uEye - vPos);
+    if (dot(n, v) < 0.0) n = -n;
+    vNormal = n;
+    vec3 l = -normalize(uLightDir);
+    float diff = max(dot(n, l), 0.0);
+    float hemi = 0.8 + 0.2 * n.y;
+    vLight = uAmbient * hemi + uLightColor * diff;
+    vRim = pow(1.0 - max(dot(n, v), 0.0), 3.0) * 0.12 * uAmbient;
+    vFog = clamp(1.0 - exp(-length(uEye - vPos) * uFog.a), 0.0, 0.6);
+    vUV = aUV * uUvScale;
+    gl_Position = uMVP * vec4(aPos, 1.0);
+})";
+
+const char* kFlatFs = R"(#version 330 core
+in vec3 vPos;
+in vec3 vNormal;
+in vec2 vUV;
+in vec3 vLight;
+in vec3 vRim;
+in float vFog;
+uniform vec4 uColor;
+uniform sampler2D uTex;
+uniform int uUseTex;
+uniform vec3 uLightDir;
+uniform vec3 uLightColor;
+uniform vec3 uEye;
+uniform float uSpec;
+uniform vec4 uFog;
+out vec4 frag;
+void main() {
+    vec4 base = uColor;
+    if (uUseTex == 1) base *= texture(uTex, vUV);
+    vec3 h = normalize(normalize(uEye - vPos) - normalize(uLightDir));
+    float spec = pow(max(dot(vNormal, h), 0.0), 40.0) * uSpec;
+    vec3 c = base.rgb * vLight + uLightColor * spec + vRim;
+    frag = vec4(mix(c, uFog.rgb, vFog), base.a);
 })";
 
 const char* kWorldVs = R"(#version 330 core
@@ -219,6 +285,10 @@ unsigned Link(const char* vs, const char* fs, std::string* error) {
     return p;
 }
 
+// Pictures that take no colours from their material: painted once, shared by name,
+// and painted ahead from the start.
+const char* const kColourFree[] = {"backboard", "crowd", "ball_seams"};
+
 std::string ColorKey(const Color& c) {
     char b[64];
     std::snprintf(b, sizeof b, "%.3f,%.3f,%.3f,%.3f", c.r, c.g, c.b, c.a);
@@ -265,6 +335,8 @@ void FloatAttributes(std::initializer_list<int> sizes) {
 
 }  // namespace
 
+std::vector<Picture> MipChain(int w, int h, const uint8_t* rgba);
+
 int Renderer::Program::U(const char* name) {
     auto it = uniforms.find(name);
     if (it != uniforms.end()) return it->second;
@@ -276,6 +348,8 @@ int Renderer::Program::U(const char* name) {
 Renderer::Renderer() = default;
 
 Renderer::~Renderer() {
+    for (auto& [k, f] : prebaked_)
+        if (f.valid()) f.wait();
     if (!ready_) return;
     for (auto& [k, g] : meshes_) {
         glDeleteVertexArrays(1, &g.vao);
@@ -298,11 +372,12 @@ Renderer::~Renderer() {
     glDeleteBuffers(1, &uiVbo_);
     glDeleteVertexArrays(1, &ptVao_);
     glDeleteBuffers(1, &ptVbo_);
-    for (Program* p : {&mesh_, &ui_, &particle_, &line_}) glDeleteProgram(p->id);
+    for (Program* p : {&mesh_, &flat_, &ui_, &particle_, &line_}) glDeleteProgram(p->id);
 }
 
 bool Renderer::Init(std::string* error) {
     if (!(mesh_.id = Link(kMeshVs, kMeshFs, error))) return false;
+    if (!(flat_.id = Link(kFlatVs, kFlatFs, error))) return false;
     if (!(ui_.id = Link(kUiVs, kUiFs, error))) return false;
     if (!(particle_.id = Link(kWorldVs, kWorldFs, error))) return false;
     if (!(line_.id = Link(kLineVs, kLineFs, error))) return false;
@@ -327,6 +402,16 @@ bool Renderer::Init(std::string* error) {
     Picture atlas = ParticleAtlas(64);
     particleTex_ = MakeTexture(atlas.width, atlas.height, atlas.rgba.data(), false, true);
 
+    // The pictures that do not depend on a material's colours are painted in the
+    // background from the start, ready before a venue first shows them.
+    for (const char* name : kColourFree)
+        prebaked_[name] = std::async(std::launch::async, [n = std::string(name)] {
+            Picture p = render::MaterialTexture(n, Color::White(), Color::White());
+            std::vector<Picture> chain;
+            if (!p.Empty()) chain = MipChain(p.width, p.height, p.rgba.data());
+            return std::make_pair(std::move(p), std::move(chain));
+        });
+
     std::string ferr;
     fontOk_ = font_.Load(kFontPath, &ferr);
     if (!fontOk_) Log::Warning("texts will not be drawn: " + ferr);
@@ -334,7 +419,51 @@ bool Renderer::Init(std::string* error) {
     return true;
 }
 
-unsigned Renderer::MakeTexture(int w, int h, const uint8_t* rgba, bool repeat, bool mipmaps) {
+// The levels below a picture, each the average of 2 x 2 texels of the one above.
+// Made here rather than by the driver: asking a software driver for them makes
+// it compile a blit path at start-up, which costs more than the averaging.
+std::vector<Picture> MipChain(int w, int h, const uint8_t* rgba) {
+    std::vector<Picture> out;
+    const uint8_t* level = rgba;
+    int lw = w, lh = h;
+    while (lw > 1 || lh > 1) {
+        Picture next;
+        next.width = std::max(1, lw / 2);
+        next.height = std::max(1, lh / 2);
+        next.rgba.assign(static_cast<size_t>(next.width) * next.height * 4, 0);
+        for (int y = 0; y < next.height; ++y) {
+            const uint8_t* r0 = level + static_cast<size_t>(std::min(2 * y, lh - 1)) * lw * 4;
+            const uint8_t* r1 = level + static_cast<size_t>(std::min(2 * y + 1, lh - 1)) * lw * 4;
+            uint8_t* o = &next.rgba[static_cast<size_t>(y) * next.width * 4];
+            for (int x = 0; x < next.width; ++x) {
+                size_t x0 = static_cast<size_t>(std::min(2 * x, lw - 1)) * 4,
+                       x1 = static_cast<size_t>(std::min(2 * x + 1, lw - 1)) * 4;
+                for (int c = 0; c < 4; ++c)
+                    o[x * 4 + c] = static_cast<uint8_t>((r0[x0 + c] + r0[x1 + c] + r1[x0 + c] + r1[x1 + c] + 2) / 4);
+            }
+        }
+        out.push_back(std::move(next));
+        level = out.back().rgba.data();
+        lw = out.back().width;
+        lh = out.back().height;
+    }
+    return out;
+}
+
+namespace {
+
+std::string MaterialKey(const Material& mat) {
+    // Pictures that hold their own colours (the court, the balls' looks) are made per
+    // colour pair; the others are shared by name.
+    for (const char* n : kColourFree)
+        if (mat.texture == n) return mat.texture;
+    return mat.texture + "|" + ColorKey(mat.color) + "|" + ColorKey(mat.secondary);
+}
+
+}  // namespace
+
+unsigned Renderer::MakeTexture(int w, int h, const uint8_t* rgba, bool repeat, bool mipmaps,
+                               const std::vector<Picture>* chain) {
     unsigned t = 0;
     glGenTextures(1, &t);
     glBindTexture(GL_TEXTURE_2D, t);
@@ -344,7 +473,16 @@ unsigned Renderer::MakeTexture(int w, int h, const uint8_t* rgba, bool repeat, b
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     if (mipmaps) {
-        glGenerateMipmap(GL_TEXTURE_2D);
+        std::vector<Picture> own;
+        if (!chain) {
+            own = MipChain(w, h, rgba);
+            chain = &own;
+        }
+        for (size_t n = 0; n < chain->size(); ++n) {
+            const Picture& l = (*chain)[n];
+            glTexImage2D(GL_TEXTURE_2D, static_cast<int>(n + 1), GL_RGBA8, l.width, l.height, 0, GL_RGBA,
+                         GL_UNSIGNED_BYTE, l.rgba.data());
+        }
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
     } else {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
@@ -354,19 +492,53 @@ unsigned Renderer::MakeTexture(int w, int h, const uint8_t* rgba, bool repeat, b
 
 unsigned Renderer::MaterialTexture(const Material& mat) {
     if (mat.texture.empty()) return 0;
-    // Pictures that hold their own colours (the court, the balls' looks) are made per
-    // colour pair; tinted textures are shared by name.
-    std::string key = !MaterialTextureTinted(mat.texture)
-                          ? mat.texture + "|" + ColorKey(mat.color) + "|" + ColorKey(mat.secondary)
-                          : mat.texture;
+    std::string key = MaterialKey(mat);
     auto it = textures_.find(key);
     if (it != textures_.end()) return it->second;
+    if (prebaked_.count(key)) {
+        BakeMaterialTextures({&mat});
+        return textures_[key];
+    }
     Picture p = render::MaterialTexture(mat.texture, mat.color, mat.secondary);
     unsigned t = p.Empty() ? 0
                            : MakeTexture(p.width, p.height, p.rgba.data(),
                                          p.repeat || mat.texture == "court_lines", true);
     textures_[key] = t;
     return t;
+}
+
+void Renderer::BakeMaterialTextures(const std::vector<const Material*>& mats) {
+    // A new venue brings several large pictures at once: they are painted side by
+    // side on worker threads, and only their upload waits for this thread.
+    struct Job {
+        std::string key;
+        bool repeat;
+        std::future<std::pair<Picture, std::vector<Picture>>> result;
+    };
+    std::vector<Job> jobs;
+    for (const Material* m : mats) {
+        if (m->texture.empty()) continue;
+        std::string key = MaterialKey(*m);
+        if (textures_.count(key) || std::any_of(jobs.begin(), jobs.end(), [&](const Job& j) { return j.key == key; }))
+            continue;
+        if (auto pre = prebaked_.find(key); pre != prebaked_.end()) {
+            jobs.push_back({key, m->texture == "court_lines", std::move(pre->second)});
+            prebaked_.erase(pre);
+            continue;
+        }
+        Material copy = *m;
+        jobs.push_back({key, copy.texture == "court_lines", std::async(std::launch::async, [copy] {
+                            Picture p = render::MaterialTexture(copy.texture, copy.color, copy.secondary);
+                            std::vector<Picture> chain;
+                            if (!p.Empty()) chain = MipChain(p.width, p.height, p.rgba.data());
+                            return std::make_pair(std::move(p), std::move(chain));
+                        })});
+    }
+    for (Job& j : jobs) {
+        auto [p, chain] = j.result.get();
+        textures_[j.key] =
+            p.Empty() ? 0 : MakeTexture(p.width, p.height, p.rgba.data(), p.repeat || j.repeat, true, &chain);
+    }
 }
 
 unsigned Renderer::SpriteTexture(const std::string& name) {
@@ -399,11 +571,11 @@ Renderer::GpuMesh* Renderer::Upload(const std::shared_ptr<Mesh>& m) {
         FloatAttributes({3, 3, 2});  // position, normal, uv
     }
     size_t n = m->positions.size();
-    scratch_.assign(n * 8, 0.f);
+    uploadVerts_.assign(n * 8, 0.f);
     float r2 = 0;
     Vec3 lo(1e30f), hi(-1e30f);
     for (size_t i = 0; i < n; ++i) {
-        float* v = &scratch_[i * 8];
+        float* v = &uploadVerts_[i * 8];
         const Vec3& p = m->positions[i];
         Vec3 nn = i < m->normals.size() ? m->normals[i] : Vec3(0, 1, 0);
         Vec2 uv = i < m->uvs.size() ? m->uvs[i] : Vec2(0);
@@ -422,11 +594,11 @@ Renderer::GpuMesh* Renderer::Upload(const std::shared_ptr<Mesh>& m) {
             idx.insert(idx.end(), {m->indices[i], m->indices[i + 1], m->indices[i + 2]});
     glBindVertexArray(g.vao);
     glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
-    auto vbytes = static_cast<GLsizeiptr>(scratch_.size() * sizeof(float));
+    auto vbytes = static_cast<GLsizeiptr>(uploadVerts_.size() * sizeof(float));
     if (n == g.vertexCount)
-        glBufferSubData(GL_ARRAY_BUFFER, 0, vbytes, scratch_.data());
+        glBufferSubData(GL_ARRAY_BUFFER, 0, vbytes, uploadVerts_.data());
     else
-        glBufferData(GL_ARRAY_BUFFER, vbytes, scratch_.data(), GL_DYNAMIC_DRAW);
+        glBufferData(GL_ARRAY_BUFFER, vbytes, uploadVerts_.data(), GL_DYNAMIC_DRAW);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
     if (idx.size() != g.indexCount || g.version == ~0u)
         glBufferData(GL_ELEMENT_ARRAY_BUFFER,
@@ -506,14 +678,26 @@ void Renderer::CollectGarbage() {
 }
 
 void Renderer::Render(int width, int height) {
+    RenderScene(width, height);
+    RenderUi(width, height);
+}
+
+void Renderer::RenderScene(int width, int height) {
     if (!ready_) return;
     ++frame_;
     stats_ = {};
+    glViewport(0, 0, std::max(width, 1), std::max(height, 1));
+    glDisable(GL_SCISSOR_TEST);
+    DrawScene(std::max(width, 1), std::max(height, 1));
+    glBindVertexArray(0);
+}
+
+void Renderer::RenderUi(int width, int height) {
+    if (!ready_) return;
     width_ = std::max(width, 1);
     height_ = std::max(height, 1);
     glViewport(0, 0, width_, height_);
     glDisable(GL_SCISSOR_TEST);
-    DrawScene(width_, height_);
     DrawUi(width_, height_);
     if (frame_ % 120 == 0) CollectGarbage();
     glBindVertexArray(0);
@@ -556,6 +740,10 @@ void Renderer::DrawScene(int width, int height) {
             groundY = c.y;
             groundFound = true;
         }
+        // A large surface that never moves (no body) and is lit takes the cheaper path.
+        Vec3 ext = g->extent * glm::abs(go->transform()->lossyScale());
+        float size = std::max({ext.x, ext.y, ext.z});
+        it.flat = mat && !mat->unlit && size > 4.f && !go->GetComponent<Rigidbody>();
         if (mat && mat->texture == "net")
             nets.push_back(it);
         else if (mat && (mat->transparent || mat->color.a < 0.999f))
@@ -565,6 +753,13 @@ void Renderer::DrawScene(int width, int height) {
         if (mr->castShadow) casters.push_back(it);
     }
 
+    std::vector<const Material*> fresh;
+    for (auto* list : {&opaque, &transparent})
+        for (auto& it : *list)
+            if (const Material* m = it.mr->material.get(); m && !m->texture.empty() && !textures_.count(MaterialKey(*m)))
+                fresh.push_back(m);
+    if (!fresh.empty()) BakeMaterialTextures(fresh);
+
     Vec3 lightDir = light ? light->transform()->forward() : glm::normalize(Vec3(0.3f, -1.f, 0.45f));
     Color lc = light ? light->color : Color{1, 0.97f, 0.9f, 1};
     float li = light ? light->intensity : 1.f;
@@ -573,35 +768,43 @@ void Renderer::DrawScene(int width, int height) {
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glDisable(GL_CULL_FACE);
-    glUseProgram(mesh_.id);
-    glUniform3f(mesh_.U("uLightDir"), lightDir.x, lightDir.y, lightDir.z);
-    glUniform3f(mesh_.U("uLightColor"), lc.r * li, lc.g * li, lc.b * li);
-    glUniform3f(mesh_.U("uAmbient"), amb.r, amb.g, amb.b);
-    glUniform3f(mesh_.U("uEye"), eye.x, eye.y, eye.z);
-    glUniform4f(mesh_.U("uFog"), bg.r, bg.g, bg.b, 0.006f);
-    glUniform1i(mesh_.U("uTex"), 0);
+    for (Program* p : {&flat_, &mesh_}) {
+        glUseProgram(p->id);
+        glUniform3f(p->U("uLightDir"), lightDir.x, lightDir.y, lightDir.z);
+        glUniform3f(p->U("uLightColor"), lc.r * li, lc.g * li, lc.b * li);
+        glUniform3f(p->U("uAmbient"), amb.r, amb.g, amb.b);
+        glUniform3f(p->U("uEye"), eye.x, eye.y, eye.z);
+        glUniform4f(p->U("uFog"), bg.r, bg.g, bg.b, 0.006f);
+        glUniform1i(p->U("uTex"), 0);
+    }
     glActiveTexture(GL_TEXTURE0);
+    Program* current = &mesh_;
 
     auto draw = [&](const DrawItem& it) {
         static const Material kDefault{"default", {0.8f, 0.8f, 0.8f, 1}, "", false,
                                        false,     {0, 0, 0, 1}};
         const Material& mat = it.mr->material ? *it.mr->material : kDefault;
+        Program& prog = it.flat ? flat_ : mesh_;
+        if (&prog != current) {
+            glUseProgram(prog.id);
+            current = &prog;
+        }
         Mat4 mvp = vp * it.model;
         glm::mat3 nm = glm::transpose(glm::inverse(glm::mat3(it.model)));
-        glUniformMatrix4fv(mesh_.U("uMVP"), 1, GL_FALSE, &mvp[0][0]);
-        glUniformMatrix4fv(mesh_.U("uModel"), 1, GL_FALSE, &it.model[0][0]);
-        glUniformMatrix3fv(mesh_.U("uNormalMat"), 1, GL_FALSE, &nm[0][0]);
+        glUniformMatrix4fv(prog.U("uMVP"), 1, GL_FALSE, &mvp[0][0]);
+        glUniformMatrix4fv(prog.U("uModel"), 1, GL_FALSE, &it.model[0][0]);
+        glUniformMatrix3fv(prog.U("uNormalMat"), 1, GL_FALSE, &nm[0][0]);
         unsigned tex = MaterialTexture(mat);
         Color c = mat.color;
         if (tex && !MaterialTextureTinted(mat.texture)) c = {1, 1, 1, mat.color.a};
-        glUniform4f(mesh_.U("uColor"), c.r, c.g, c.b, c.a);
-        glUniform1i(mesh_.U("uUseTex"), tex ? 1 : 0);
-        glUniform1i(mesh_.U("uUnlit"), mat.unlit ? 1 : 0);
+        glUniform4f(prog.U("uColor"), c.r, c.g, c.b, c.a);
+        glUniform1i(prog.U("uUseTex"), tex ? 1 : 0);
+        glUniform1i(prog.U("uUnlit"), mat.unlit ? 1 : 0);
         // Leather and painted wood shine a little; everything else barely.
         float spec = mat.texture.rfind("ball_", 0) == 0 ? 0.35f
                      : mat.texture == "court_lines" ? 0.25f
                                                     : 0.15f;
-        glUniform1f(mesh_.U("uSpec"), spec);
+        glUniform1f(prog.U("uSpec"), spec);
         // The crowd tiles: one picture per 4 x 2 m of stand, whatever the backdrop's size.
         Vec2 uvScale(1);
         if (mat.texture == "crowd") {
@@ -610,7 +813,7 @@ void Renderer::DrawScene(int width, int height) {
             uvScale = Vec2(std::max(1.f, std::round(std::max(ext.x, ext.z) / 4.f)),
                            std::max(1.f, std::round(ext.y / 2.f)));
         }
-        glUniform2f(mesh_.U("uUvScale"), uvScale.x, uvScale.y);
+        glUniform2f(prog.U("uUvScale"), uvScale.x, uvScale.y);
         glBindTexture(GL_TEXTURE_2D, tex ? tex : whiteTex_);
         glBindVertexArray(it.gpu->vao);
         glDrawElements(GL_TRIANGLES, it.gpu->count, GL_UNSIGNED_INT, nullptr);
@@ -618,12 +821,17 @@ void Renderer::DrawScene(int width, int height) {
     };
 
     glDisable(GL_BLEND);
+    // Front to back: what is hidden behind a nearer surface fails the depth test
+    // before its pixels are shaded.
+    std::stable_sort(opaque.begin(), opaque.end(),
+                     [](const DrawItem& a, const DrawItem& b) { return a.depth < b.depth; });
     for (auto& it : opaque) draw(it);
 
     DrawShadows(casters, vp, groundY);
 
     // Transparent materials back to front, without writing depth.
     glUseProgram(mesh_.id);
+    current = &mesh_;
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
@@ -653,7 +861,7 @@ void Renderer::DrawScene(int width, int height) {
 }
 
 void Renderer::FlushWorld(unsigned texture, const Mat4& vp) {
-    if (scratch_.empty()) return;
+    if (worldVerts_.empty()) return;
     glUseProgram(particle_.id);
     glUniformMatrix4fv(particle_.U("uVP"), 1, GL_FALSE, &vp[0][0]);
     glUniform1i(particle_.U("uTex"), 0);
@@ -661,10 +869,10 @@ void Renderer::FlushWorld(unsigned texture, const Mat4& vp) {
     glBindTexture(GL_TEXTURE_2D, texture);
     glBindVertexArray(ptVao_);
     glBindBuffer(GL_ARRAY_BUFFER, ptVbo_);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(scratch_.size() * sizeof(float)),
-                 scratch_.data(), GL_STREAM_DRAW);
-    glDrawArrays(GL_TRIANGLES, 0, static_cast<int>(scratch_.size() / 9));
-    scratch_.clear();
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(worldVerts_.size() * sizeof(float)),
+                 worldVerts_.data(), GL_STREAM_DRAW);
+    glDrawArrays(GL_TRIANGLES, 0, static_cast<int>(worldVerts_.size() / 9));
+    worldVerts_.clear();
 }
 
 namespace {
@@ -682,7 +890,7 @@ void Renderer::DrawShadows(const std::vector<DrawItem>& casters, const Mat4& vp,
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
-    scratch_.clear();
+    worldVerts_.clear();
     for (auto& it : casters) {
         Vec3 c = Vec3(it.model[3]);
         float h = c.y - groundY;
@@ -697,7 +905,7 @@ void Renderer::DrawShadows(const std::vector<DrawItem>& casters, const Mat4& vp,
                      {c.x + size, y, c.z - size},
                      {c.x + size, y, c.z + size},
                      {c.x - size, y, c.z + size}};
-        PushWorldQuad(scratch_, q, {0, 0, 1, 1}, {1, 1, 1, a});
+        PushWorldQuad(worldVerts_, q, {0, 0, 1, 1}, {1, 1, 1, a});
     }
     FlushWorld(shadowTex_, vp);
 }
@@ -727,7 +935,7 @@ void Renderer::DrawParticles3D(const Mat4& vp, const Vec3& right, const Vec3& up
             Vec3 rr = (right * std::cos(a) + up * std::sin(a)) * s;
             Vec3 uu = (up * std::cos(a) - right * std::sin(a)) * s;
             Vec3 q[4] = {c - rr - uu, c + rr - uu, c + rr + uu, c - rr + uu};
-            PushWorldQuad(scratch_, q, uv, ps->ColorOf(p));
+            PushWorldQuad(worldVerts_, q, uv, ps->ColorOf(p));
             ++stats_.particles;
         }
         FlushWorld(particleTex_, vp);
@@ -743,20 +951,20 @@ void Renderer::UiQuad(const Vec4& r, const Vec4& uv, Color c) {
         {x0, y0, uv.x, uv.w, c.r, c.g, c.b, c.a}, {x1, y0, uv.z, uv.w, c.r, c.g, c.b, c.a},
         {x1, y1, uv.z, uv.y, c.r, c.g, c.b, c.a}, {x0, y0, uv.x, uv.w, c.r, c.g, c.b, c.a},
         {x1, y1, uv.z, uv.y, c.r, c.g, c.b, c.a}, {x0, y1, uv.x, uv.y, c.r, c.g, c.b, c.a}};
-    for (auto& row : v) scratch_.insert(scratch_.end(), row, row + 8);
+    for (auto& row : v) uiVerts_.insert(uiVerts_.end(), row, row + 8);
 }
 
 void Renderer::FlushUi(unsigned texture, int mode) {
-    if (scratch_.empty()) return;
+    if (uiVerts_.empty()) return;
     glUniform1i(ui_.U("uMode"), mode);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, texture ? texture : whiteTex_);
     glBindVertexArray(uiVao_);
     glBindBuffer(GL_ARRAY_BUFFER, uiVbo_);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(scratch_.size() * sizeof(float)),
-                 scratch_.data(), GL_STREAM_DRAW);
-    glDrawArrays(GL_TRIANGLES, 0, static_cast<int>(scratch_.size() / 8));
-    scratch_.clear();
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(uiVerts_.size() * sizeof(float)),
+                 uiVerts_.data(), GL_STREAM_DRAW);
+    glDrawArrays(GL_TRIANGLES, 0, static_cast<int>(uiVerts_.size() / 8));
+    uiVerts_.clear();
 }
 
 void Renderer::SetScissor(const Vec4* r) {
@@ -956,7 +1164,7 @@ void Renderer::DrawUiParticles(ParticleSystem* ps, float alpha) {
         for (int k : {0, 1, 2, 0, 2, 3}) {
             Vec2 q(c.x + corner[k].x * ca - corner[k].y * sa,
                    c.y + corner[k].x * sa + corner[k].y * ca);
-            scratch_.insert(scratch_.end(),
+            uiVerts_.insert(uiVerts_.end(),
                             {q.x, q.y, uvs[k].x, uvs[k].y, col.r, col.g, col.b, col.a});
         }
         ++stats_.particles;

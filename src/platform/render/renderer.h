@@ -4,13 +4,16 @@
 // particles), then the UI canvases on top. It draws into the framebuffer that
 // is bound when Render is called; the window frontend owns that target.
 #include <cstdint>
+#include <future>
 #include <map>
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "platform/render/font.h"
+#include "platform/render/procedural.h"
 #include "platform/scene/render_data.h"
 
 namespace eng {
@@ -40,6 +43,9 @@ public:
     bool Init(std::string* error);
     /// Draws the frame into the bound framebuffer of `width` x `height` pixels.
     void Render(int width, int height);
+    /// The two halves of Render, for a scene drawn at a lower resolution than the UI.
+    void RenderScene(int width, int height);
+    void RenderUi(int width, int height);
     const FrameStats& stats() const { return stats_; }
     /// Frees GPU copies of meshes that no longer exist.
     void CollectGarbage();
@@ -70,6 +76,7 @@ private:
         GpuMesh* gpu;
         Mat4 model;
         float depth;
+        bool flat = false;  // lit by the cheaper program for large static surfaces
     };
 
     GpuMesh* Upload(const std::shared_ptr<Mesh>& m);
@@ -78,7 +85,11 @@ private:
     unsigned SpriteTexture(const std::string& name);
     /// The GPU copy of a run-time texture, uploaded on first use.
     unsigned RuntimeTexture(const std::shared_ptr<const Texture>& tex);
-    unsigned MakeTexture(int w, int h, const uint8_t* rgba, bool repeat, bool mipmaps);
+    /// `chain`: the mip levels below, when made already (else made here).
+    unsigned MakeTexture(int w, int h, const uint8_t* rgba, bool repeat, bool mipmaps,
+                         const std::vector<Picture>* chain = nullptr);
+    /// Makes the textures of these materials that do not exist yet, in parallel.
+    void BakeMaterialTextures(const std::vector<const Material*>& mats);
     void DrawScene(int width, int height);
     void DrawShadows(const std::vector<DrawItem>& casters, const Mat4& vp, float groundY);
     void DrawParticles3D(const Mat4& vp, const Vec3& camRight, const Vec3& camUp);
@@ -92,12 +103,14 @@ private:
     void SetScissor(const Vec4* canvasRect);
 
     bool ready_ = false;
-    Program mesh_, ui_, particle_, line_;
+    Program mesh_, flat_, ui_, particle_, line_;
     unsigned uiVao_ = 0, uiVbo_ = 0;  // streamed UI vertices: x y u v r g b a
     unsigned ptVao_ = 0, ptVbo_ = 0;  // streamed world quads: x y z u v r g b a
     unsigned whiteTex_ = 0, shadowTex_ = 0, particleTex_ = 0;
     std::unordered_map<const Mesh*, GpuMesh> meshes_;
     std::unordered_map<std::string, unsigned> textures_;
+    // Material pictures (and their mip levels) being painted ahead on worker threads.
+    std::unordered_map<std::string, std::future<std::pair<Picture, std::vector<Picture>>>> prebaked_;
     std::unordered_map<std::string, unsigned> sprites_;
     struct GpuTexture {
         std::weak_ptr<const Texture> source;
@@ -110,7 +123,11 @@ private:
     int width_ = 0, height_ = 0;
     float canvasScale_ = 1.f;
     FrameStats stats_;
-    std::vector<float> scratch_;
+    // Each stream has its own vertices, emptied by the draw that sends them: a mesh
+    // upload never leaks into a UI or world-quad draw, nor one draw into the next.
+    std::vector<float> uploadVerts_;  // interleaved mesh vertices on their way to a buffer
+    std::vector<float> worldVerts_;   // world quads (shadow blobs, particles) of one draw
+    std::vector<float> uiVerts_;      // canvas quads of one draw
 };
 
 }  // namespace eng::render
