@@ -177,18 +177,15 @@ void BuildSingleScreens() {
                {1.f, 1.f});
 
     g_screens.countDown = ui::Label(h, "CountDown", "3", {0, 60}, {300, 200}, 160, {1, 0.85f, 0.25f, 1});
+    g_screens.countDown->outline = ui::kTextOutline;
     g_screens.countDown->gameObject()->SetActive(false);
 
     // The points popup: rises and fades, then switches itself off.
     g_screens.popup = BuildPointsPopup(h);
 
-    auto* activeTip = ui::Label(h, "BonusActiveTip", "Bank it off the board for the bonus!", {0, -230}, {600, 40}, 26,
-                                {0.5f, 0.9f, 1, 1}, {0.5f, 1.f});
-    activeTip->gameObject()->SetActive(false);
-    auto* getTip = ui::Label(h, "BonusGetTip", "BONUS!", {0, 230}, {400, 70}, 56, {1, 0.85f, 0.2f, 1});
-    getTip->gameObject()->SetActive(false);
-    g_screens.bonusActiveTip = activeTip->gameObject();
-    g_screens.bonusGetTip = getTip->gameObject();
+    BonusTips tips = BuildBonusTips(h, -230);
+    g_screens.bonusActiveTip = tips.active;
+    g_screens.bonusGetTip = tips.got;
 
     // ---- the offer ---------------------------------------------------------------------
     eng::Animator* extra = ui::Panel(canvas, "ExtraMenu", true);
@@ -206,14 +203,16 @@ void BuildSingleScreens() {
     offer->_progressImage = gauge;
     offer->_stayTime = cfg.offerStayTime;
     eng::Handle<SingleExtraUIManager> ho = offer;
-    eng::Button* use = ui::Btn(x, "Btn_Use", "", "button_green", {0, -110}, {300, 90}, [ho] {
+    eng::Button* use = ui::Btn(x, "Btn_Use", "", "button_green", {0, -110}, {300, 90}, [ho, hm] {
+        if (hm) hm->ButtonClick();
         if (ho) ho->Use();
     });
     offer->_useImage = ui::Picture(use->transform(), "UseIcon", "icon_cash", {-70, 0}, {54, 54});
     offer->_costBg = ui::Picture(use->transform(), "CostBg", "pill", {30, 0}, {130, 56}, {0, 0, 0, 0.35f});
     offer->_costText = ui::Label(use->transform(), "CostText", "10", {30, 0}, {130, 56}, 36);
     offer->_videoImage = ui::Picture(use->transform(), "VideoIcon", "icon_video", {0, 0}, {64, 64});
-    ui::Btn(x, "Btn_NoUse", "No thanks", "button_gray", {0, -220}, {260, 70}, [ho] {
+    ui::Btn(x, "Btn_NoUse", "No thanks", "button_gray", {0, -220}, {260, 70}, [ho, hm] {
+        if (hm) hm->ButtonClick();
         if (ho) ho->NoUse();
     });
     offer->_extraTime = cfg.extraTime;
@@ -229,16 +228,20 @@ void BuildSingleScreens() {
     auto* pm = pause->gameObject()->AddComponent<SinglePauseUIManager>();
     pm->_infoTexts = StatRows(p, 220);
     eng::Handle<SinglePauseUIManager> hp = pm;
-    eng::Handle<eng::Animator> hpause = pause;
-    ui::Btn(p, "Btn_Continue", "Continue", "button_green", {0, -190}, {300, 80}, [hp, hm, hpause] {
-        if (hm) hm->OpenPanel(g_screens.mainMenu.get());
+    ui::Btn(p, "Btn_Continue", "Continue", "button_green", {0, -190}, {300, 80}, [hp, hm] {
+        if (!hm) return;
+        hm->ButtonClick();
+        hm->OpenPanel(g_screens.mainMenu.get());
         if (hp) hp->Continue();
     });
     IconButton(p, "Btn_PauseReplay", "replay", {-80, -290}, {100, 90}, [hp, hm] {
-        if (hm) hm->OpenPanel(g_screens.mainMenu.get());
+        if (!hm) return;
+        hm->ButtonClick();
+        hm->OpenPanel(g_screens.mainMenu.get());
         if (hp) hp->Replay();
     });
-    IconButton(p, "Btn_PauseHome", "home", {80, -290}, {100, 90}, [hp] {
+    IconButton(p, "Btn_PauseHome", "home", {80, -290}, {100, 90}, [hp, hm] {
+        if (hm) hm->ButtonClick();
         if (hp) hp->Home();
     });
 
@@ -266,10 +269,13 @@ void BuildSingleScreens() {
     };
     over->gameObject()->AddComponent<MoveEndHook>()->target = gm;
     IconButton(o, "Btn_Replay", "replay", {-90, -270}, {140, 100}, [hg, hm] {
-        if (hm) hm->OpenPanel(g_screens.mainMenu.get());
+        if (!hm) return;
+        hm->ButtonClick();
+        hm->OpenPanel(g_screens.mainMenu.get());
         if (hg) hg->Replay();
     });
-    IconButton(o, "Btn_Home", "home", {90, -270}, {140, 100}, [hg] {
+    IconButton(o, "Btn_Home", "home", {90, -270}, {140, 100}, [hg, hm] {
+        if (hm) hm->ButtonClick();
         if (hg) hg->Home();
     });
 }

@@ -9,6 +9,7 @@
 #include <variant>
 #include <vector>
 
+#include "platform/core/event.h"
 #include "platform/core/object.h"
 
 namespace swish {
@@ -105,8 +106,11 @@ public:
     void OnMessageGoogleUserName(const std::string& str);
     void OnMessageFacebookLogin(const std::string& str);
     void OnMessageCheckVideo(const std::string& msg);
-    /// A watched relive video: the controller relives with the amount (0 when it is not one).
+    /// The answer to a relive video: a positive amount is a watched video, and the controller
+    /// relives with it (counted only when the relive is granted); 0 tells that no video played.
     void OnMessageVideoRelive(const std::string& str);
+    /// Raised after each relive-video answer: true when a relive was granted.
+    static eng::Event<bool> EventVideoReliveAnswer;
     void OnMessageOfferReward(const std::string& str);
     void OnMessageVideoDoubleUp(const std::string& str);
 

@@ -225,7 +225,7 @@ void NewGuideController::OnGoal(GoalType type) {
         points = 3 * f;
     } else if (type == GoalType::HOOP && hoop && hoop->IsBonusShow()) {
         points = (hoop->BonusType() == HoopBonusType::SCORE ? hoop->BonusValue() + 2 : 2) * f;
-        SetShown(_bonusGetTip, true);
+        ShowBonusGetTip();
         hoop->HideBonus();
         if (_step == 7) Step();
     }

@@ -97,6 +97,9 @@ public:
     std::string text;  // may hold <color=#rrggbb>...</color> tags
     float fontSize = 28;
     Align alignment = Align::Center;
+    /// A dark rim around the glyphs that keeps a text readable over bright and busy
+    /// backgrounds; alpha 0 draws none.
+    Color outline = Color::Clear();
     /// The text without rich-text tags.
     std::string PlainText() const;
 };
