@@ -137,9 +137,14 @@ void BuildMenu() {
         eng::Image* fill = ui::Picture(track->transform(), std::string(name) + "_Fill", "pill", {0, 0}, {140, 60},
                                        {0.3f, 0.85f, 0.4f, 1});
         fill->type = eng::Image::Type::Filled;
+        // The knob rides over the track; a tap anywhere on the switch flips it.
+        eng::Image* knob = ui::Picture(track->transform(), std::string(name) + "_Knob", "circle", {0, 0}, {54, 54});
         auto* s = track->gameObject()->AddComponent<eng::Slider>();
         s->wholeNumbers = true;
+        s->flipOnTap = true;
         s->fill = fill;
+        s->handleRect = knob->GetComponent<eng::RectTransform>();
+        s->SetValueWithoutNotify(s->value());
         return s;
     };
     sp->_musicBar = sw("Slider_Music", "Music", "icon_music_on", 120);

@@ -12,6 +12,7 @@
 #include "rules/single_screens.h"
 #include "scenes/game_scene.h"
 #include "scenes/ui_kit.h"
+#include "shell/back_key.h"
 #include "shell/panel_manager.h"
 #include "shell/scene_flow.h"
 #include "shell/single_main_menu.h"
@@ -99,6 +100,24 @@ std::vector<eng::Handle<eng::Text>> StatRows(eng::Transform* parent, float top) 
     return out;
 }
 
+// The back key in a game: closes a dialog, else closes the pause screen, else
+// pauses a game in play (the HUD is the open screen).
+class SingleBackKey : public eng::Component {
+public:
+    eng::Handle<PanelManager> menu;
+    eng::Handle<eng::Button> pause, resume;
+
+    void Update() override {
+        if (!eng::Input::GetBackDown() || CloseTopDialog() || !menu) return;
+        eng::Animator* open = menu->m_Open.get();
+        if (open && open == g_screens.pauseMenu.get()) {
+            if (resume) resume->Press();
+        } else if (open && open == g_screens.mainMenu.get()) {
+            if (pause) pause->Press();
+        }
+    }
+};
+
 }  // namespace
 
 const SingleModeConfig& SingleModeSettings() {
@@ -167,7 +186,7 @@ void BuildSingleScreens() {
 
     // Pause button, top right.
     eng::Handle<PanelManager> hm = mgr;
-    IconButton(h, "Btn_Pause", "pause", {-20, -20}, {80, 80},
+    eng::Button* pauseButton = IconButton(h, "Btn_Pause", "pause", {-20, -20}, {80, 80},
                [hm] {
                    if (hm && g_screens.pauseMenu) {
                        hm->ButtonClick();
@@ -228,12 +247,16 @@ void BuildSingleScreens() {
     auto* pm = pause->gameObject()->AddComponent<SinglePauseUIManager>();
     pm->_infoTexts = StatRows(p, 220);
     eng::Handle<SinglePauseUIManager> hp = pm;
-    ui::Btn(p, "Btn_Continue", "Continue", "button_green", {0, -190}, {300, 80}, [hp, hm] {
+    eng::Button* resume = ui::Btn(p, "Btn_Continue", "Continue", "button_green", {0, -190}, {300, 80}, [hp, hm] {
         if (!hm) return;
         hm->ButtonClick();
         hm->OpenPanel(g_screens.mainMenu.get());
         if (hp) hp->Continue();
     });
+    auto* back = mgr->gameObject()->AddComponent<SingleBackKey>();
+    back->menu = mgr;
+    back->pause = pauseButton;
+    back->resume = resume;
     IconButton(p, "Btn_PauseReplay", "replay", {-80, -290}, {100, 90}, [hp, hm] {
         if (!hm) return;
         hm->ButtonClick();

@@ -141,8 +141,13 @@ public:
     /// Moves the slider without raising onValueChanged (showing a stored setting).
     void SetValueWithoutNotify(float v);
     Handle<Image> fill;
+    /// The knob: placed along the slider's width at the value (optional).
+    Handle<RectTransform> handleRect;
+    /// A switch: a tap anywhere on it flips between the two ends instead of sliding there.
+    bool flipOnTap = false;
 
 private:
+    void ShowValue();
     float value_ = 0;
 };
 
