@@ -6,6 +6,7 @@
 #include "scenes/ui_kit.h"
 #include "shooting/hoop_core.h"
 #include "shooting/shoot_base.h"
+#include "shooting/sound_controller.h"
 
 namespace swish {
 
@@ -39,6 +40,8 @@ void PracticeController::Start() {
     _shooter->Init();
     _shooter->ResetPos(_spot, PositionDirection::CENTER);
     Refresh();
+    // The in-game music, as a game has it (paused when the music switch is off).
+    if (GameBMGController::share) GameBMGController::share->PlayInGame();
     EventGameStart.Raise(true);
 }
 
