@@ -34,9 +34,10 @@ const Color kGold{1.f, 0.84f, 0.25f, 1.f};
 eng::Animator* Page(eng::Transform* canvas, const std::string& name, const std::string& title,
                     eng::Handle<PanelManager> mgr, eng::Handle<eng::Animator>* mainPanel) {
     eng::Animator* a = ui::Panel(canvas, name, false);
-    ui::Frame(a->transform(), name + "_Frame", {0, -20}, {580, 820});
-    ui::Label(a->transform(), name + "_Title", title, {0, 350}, {520, 70}, 50, kGold);
-    ui::Btn(a->transform(), name + "_Back", "Back", "button_gray", {0, -370}, {240, 76}, [mgr, mainPanel] {
+    // Kept clear of the bottom edge, where the banner ad shows on every screen shape.
+    ui::Frame(a->transform(), name + "_Frame", {0, 15}, {580, 810});
+    ui::Label(a->transform(), name + "_Title", title, {0, 365}, {520, 70}, 50, kGold);
+    ui::Btn(a->transform(), name + "_Back", "Back", "button_gray", {0, -340}, {240, 76}, [mgr, mainPanel] {
         if (!mgr) return;
         mgr->ButtonClick();
         mgr->OpenPanel(mainPanel->get());
@@ -110,7 +111,7 @@ void BuildMenu() {
                  {SingleType::NOT_MISS, "Btn_Mode_NotMiss", "Not Miss", "button_red"},
                  {SingleType::TIME_ATTACK, "Btn_Mode_TimeAttack", "Time Attack", "button_blue"},
                  {SingleType::THREE_POINT, "Btn_Mode_ThreePoint", "Three Point", "button_purple"}};
-    float y = 230;
+    float y = 240;
     for (const ModeButton& m : modes) {
         int type = static_cast<int>(m.type);
         eng::Button* b = ui::Btn(single->transform(), m.name, "", m.sprite, {0, y}, {460, 100}, [hp, hm, type] {
@@ -176,7 +177,8 @@ void BuildMenu() {
                            hm->ButtonClick();
                            hm->OpenPanel(hsettings.get());
                        });
-    auto* name = ui::Label(canvas, "PlayerName", "", {24, 30}, {400, 40}, 26, {0.75f, 0.82f, 1, 1}, {0.f, 0.f});
+    // Top left: the bottom edge belongs to the banner ad.
+    auto* name = ui::Label(canvas, "PlayerName", "", {24, -24}, {400, 40}, 26, {0.75f, 0.82f, 1, 1}, {0.f, 1.f});
     name->alignment = eng::Text::Align::Left;
     if (GlobalData::share)
         if (PlayerInfo* p = GlobalData::share->Player()) name->text = p->name;

@@ -161,32 +161,35 @@ void BuildSingleScreens() {
     eng::Animator* hud = ui::Panel(canvas, "MainMenu", false);
     g_screens.mainMenu = hud;
     eng::Transform* h = hud->transform();
-    ui::Picture(h, "TopBar", "panel", {0, 0}, {640, 150}, {0.05f, 0.08f, 0.2f, 0.78f}, {0.5f, 1.f});
+    // The top of the HUD stays one 640-wide block over the centre of the screen, so that
+    // on a wide screen its parts do not drift apart to the edges.
+    eng::Transform* top = ui::Node(h, "HudTop", {0, 0}, {640, 200}, {0.5f, 1.f})->transform();
+    ui::Picture(top, "TopBar", "panel", {0, 0}, {640, 150}, {0.05f, 0.08f, 0.2f, 0.78f}, {0.5f, 1.f});
     auto* header = hud->gameObject()->AddComponent<SingleMainMenu>();
-    auto* name = ui::Label(h, "PlayerName", "???", {20, -14}, {260, 34}, 22, {0.8f, 0.86f, 1, 1}, {0.f, 1.f});
+    auto* name = ui::Label(top, "PlayerName", "???", {20, -14}, {260, 34}, 22, {0.8f, 0.86f, 1, 1}, {0.f, 1.f});
     name->alignment = eng::Text::Align::Left;
     header->_playerName = name;
-    g_screens.score = ui::Label(h, "ScoreText", "0", {0, -52}, {300, 70}, 58, {1, 1, 1, 1}, {0.5f, 1.f});
-    eng::GameObject* ballPanel = ui::Node(h, "BallPanel", {28, -84}, {170, 56}, {0.f, 1.f});
+    g_screens.score = ui::Label(top, "ScoreText", "0", {0, -52}, {300, 70}, 58, {1, 1, 1, 1}, {0.5f, 1.f});
+    eng::GameObject* ballPanel = ui::Node(top, "BallPanel", {28, -84}, {170, 56}, {0.f, 1.f});
     ui::Picture(ballPanel->transform(), "BallIcon", "icon_ball", {-45, 0}, {46, 46});
     g_screens.balls = ui::Label(ballPanel->transform(), "BallText", "0", {25, 0}, {100, 50}, 38);
     ballPanel->SetActive(false);
-    eng::GameObject* timePanel = ui::Node(h, "TimePanel", {28, -84}, {170, 56}, {0.f, 1.f});
+    eng::GameObject* timePanel = ui::Node(top, "TimePanel", {28, -84}, {170, 56}, {0.f, 1.f});
     ui::Picture(timePanel->transform(), "TimeIcon", "icon_clock", {-45, 0}, {46, 46});
     g_screens.time = ui::Label(timePanel->transform(), "TimeText", "0", {25, 0}, {100, 50}, 38);
     timePanel->SetActive(false);
     header->_ballPanel = ballPanel;
     header->_timePanel = timePanel;
-    eng::GameObject* targetPanel = ui::Node(h, "TargetPanel", {0, -130}, {300, 40}, {0.5f, 1.f});
+    eng::GameObject* targetPanel = ui::Node(top, "TargetPanel", {0, -130}, {300, 40}, {0.5f, 1.f});
     targetPanel->SetActive(false);
     header->_targetPanel = targetPanel;
 
     // Energy bar under the top bar.
-    g_screens.energy = BuildEnergyBar(h);
+    g_screens.energy = BuildEnergyBar(top);
 
     // Pause button, top right.
     eng::Handle<PanelManager> hm = mgr;
-    eng::Button* pauseButton = IconButton(h, "Btn_Pause", "pause", {-20, -20}, {80, 80},
+    eng::Button* pauseButton = IconButton(top, "Btn_Pause", "pause", {-20, -20}, {80, 80},
                [hm] {
                    if (hm && g_screens.pauseMenu) {
                        hm->ButtonClick();

@@ -145,13 +145,21 @@ void NewGuideController::Step() {
                 GlobalData::share->AddUserMoney(MoneyType::Coin, _coinBonus);
                 GlobalData::share->AddUserMoney(MoneyType::Cash, _cashBonus);
             }
-            if (_panelManager && _rewardDialog) _panelManager->OpenSubPanel(_rewardDialog.get());
             eng::PlayerPrefs::SetInt("New_Guide", 0);
+            // The bonus is paid and saved; its dialog waits for the goal's popup to play out.
+            eng::StartCoroutine(this, OpenRewardAfterPopup());
             Analytics("finish");
             break;
         default:
             break;
     }
+}
+
+eng::Routine NewGuideController::OpenRewardAfterPopup() {
+    // The goal that ends the tutorial starts its popup later in this frame.
+    co_await eng::WaitForEndOfFrame();
+    co_await eng::WaitWhile([this] { return _plusScoreText && _plusScoreText->gameObject()->activeSelf(); });
+    if (_panelManager && _rewardDialog) _panelManager->OpenSubPanel(_rewardDialog.get());
 }
 
 void NewGuideController::TypeGuide(int step, bool tapAfter) {
