@@ -52,18 +52,20 @@ eng::Handle<eng::Animator> g_main;  // the main panel of the menu scene being sh
 eng::Vec2 MainMenuSlot(MainSlot slot) {
     // Large entries: one column; small entries: two rows of four.
     switch (slot) {
-        case MainSlot::SinglePlayer: return {0, 170};
-        case MainSlot::WagerMatch: return {0, 68};
-        case MainSlot::Tournament: return {0, -34};
-        case MainSlot::Missions: return {0, -136};
-        case MainSlot::BallStore: return {-225, -262};
-        case MainSlot::Shop: return {-75, -262};
-        case MainSlot::RewardCenter: return {75, -262};
-        case MainSlot::Settings: return {225, -262};
-        case MainSlot::Leaderboard: return {-225, -384};
-        case MainSlot::Facebook: return {-75, -384};
-        case MainSlot::Google: return {75, -384};
-        case MainSlot::FreeAim: return {225, -384};
+        // The lowest row ends 100 units above the bottom of the design height, clear of the
+        // banner ad on every screen shape.
+        case MainSlot::SinglePlayer: return {0, 195};
+        case MainSlot::WagerMatch: return {0, 97};
+        case MainSlot::Tournament: return {0, -1};
+        case MainSlot::Missions: return {0, -99};
+        case MainSlot::BallStore: return {-225, -215};
+        case MainSlot::Shop: return {-75, -215};
+        case MainSlot::RewardCenter: return {75, -215};
+        case MainSlot::Settings: return {225, -215};
+        case MainSlot::Leaderboard: return {-225, -330};
+        case MainSlot::Facebook: return {-75, -330};
+        case MainSlot::Google: return {75, -330};
+        case MainSlot::FreeAim: return {225, -330};
     }
     return {0, 0};
 }
@@ -93,8 +95,8 @@ void BuildMenu() {
     g_main = main;
     core->_mainMenu = main;
     eng::Transform* mt = main->transform();
-    ui::Picture(mt, "Logo", "icon_ball", {0, -60}, {150, 150}, Color::White(), {0.5f, 1.f});
-    ui::Label(mt, "Title", "SWISH", {0, -190}, {560, 120}, 96, kGold, {0.5f, 1.f});
+    ui::Picture(mt, "Logo", "icon_ball", {0, -20}, {105, 105}, Color::White(), {0.5f, 1.f});
+    ui::Label(mt, "Title", "SWISH", {0, -128}, {560, 100}, 84, kGold, {0.5f, 1.f});
 
     // Single-player page: the five modes with their best scores.
     eng::Animator* single = Page(canvas, "SinglePlayerPanel", "SINGLE PLAYER", hm, &g_main);
