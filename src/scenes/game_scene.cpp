@@ -275,7 +275,8 @@ BonusTips BuildBonusTips(eng::Transform* h, float activeY) {
                              {0.5f, 0.9f, 1, 1}, {0.5f, 1.f});
     active->outline = ui::kTextOutline;
     active->gameObject()->SetActive(false);
-    auto* got = ui::Label(h, "BonusGetTip", "BONUS!", {0, 230}, {400, 70}, 56, {1, 0.85f, 0.2f, 1});
+    // Below the points popup, which rises at the same moment.
+    auto* got = ui::Label(h, "BonusGetTip", "BONUS!", {0, -60}, {400, 70}, 56, {1, 0.85f, 0.2f, 1});
     got->outline = ui::kTextOutline;
     // Pops in, stays a moment and goes by itself.
     auto* anim = got->gameObject()->AddComponent<eng::Animator>();

@@ -402,14 +402,15 @@ eng::GameObject* BuildBall(const VenueConfig& c) {
     flame->startSizeMin = c.ballRadius * 1.f;
     flame->startSizeMax = c.ballRadius * 2.f;
     flame->endSizeFactor = 0.25f;
-    flame->startColor = {c.fireColor.r, c.fireColor.g * 0.8f, c.fireColor.b, 1.f};
-    flame->startColor2 = {1.f, 0.85f, 0.35f, 1.f};
+    flame->startColor = {c.fireColor.r, c.fireColor.g * 0.75f, c.fireColor.b, 0.85f};
+    flame->startColor2 = {1.f, 0.85f, 0.3f, 0.85f};
     flame->randomBetweenColors = true;
     flame->endColor = {1.f, 0.25f, 0.05f, 0.f};
     flame->gravityModifier = -0.35f;  // hot air: the tongues rise
     flame->startRotationMax = 360.f;
     flame->angularSpeedMax = 120.f;
-    flame->blend = eng::ParticleSystem::Blend::Additive;
+    // Blended, not added: added light vanishes over the white backboard.
+    flame->blend = eng::ParticleSystem::Blend::Alpha;
     flame->look = eng::ParticleSystem::Look::Soft;
     fire->SetActive(false);
     auto* core = ball->AddComponent<BallCore>();
