@@ -246,7 +246,7 @@ EnergyBar* BuildEnergyBar(eng::Transform* h) {
     bar->fillAmount = 0.f;
     eb->_bar = bar;
     eb->_barBg = barBg;
-    eb->_text = ui::Label(energy->transform(), "EnergyText", "X1", {250, 0}, {80, 34}, 28);
+    eb->_text = ui::Label(energy->transform(), "EnergyText", "X1", {260, 0}, {80, 34}, 28);
     eb->_barSprites = {eng::Sprite{"bar_fill", 412, 22}, eng::Sprite{"bar_fill", 412, 22}};
     eb->_bgSprites = {eng::Sprite{"bar_bg", 420, 30}, eng::Sprite{"glow", 420, 30}};
     eb->_textColors = {Color{1, 1, 1, 1}, Color{1, 0.5f, 0.1f, 1}};
