@@ -100,15 +100,15 @@ std::vector<eng::Handle<eng::Text>> StatRows(eng::Transform* parent, float top) 
     return out;
 }
 
-// The back key in a game: closes a dialog, else closes the pause screen, else
-// pauses a game in play (the HUD is the open screen).
+// The back key in a game: closes a dialog or a sub-panel (the shop over the offer),
+// else closes the pause screen, else pauses a game in play (the HUD is the open screen).
 class SingleBackKey : public eng::Component {
 public:
     eng::Handle<PanelManager> menu;
     eng::Handle<eng::Button> pause, resume;
 
     void Update() override {
-        if (!eng::Input::GetBackDown() || CloseTopDialog() || !menu) return;
+        if (!eng::Input::GetBackDown() || CloseTopDialog() || !menu || menu->CloseTopSubPanel()) return;
         eng::Animator* open = menu->m_Open.get();
         if (open && open == g_screens.pauseMenu.get()) {
             if (resume) resume->Press();
