@@ -6,6 +6,7 @@
 #include "shell/ad_manager.h"
 #include "shell/dialogs.h"
 #include "shell/game_sdk_manager.h"
+#include "shell/interruption.h"
 #include "shell/panel_manager.h"
 #include "shell/scene_flow.h"
 #include "state/global_data.h"
@@ -155,16 +156,19 @@ void SinglePauseUIManager::OnEnable() {
 }
 
 void SinglePauseUIManager::Continue() {
+    ResumeAfterInterruption();
     if (GameController::share) GameController::share->Resume();
 }
 
 void SinglePauseUIManager::Replay() {
+    ResumeAfterInterruption();
     if (!GameController::share) return;
     GameController::share->Resume();
     GameController::share->StartGame();
 }
 
 void SinglePauseUIManager::Home() {
+    ResumeAfterInterruption();
     if (GameController::share) GameController::share->Resume();
     GoHome();
 }

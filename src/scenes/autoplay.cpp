@@ -7,6 +7,7 @@
 
 #include "platform/core/log.h"
 #include "platform/core/time.h"
+#include "platform/input/input.h"
 #include "platform/services/automation.h"
 #include "platform/ui/widgets.h"
 #include "rules/single_model_controller.h"
@@ -22,55 +23,107 @@ namespace swish {
 namespace {
 const char* kModes[] = {"arcade", "freethrow", "notmiss", "timeattack", "threepoint"};
 
+std::string g_mode;  // the single-player mode being played by a bot or from --play
+
+// Taps a button with the finger, at its centre, as a person would (and as a
+// recording of the run will show).
+void Tap(eng::Button* b) {
+    auto* rt = b->gameObject()->GetComponent<eng::RectTransform>();
+    if (!rt) return;
+    eng::Vec4 r = rt->CanvasRect();
+    float s = eng::Canvas::Scale();
+    eng::Vec2 centre{(r.x + r.z * 0.5f) * s, (r.y + r.w * 0.5f) * s};
+    eng::Input::Queue(eng::Input::Kind::Down, centre);
+    eng::Input::Queue(eng::Input::Kind::Up, centre);
+}
+
 // Watches the game for the bot: answers the offer and reports the result.
 class AutoplayDriver : public eng::Component {
 public:
-    std::string mode;
     bool reported = false;
-    // The energy bonus's periods: when X2 lit (seconds of play, the goal streak then),
-    // when it went out, and how long after the last goal.
-    nlohmann::ordered_json x2 = nlohmann::ordered_json::array();
-    bool x2On = false;
-    int goals = 0;
-    float lastGoalAt = 0.f;
-
-    void OnEnable() override {
-        Listen(ShootBase::EventOnGoal, [this](GoalType, ShootBase*) {
-            ++goals;
-            lastGoalAt = eng::Time::time;
-        });
-    }
-
-    void WatchEnergy(const SingleModelController& c) {
-        bool on = c._player.EnergyBonus();
-        if (on == x2On) return;
-        x2On = on;
-        if (on) {
-            nlohmann::ordered_json p;
-            p["lit_at_s"] = std::round(eng::Time::time * 10.f) / 10.f;
-            p["streak"] = c._combs;
-            p["goal"] = goals;
-            x2.push_back(p);
-        } else if (!x2.empty()) {
-            x2.back()["out_at_s"] = std::round(eng::Time::time * 10.f) / 10.f;
-            x2.back()["after_last_goal_s"] = std::round((eng::Time::time - lastGoalAt) * 10.f) / 10.f;
-        }
-    }
 
     void Update() override {
         if (reported) return;
-        if (auto* sc = dynamic_cast<SingleModelController*>(GameController::share.get())) WatchEnergy(*sc);
         if (eng::GameObject* offer = eng::GameObject::Find("ExtraMenu")) {
             (void)offer;
-            if (eng::Button* no = eng::FindButton("Btn_NoUse")) no->Press();
+            // One tap at a time: the next frame shows whether it was taken.
+            if (eng::Button* no = eng::FindButton("Btn_NoUse"); no && !tapped_) {
+                Tap(no);
+                tapped_ = true;
+                return;
+            }
         }
-        auto* c = dynamic_cast<SingleModelController*>(GameController::share.get());
+        tapped_ = false;
         eng::GameObject* over = eng::GameObject::Find("GameOverMenu");
-        if (!c || !over) return;
+        if (!over || SingleGameSummary().empty()) return;
         reported = true;
+        std::printf("%s\n", SingleGameSummary().c_str());
+        std::fflush(stdout);
+        eng::AppControl::RequestQuit(0);
+    }
+
+private:
+    bool tapped_ = false;
+};
+
+// The energy bonus's periods in the game being played, for the summary line: when X2 lit
+// (seconds of play, the goal streak and the goal count then), when it went out, and how
+// long after the last goal.
+nlohmann::ordered_json g_x2 = nlohmann::ordered_json::array();
+
+class EnergyWatch : public eng::Component {
+public:
+    void OnEnable() override {
+        Listen(ShootBase::EventOnGoal, [this](GoalType, ShootBase*) {
+            ++goals_;
+            lastGoalAt_ = eng::Time::time;
+        });
+    }
+    void Update() override {
+        auto* c = dynamic_cast<SingleModelController*>(GameController::share.get());
+        if (!c) return;
+        bool on = c->_player.EnergyBonus();
+        if (on == on_) return;
+        on_ = on;
+        auto tenths = [](float s) { return std::round(s * 10.f) / 10.f; };
+        if (on) {
+            nlohmann::ordered_json p;
+            p["lit_at_s"] = tenths(eng::Time::time);
+            p["streak"] = c->_combs;
+            p["goal"] = goals_;
+            g_x2.push_back(p);
+        } else if (!g_x2.empty()) {
+            g_x2.back()["out_at_s"] = tenths(eng::Time::time);
+            g_x2.back()["after_last_goal_s"] = tenths(eng::Time::time - lastGoalAt_);
+        }
+    }
+
+private:
+    bool on_ = false;
+    int goals_ = 0;
+    float lastGoalAt_ = 0.f;
+};
+
+void WatchEnergy() {
+    g_x2 = nlohmann::ordered_json::array();
+    eng::GameObject* go = eng::GameObject::Create("EnergyWatch");
+    go->AddComponent<EnergyWatch>();
+    eng::GameObject::DontDestroyOnLoad(go);
+}
+
+bool ThrowingOpen() {
+    GameController* c = GameController::share.get();
+    return c && !c->IsTimeOut() && !c->IsPause();
+}
+}  // namespace
+
+std::string SingleGameSummary() {
+    auto* c = dynamic_cast<SingleModelController*>(GameController::share.get());
+    if (!c) return {};
+    {
         const GamePlayer& p = c->_player;
         nlohmann::ordered_json j;
-        j["mode"] = mode;
+        j["mode"] = g_mode;
         j["score"] = p.Score();
         j["shots"] = p.Shots();
         j["goals"] = p.Goals();
@@ -79,18 +132,12 @@ public:
         j["max_combo"] = p.MaxCombs();
         j["coins_paid"] = c->GetReward();
         j["record"] = GlobalData::share ? GlobalData::share->GetSingleRecord(c->_singleType) : 0;
-        j["x2"] = x2;
-        std::printf("%s\n", j.dump().c_str());
-        std::fflush(stdout);
-        eng::AppControl::RequestQuit(0);
+        // Game time from the first frame to the result, for rates such as coins a minute.
+        j["play_seconds"] = std::round(eng::Time::unscaledTime * 100.f) / 100.f;
+        j["x2"] = g_x2;
+        return j.dump();
     }
-};
-
-bool ThrowingOpen() {
-    GameController* c = GameController::share.get();
-    return c && !c->IsTimeOut() && !c->IsPause();
 }
-}  // namespace
 
 bool EnterSingleMode(const std::string& mode) {
     SingleType t = SingleTypeFromName(mode);
@@ -102,16 +149,22 @@ bool EnterSingleMode(const std::string& mode) {
 }
 
 void RegisterPlayModes() {
+    eng::AppControl::summary = SingleGameSummary;
     for (const char* m : kModes) {
         std::string mode = m;
-        eng::PlayModes::Register(mode, [mode] { EnterSingleMode(mode); });
+        eng::PlayModes::Register(mode, [mode] {
+            g_mode = mode;
+            if (EnterSingleMode(mode)) WatchEnergy();
+        });
         eng::Autoplay::Register(mode, [mode] {
+            g_mode = mode;
             if (!EnterSingleMode(mode)) return;
+            WatchEnergy();
             eng::GameObject* go = eng::GameObject::Create("Autoplay");
             auto* bot = go->AddComponent<SwipeBot>();
             bot->skill = eng::Autoplay::skill;
             bot->mayThrow = ThrowingOpen;
-            go->AddComponent<AutoplayDriver>()->mode = mode;
+            go->AddComponent<AutoplayDriver>();
             eng::GameObject::DontDestroyOnLoad(go);
         });
     }

@@ -5,6 +5,7 @@
 #include "platform/core/scene.h"
 #include "rules/controller_creator.h"
 #include "scenes/autoplay.h"
+#include "scenes/economy_scene.h"
 #include "scenes/game_scene.h"
 #include "scenes/menu_scene.h"
 #include "scenes/practice.h"
@@ -29,6 +30,7 @@ void RegisterGame() {
     RegisterPlayModes();
     RegisterTutorialTemplates();
     RegisterTutorialAutoplay();
+    RegisterEconomyTemplates();
     eng::Resources::Register("Prefabs/Ball", [] { return BuildBall(); });
     for (int n = 1; n <= 5; ++n)
         eng::SceneManager::Register("S" + std::to_string(n), [n] {
@@ -40,6 +42,7 @@ void RegisterGame() {
             else if (mode == ControllerMode::NewGuide) BuildTutorialScene(creator);
             // Entered without a match (e.g. from the command line): free practice.
             else if (mode == ControllerMode::None) BuildPractice();
+            BuildVenueEconomy(CurrentGameScene().canvas ? CurrentGameScene().canvas->transform() : nullptr);
         });
 }
 

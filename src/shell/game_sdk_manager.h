@@ -111,6 +111,14 @@ public:
     void OnMessageVideoRelive(const std::string& str);
     /// Raised after each relive-video answer: true when a relive was granted.
     static eng::Event<bool> EventVideoReliveAnswer;
+    /// The native billing service bought a pack: the pack with that product id is paid in.
+    void OnMessageBillingSuccess(const std::string& productId);
+    /// The reward center's video may play: shows the rewarded video while the reward center
+    /// is open and its video cooldown is idle, and listens for its reward.
+    void OnMessageVideoReward(const std::string& str);
+    /// A rewarded video was watched to its end: the reward center pays what its video button
+    /// advertises, once per earned reward.
+    void Instance_OnWatchAdCompletion();
     void OnMessageOfferReward(const std::string& str);
     void OnMessageVideoDoubleUp(const std::string& str);
 
@@ -122,6 +130,9 @@ public:
 
     void OnEnable() override;
     void OnDisable() override;
+
+private:
+    eng::Connection videoCompletion_;
 };
 
 }  // namespace swish
