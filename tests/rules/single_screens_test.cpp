@@ -253,20 +253,17 @@ TEST_F(ScreensTest, WithoutCashTheOfferOpensTheShopOnItsCashPageOrSaysThereIsNon
     for (bool withShop : {false, true}) {
         SingleModelController* ctl = Enter("arcade");
         ASSERT_NE(ctl, nullptr);
-        eng::Animator *shop = nullptr, *cash = nullptr;
-        if (withShop) {
-            // The names the offer looks the shop up by, under the canvas.
-            eng::Transform* canvas = eng::GameObject::FindWithTag("Canvas")->transform();
-            eng::GameObject* s = eng::GameObject::Create("Shop", canvas);
-            s->AddComponent<eng::RectTransform>();
-            shop = s->AddComponent<eng::Animator>();
-            eng::GameObject* spm = eng::GameObject::Create("ShopPanelManager", s->transform());
-            spm->AddComponent<PanelManager>();
-            eng::GameObject* page = eng::GameObject::Create("Panel_Cash", s->transform());
-            page->AddComponent<eng::RectTransform>();
-            cash = page->AddComponent<eng::Animator>();
-            page->SetActive(false);
-            s->SetActive(false);
+        // Every venue carries the shop under its canvas; without it the offer says so.
+        eng::Transform* canvas = eng::GameObject::FindWithTag("Canvas")->transform();
+        eng::Transform* shopT = canvas->Find("Shop");
+        ASSERT_NE(shopT, nullptr);
+        eng::GameObject* shop = shopT->gameObject();
+        eng::Transform* cashT = shopT->Find("Panel_Cash");
+        ASSERT_NE(cashT, nullptr);
+        eng::GameObject* cash = cashT->gameObject();
+        if (!withShop) {
+            eng::GameObject::Destroy(shop);
+            Frames(1);
         }
         SingleExtraUIManager* offer = OpenOffer(ctl);
         eng::FindButton("Btn_Use")->Press();
@@ -276,8 +273,8 @@ TEST_F(ScreensTest, WithoutCashTheOfferOpensTheShopOnItsCashPageOrSaysThereIsNon
         TextDialogPanel* notice = offer->gameObject()->GetComponentInChildren<TextDialogPanel>();
         if (withShop) {
             EXPECT_EQ(notice, nullptr);
-            EXPECT_TRUE(shop->gameObject()->activeSelf());
-            EXPECT_TRUE(cash->gameObject()->activeSelf());
+            EXPECT_TRUE(shop->activeSelf());
+            EXPECT_TRUE(cash->activeSelf());
         } else {
             ASSERT_NE(notice, nullptr);
             EXPECT_NE(notice->_tipsText->text.find("shop"), std::string::npos);
