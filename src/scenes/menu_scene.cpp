@@ -190,8 +190,8 @@ void BuildMenu() {
                            hm->ButtonClick();
                            hm->OpenPanel(hsettings.get());
                        });
-    // Top left: the bottom edge belongs to the banner ad.
-    auto* name = ui::Label(canvas, "PlayerName", "", {24, -24}, {400, 40}, 26, {0.75f, 0.82f, 1, 1}, {0.f, 1.f});
+    // Bottom left, just above the banner ad's strip (the money bar holds the top).
+    auto* name = ui::Label(canvas, "PlayerName", "", {24, 90}, {400, 40}, 26, {0.75f, 0.82f, 1, 1}, {0.f, 0.f});
     name->alignment = eng::Text::Align::Left;
     if (GlobalData::share)
         if (PlayerInfo* p = GlobalData::share->Player()) name->text = p->name;
