@@ -85,7 +85,7 @@ public:
         bool on = c->_player.EnergyBonus();
         if (on == on_) return;
         on_ = on;
-        auto tenths = [](float s) { return std::round(s * 10.f) / 10.f; };
+        auto tenths = [](float s) { return std::round(static_cast<double>(s) * 10.0) / 10.0; };
         if (on) {
             nlohmann::ordered_json p;
             p["lit_at_s"] = tenths(eng::Time::time);
