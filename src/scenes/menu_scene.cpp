@@ -1,6 +1,7 @@
 #include "scenes/menu_scene.h"
 
 #include "platform/core/scene.h"
+#include "scenes/menu_wager.h"
 #include "scenes/economy_scene.h"
 #include "scenes/ui_kit.h"
 #include "shell/menu_pages.h"
@@ -190,6 +191,7 @@ void BuildMenu() {
                            hm->ButtonClick();
                            hm->OpenPanel(hsettings.get());
                        });
+    BuildMenuWager(canvas, main, mgr);
     // Bottom left, just above the banner ad's strip (the money bar holds the top).
     auto* name = ui::Label(canvas, "PlayerName", "", {24, 90}, {400, 40}, 26, {0.75f, 0.82f, 1, 1}, {0.f, 0.f});
     name->alignment = eng::Text::Align::Left;
