@@ -28,6 +28,13 @@ void GameController::Resume() {
 
 void GameController::ResetHoopBonusCondition() { _hoopBonusCond = eng::Random::Range(3, 6); }
 
+void GameController::ShowBonusGetTip() {
+    if (!_bonusGetTip) return;
+    // Switched off and on, a tip still up starts its moment again.
+    _bonusGetTip->SetActive(false);
+    _bonusGetTip->SetActive(true);
+}
+
 ShootBase* GameController::CreatePlayerShooter(const char* who) {
     eng::Prefab player = eng::Resources::Load("Prefabs/Player");
     eng::GameObject* go = player ? eng::Instantiate(player) : nullptr;
@@ -43,6 +50,8 @@ ShootBase* GameController::CreatePlayerShooter(const char* who) {
 
 void GameController::HoopBonusShow(bool isShow) {
     if (!isShow) {
+        // The offer's tip goes with the offer.
+        if (_bonusActiveTip) _bonusActiveTip->SetActive(false);
         HoopHide();
         return;
     }

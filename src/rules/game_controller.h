@@ -54,6 +54,8 @@ public:
     virtual void HoopHide() {}
     virtual void StartGame() {}
     virtual void Relive(int extra) {}
+    /// Whether a relive would still continue this game (false once it has ended).
+    virtual bool AcceptsRelive() const { return true; }
     virtual void GameOver() {}
 
     /// Concrete controllers call this first from their own Start.
@@ -65,6 +67,8 @@ protected:
     ShootBase* CreatePlayerShooter(const char* who);
     /// The hoop's offer came (bonus tip and sound) or was withdrawn (HoopHide: a new condition).
     void HoopBonusShow(bool isShow);
+    /// Shows "BONUS!" for its moment (it switches itself off), from the start again when it is up.
+    void ShowBonusGetTip();
 };
 
 }  // namespace swish

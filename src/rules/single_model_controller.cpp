@@ -239,7 +239,7 @@ void SingleModelController::OnGoal(GoalType type) {
                 default:
                     break;
             }
-            SetShown(_bonusGetTip, true);
+            ShowBonusGetTip();
             hoop->HideBonus();
         }
     }

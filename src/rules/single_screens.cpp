@@ -4,6 +4,7 @@
 #include "platform/core/time.h"
 #include "rules/single_model_controller.h"
 #include "shell/ad_manager.h"
+#include "shell/dialogs.h"
 #include "shell/game_sdk_manager.h"
 #include "shell/interruption.h"
 #include "shell/panel_manager.h"
@@ -66,7 +67,8 @@ void SingleExtraUIManager::Awake() {
 }
 
 void SingleExtraUIManager::OnEnable() {
-    answered_ = false;
+    answered_ = awaitingVideo_ = false;
+    Listen(GameSDKManager::EventVideoReliveAnswer, [this](bool relived) { VideoAnswered(relived); });
     GameSDKManager::CheckHasVideo();
     SingleModelController* c = Current();
     bool time = c && c->_gameModel == GameModel::TIME;
@@ -80,16 +82,27 @@ void SingleExtraUIManager::OnEnable() {
     _updateTime = _stayTime;
     if (_progressImage) _progressImage->fillAmount = 1.f;
     bool video = GameSDKManager::share && GameSDKManager::share->hasVideo;
+    // The free video or the price, never both on the button.
     Toggle(_videoImage, video);
     Toggle(_useImage, !video);
     Toggle(_costBg, !video);
+    if (_costText) _costText->gameObject()->SetActive(!video);
+}
+
+void SingleExtraUIManager::VideoAnswered(bool relived) {
+    if (!awaitingVideo_) return;
+    awaitingVideo_ = false;
+    // No video played: the offer is the player's to answer again, its countdown going on.
+    if (relived) answered_ = true;
 }
 
 // The offer declines itself once it has waited its time, with the progress
 // image as the gauge; the wait stands still while the shop is open over it.
 void SingleExtraUIManager::Update() {
-    if (_stayTime <= 0.f || answered_) return;
+    if (_stayTime <= 0.f || answered_ || awaitingVideo_) return;
     if (_shopMenu && _shopMenu->gameObject()->activeInHierarchy()) return;
+    // Nor while the player reads a notice over it.
+    if (gameObject()->GetComponentInChildren<TextDialogPanel>()) return;
     // Nor does it run out while the video that would relive the game plays.
     if (AdOverlay::AnyOnScreen()) return;
     _updateTime -= eng::Time::deltaTime;
@@ -99,9 +112,10 @@ void SingleExtraUIManager::Update() {
 
 void SingleExtraUIManager::Use() {
     SingleModelController* c = Current();
-    if (!c || answered_) return;
+    if (!c || answered_ || awaitingVideo_) return;
     int amount = c->_gameModel == GameModel::TIME ? _extraTime : _extraBall;
     if (GameSDKManager::share && GameSDKManager::share->hasVideo) {
+        awaitingVideo_ = true;
         GameSDKManager::ShowVideo(2, amount);
         return;
     }
@@ -112,7 +126,10 @@ void SingleExtraUIManager::Use() {
             _menuMgr->OpenSubPanel(_shopMenu.get());
             if (_shopPanelMgr && _cashPanel) _shopPanelMgr->OpenPanel(_cashPanel.get());
         } else {
-            eng::Log::Info("not enough cash for the offer, and this scene has no shop to open");
+            // Until the venue carries the shop, the player is told why nothing is bought.
+            ShowTextDialog(eng::Resources::Load(kTextDialogTemplate), transform(),
+                           "Not enough cash: you need " + std::to_string(_extraCost) +
+                               ".\nThe shop is not open yet.");
         }
         return;
     }

@@ -47,13 +47,19 @@ public:
     void OnEnable() override;
     void Update() override;
 
-    /// The accept button.
+    /// The accept button: a video when one is available, else cash, else the shop (or a
+    /// notice that there is none).
     void Use();
     /// The decline button.
     void NoUse();
+    /// A relive video has been asked for and its answer has not come yet: the offer and
+    /// its countdown wait for it.
+    bool awaitingVideo() const { return awaitingVideo_; }
 
 private:
+    void VideoAnswered(bool relived);
     bool answered_ = false;
+    bool awaitingVideo_ = false;
 };
 
 class SinglePauseUIManager : public eng::Component {

@@ -13,6 +13,7 @@
 #include "rules/single_model_controller.h"
 #include "scenes/single_scene.h"
 #include "scenes/swipe_bot.h"
+#include "shooting/shoot_base.h"
 #include "shell/menu_pages.h"
 #include "shell/scene_flow.h"
 #include "state/global_data.h"
@@ -66,6 +67,51 @@ private:
     bool tapped_ = false;
 };
 
+// The energy bonus's periods in the game being played, for the summary line: when X2 lit
+// (seconds of play, the goal streak and the goal count then), when it went out, and how
+// long after the last goal.
+nlohmann::ordered_json g_x2 = nlohmann::ordered_json::array();
+
+class EnergyWatch : public eng::Component {
+public:
+    void OnEnable() override {
+        Listen(ShootBase::EventOnGoal, [this](GoalType, ShootBase*) {
+            ++goals_;
+            lastGoalAt_ = eng::Time::time;
+        });
+    }
+    void Update() override {
+        auto* c = dynamic_cast<SingleModelController*>(GameController::share.get());
+        if (!c) return;
+        bool on = c->_player.EnergyBonus();
+        if (on == on_) return;
+        on_ = on;
+        auto tenths = [](float s) { return std::round(static_cast<double>(s) * 10.0) / 10.0; };
+        if (on) {
+            nlohmann::ordered_json p;
+            p["lit_at_s"] = tenths(eng::Time::time);
+            p["streak"] = c->_combs;
+            p["goal"] = goals_;
+            g_x2.push_back(p);
+        } else if (!g_x2.empty()) {
+            g_x2.back()["out_at_s"] = tenths(eng::Time::time);
+            g_x2.back()["after_last_goal_s"] = tenths(eng::Time::time - lastGoalAt_);
+        }
+    }
+
+private:
+    bool on_ = false;
+    int goals_ = 0;
+    float lastGoalAt_ = 0.f;
+};
+
+void WatchEnergy() {
+    g_x2 = nlohmann::ordered_json::array();
+    eng::GameObject* go = eng::GameObject::Create("EnergyWatch");
+    go->AddComponent<EnergyWatch>();
+    eng::GameObject::DontDestroyOnLoad(go);
+}
+
 bool ThrowingOpen() {
     GameController* c = GameController::share.get();
     return c && !c->IsTimeOut() && !c->IsPause();
@@ -91,6 +137,7 @@ std::string SingleGameSummary() {
         j["capped"] = g_bot && g_bot->capped();
         // Game time from the first frame to the result, for rates such as coins a minute.
         j["play_seconds"] = std::round(eng::Time::unscaledTime * 100.f) / 100.f;
+        j["x2"] = g_x2;
         return j.dump();
     }
 }
@@ -110,11 +157,12 @@ void RegisterPlayModes() {
         std::string mode = m;
         eng::PlayModes::Register(mode, [mode] {
             g_mode = mode;
-            EnterSingleMode(mode);
+            if (EnterSingleMode(mode)) WatchEnergy();
         });
         eng::Autoplay::Register(mode, [mode] {
             g_mode = mode;
             if (!EnterSingleMode(mode)) return;
+            WatchEnergy();
             eng::GameObject* go = eng::GameObject::Create("Autoplay");
             auto* bot = go->AddComponent<SwipeBot>();
             bot->skill = eng::Autoplay::skill;

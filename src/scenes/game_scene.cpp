@@ -249,7 +249,7 @@ EnergyBar* BuildEnergyBar(eng::Transform* h) {
     bar->fillAmount = 0.f;
     eb->_bar = bar;
     eb->_barBg = barBg;
-    eb->_text = ui::Label(energy->transform(), "EnergyText", "X1", {250, 0}, {80, 34}, 28);
+    eb->_text = ui::Label(energy->transform(), "EnergyText", "X1", {260, 0}, {80, 34}, 28);
     eb->_barSprites = {eng::Sprite{"bar_fill", 412, 22}, eng::Sprite{"bar_fill", 412, 22}};
     eb->_bgSprites = {eng::Sprite{"bar_bg", 420, 30}, eng::Sprite{"glow", 420, 30}};
     eb->_textColors = {Color{1, 1, 1, 1}, Color{1, 0.5f, 0.1f, 1}};
@@ -261,6 +261,7 @@ PlusScoreText* BuildPointsPopup(eng::Transform* h) {
     auto* plus = pop->AddComponent<PlusScoreText>();
     plus->_descText = ui::Label(pop->transform(), "PlusScoreDesc", "", {0, 36}, {520, 50}, 40);
     plus->_scoreText = ui::Label(pop->transform(), "PlusScoreValue", "", {0, -20}, {520, 60}, 50);
+    plus->_descText->outline = plus->_scoreText->outline = ui::kTextOutline;
     plus->_colors = {{1, 1, 1, 1}, {1, 0.85f, 0.2f, 1}, {0.45f, 0.85f, 1, 1}};
     plus->_descColors = {{1, 1, 1, 1}, {1, 0.6f, 0.1f, 1}, {0.45f, 0.85f, 1, 1}};
     auto* popAnim = pop->AddComponent<eng::Animator>();
@@ -269,6 +270,28 @@ PlusScoreText* BuildPointsPopup(eng::Transform* h) {
     popAnim->AddState("Show", rise);
     pop->SetActive(false);
     return plus;
+}
+
+BonusTips BuildBonusTips(eng::Transform* h, float activeY) {
+    BonusTips tips;
+    auto* active = ui::Label(h, "BonusActiveTip", "Bank it off the board for the bonus!", {0, activeY}, {600, 40}, 26,
+                             {0.5f, 0.9f, 1, 1}, {0.5f, 1.f});
+    active->outline = ui::kTextOutline;
+    active->gameObject()->SetActive(false);
+    // Below the points popup, which rises at the same moment.
+    auto* got = ui::Label(h, "BonusGetTip", "BONUS!", {0, -60}, {400, 70}, 56, {1, 0.85f, 0.2f, 1});
+    got->outline = ui::kTextOutline;
+    // Pops in, stays a moment and goes by itself.
+    auto* anim = got->gameObject()->AddComponent<eng::Animator>();
+    eng::AnimClip stay = eng::AnimClip::Wait(1.2f);
+    stay.Event(1.2f, "Hide");
+    anim->AddState("Show", eng::AnimClip::Pop(0.25f, true), "Stay");
+    anim->AddState("Stay", stay);
+    got->gameObject()->AddComponent<AnimateComplete>();
+    got->gameObject()->SetActive(false);
+    tips.active = active->gameObject();
+    tips.got = got->gameObject();
+    return tips;
 }
 
 // The venue's own dressing from assets/venues.json; the geometry stays the same.

@@ -47,6 +47,14 @@ class PlusScoreText;
 EnergyBar* BuildEnergyBar(eng::Transform* parent);
 /// The points popup after each goal: rises, fades and switches itself off.
 PlusScoreText* BuildPointsPopup(eng::Transform* parent);
+/// The hoop-bonus tips under `parent`: the offer's "bank it off the board" line at `activeY`
+/// from the top (shown while a bonus is on offer) and "BONUS!", which pops up for a moment
+/// when a bonus is collected and switches itself off.
+struct BonusTips {
+    eng::GameObject* active = nullptr;
+    eng::GameObject* got = nullptr;
+};
+BonusTips BuildBonusTips(eng::Transform* parent, float activeY);
 
 
 }  // namespace swish

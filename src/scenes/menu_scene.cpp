@@ -38,9 +38,10 @@ const Color kGold{1.f, 0.84f, 0.25f, 1.f};
 eng::Animator* Page(eng::Transform* canvas, const std::string& name, const std::string& title,
                     eng::Handle<PanelManager> mgr, eng::Handle<eng::Animator>* mainPanel) {
     eng::Animator* a = ui::Panel(canvas, name, false);
-    ui::Frame(a->transform(), name + "_Frame", {0, -20}, {580, 820});
-    ui::Label(a->transform(), name + "_Title", title, {0, 350}, {520, 70}, 50, kGold);
-    ui::Btn(a->transform(), name + "_Back", "Back", "button_gray", {0, -370}, {240, 76}, [mgr, mainPanel] {
+    // Kept clear of the bottom edge, where the banner ad shows on every screen shape.
+    ui::Frame(a->transform(), name + "_Frame", {0, 15}, {580, 810});
+    ui::Label(a->transform(), name + "_Title", title, {0, 365}, {520, 70}, 50, kGold);
+    ui::Btn(a->transform(), name + "_Back", "Back", "button_gray", {0, -340}, {240, 76}, [mgr, mainPanel] {
         if (!mgr) return;
         mgr->ButtonClick();
         mgr->OpenPanel(mainPanel->get());
@@ -55,18 +56,20 @@ eng::Handle<eng::Animator> g_main;  // the main panel of the menu scene being sh
 eng::Vec2 MainMenuSlot(MainSlot slot) {
     // Large entries: one column; small entries: two rows of four.
     switch (slot) {
-        case MainSlot::SinglePlayer: return {0, 170};
-        case MainSlot::WagerMatch: return {0, 68};
-        case MainSlot::Tournament: return {0, -34};
-        case MainSlot::Missions: return {0, -136};
-        case MainSlot::BallStore: return {-225, -262};
-        case MainSlot::Shop: return {-75, -262};
-        case MainSlot::RewardCenter: return {75, -262};
-        case MainSlot::Settings: return {225, -262};
-        case MainSlot::Leaderboard: return {-225, -384};
-        case MainSlot::Facebook: return {-75, -384};
-        case MainSlot::Google: return {75, -384};
-        case MainSlot::FreeAim: return {225, -384};
+        // The lowest row ends 100 units above the bottom of the design height, clear of the
+        // banner ad on every screen shape.
+        case MainSlot::SinglePlayer: return {0, 195};
+        case MainSlot::WagerMatch: return {0, 97};
+        case MainSlot::Tournament: return {0, -1};
+        case MainSlot::Missions: return {0, -99};
+        case MainSlot::BallStore: return {-225, -215};
+        case MainSlot::Shop: return {-75, -215};
+        case MainSlot::RewardCenter: return {75, -215};
+        case MainSlot::Settings: return {225, -215};
+        case MainSlot::Leaderboard: return {-225, -330};
+        case MainSlot::Facebook: return {-75, -330};
+        case MainSlot::Google: return {75, -330};
+        case MainSlot::FreeAim: return {225, -330};
     }
     return {0, 0};
 }
@@ -96,8 +99,8 @@ void BuildMenu() {
     g_main = main;
     core->_mainMenu = main;
     eng::Transform* mt = main->transform();
-    ui::Picture(mt, "Logo", "icon_ball", {0, -60}, {150, 150}, Color::White(), {0.5f, 1.f});
-    ui::Label(mt, "Title", "SWISH", {0, -190}, {560, 120}, 96, kGold, {0.5f, 1.f});
+    ui::Picture(mt, "Logo", "icon_ball", {0, -20}, {105, 105}, Color::White(), {0.5f, 1.f});
+    ui::Label(mt, "Title", "SWISH", {0, -128}, {560, 100}, 84, kGold, {0.5f, 1.f});
 
     // Single-player page: the five modes with their best scores.
     eng::Animator* single = Page(canvas, "SinglePlayerPanel", "SINGLE PLAYER", hm, &g_main);
@@ -114,7 +117,7 @@ void BuildMenu() {
                  {SingleType::NOT_MISS, "Btn_Mode_NotMiss", "Not Miss", "button_red"},
                  {SingleType::TIME_ATTACK, "Btn_Mode_TimeAttack", "Time Attack", "button_blue"},
                  {SingleType::THREE_POINT, "Btn_Mode_ThreePoint", "Three Point", "button_purple"}};
-    float y = 230;
+    float y = 240;
     for (const ModeButton& m : modes) {
         int type = static_cast<int>(m.type);
         eng::Button* b = ui::Btn(single->transform(), m.name, "", m.sprite, {0, y}, {460, 100}, [hp, hm, type] {
@@ -141,9 +144,14 @@ void BuildMenu() {
         eng::Image* fill = ui::Picture(track->transform(), std::string(name) + "_Fill", "pill", {0, 0}, {140, 60},
                                        {0.3f, 0.85f, 0.4f, 1});
         fill->type = eng::Image::Type::Filled;
+        // The knob rides over the track; a tap anywhere on the switch flips it.
+        eng::Image* knob = ui::Picture(track->transform(), std::string(name) + "_Knob", "circle", {0, 0}, {54, 54});
         auto* s = track->gameObject()->AddComponent<eng::Slider>();
         s->wholeNumbers = true;
+        s->flipOnTap = true;
         s->fill = fill;
+        s->handleRect = knob->GetComponent<eng::RectTransform>();
+        s->SetValueWithoutNotify(s->value());
         return s;
     };
     sp->_musicBar = sw("Slider_Music", "Music", "icon_music_on", 200);
@@ -188,7 +196,8 @@ void BuildMenu() {
     BuildMenuTournament(canvas, main, mgr);
     BuildMenuSocial(canvas, mt, hm);
     BuildMenuWager(canvas, main, mgr);
-    auto* name = ui::Label(canvas, "PlayerName", "", {24, 30}, {400, 40}, 26, {0.75f, 0.82f, 1, 1}, {0.f, 0.f});
+    // Bottom left, just above the banner ad's strip (the money bar holds the top).
+    auto* name = ui::Label(canvas, "PlayerName", "", {24, 90}, {400, 40}, 26, {0.75f, 0.82f, 1, 1}, {0.f, 0.f});
     name->alignment = eng::Text::Align::Left;
     if (GlobalData::share)
         if (PlayerInfo* p = GlobalData::share->Player()) name->text = p->name;

@@ -7,6 +7,7 @@
 #include "shooting/hoop_core.h"
 #include "shooting/miss_tip.h"
 #include "shooting/shoot_base.h"
+#include "shooting/sound_controller.h"
 
 namespace swish {
 
@@ -40,6 +41,8 @@ void PracticeController::Start() {
     _shooter->Init();
     _shooter->ResetPos(_spot, PositionDirection::CENTER);
     Refresh();
+    // The in-game music, as a game has it (paused when the music switch is off).
+    if (GameBMGController::share) GameBMGController::share->PlayInGame();
     EventGameStart.Raise(true);
 }
 

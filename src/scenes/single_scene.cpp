@@ -12,6 +12,7 @@
 #include "rules/single_screens.h"
 #include "scenes/game_scene.h"
 #include "scenes/ui_kit.h"
+#include "shell/back_key.h"
 #include "shell/interruption.h"
 #include "shell/panel_manager.h"
 #include "shell/scene_flow.h"
@@ -101,6 +102,24 @@ std::vector<eng::Handle<eng::Text>> StatRows(eng::Transform* parent, float top) 
     return out;
 }
 
+// The back key in a game: closes a dialog or a sub-panel (the shop over the offer),
+// else closes the pause screen, else pauses a game in play (the HUD is the open screen).
+class SingleBackKey : public eng::Component {
+public:
+    eng::Handle<PanelManager> menu;
+    eng::Handle<eng::Button> pause, resume;
+
+    void Update() override {
+        if (!eng::Input::GetBackDown() || CloseTopDialog() || !menu || menu->CloseTopSubPanel()) return;
+        eng::Animator* open = menu->m_Open.get();
+        if (open && open == g_screens.pauseMenu.get()) {
+            if (resume) resume->Press();
+        } else if (open && open == g_screens.mainMenu.get()) {
+            if (pause) pause->Press();
+        }
+    }
+};
+
 }  // namespace
 
 const SingleModeConfig& SingleModeSettings() {
@@ -144,32 +163,35 @@ void BuildSingleScreens() {
     eng::Animator* hud = ui::Panel(canvas, "MainMenu", false);
     g_screens.mainMenu = hud;
     eng::Transform* h = hud->transform();
-    ui::Picture(h, "TopBar", "panel", {0, 0}, {640, 150}, {0.05f, 0.08f, 0.2f, 0.78f}, {0.5f, 1.f});
+    // The top of the HUD stays one 640-wide block over the centre of the screen, so that
+    // on a wide screen its parts do not drift apart to the edges.
+    eng::Transform* top = ui::Node(h, "HudTop", {0, 0}, {640, 200}, {0.5f, 1.f})->transform();
+    ui::Picture(top, "TopBar", "panel", {0, 0}, {640, 150}, {0.05f, 0.08f, 0.2f, 0.78f}, {0.5f, 1.f});
     auto* header = hud->gameObject()->AddComponent<SingleMainMenu>();
-    auto* name = ui::Label(h, "PlayerName", "???", {20, -14}, {260, 34}, 22, {0.8f, 0.86f, 1, 1}, {0.f, 1.f});
+    auto* name = ui::Label(top, "PlayerName", "???", {20, -14}, {260, 34}, 22, {0.8f, 0.86f, 1, 1}, {0.f, 1.f});
     name->alignment = eng::Text::Align::Left;
     header->_playerName = name;
-    g_screens.score = ui::Label(h, "ScoreText", "0", {0, -52}, {300, 70}, 58, {1, 1, 1, 1}, {0.5f, 1.f});
-    eng::GameObject* ballPanel = ui::Node(h, "BallPanel", {28, -84}, {170, 56}, {0.f, 1.f});
+    g_screens.score = ui::Label(top, "ScoreText", "0", {0, -52}, {300, 70}, 58, {1, 1, 1, 1}, {0.5f, 1.f});
+    eng::GameObject* ballPanel = ui::Node(top, "BallPanel", {28, -84}, {170, 56}, {0.f, 1.f});
     ui::Picture(ballPanel->transform(), "BallIcon", "icon_ball", {-45, 0}, {46, 46});
     g_screens.balls = ui::Label(ballPanel->transform(), "BallText", "0", {25, 0}, {100, 50}, 38);
     ballPanel->SetActive(false);
-    eng::GameObject* timePanel = ui::Node(h, "TimePanel", {28, -84}, {170, 56}, {0.f, 1.f});
+    eng::GameObject* timePanel = ui::Node(top, "TimePanel", {28, -84}, {170, 56}, {0.f, 1.f});
     ui::Picture(timePanel->transform(), "TimeIcon", "icon_clock", {-45, 0}, {46, 46});
     g_screens.time = ui::Label(timePanel->transform(), "TimeText", "0", {25, 0}, {100, 50}, 38);
     timePanel->SetActive(false);
     header->_ballPanel = ballPanel;
     header->_timePanel = timePanel;
-    eng::GameObject* targetPanel = ui::Node(h, "TargetPanel", {0, -130}, {300, 40}, {0.5f, 1.f});
+    eng::GameObject* targetPanel = ui::Node(top, "TargetPanel", {0, -130}, {300, 40}, {0.5f, 1.f});
     targetPanel->SetActive(false);
     header->_targetPanel = targetPanel;
 
     // Energy bar under the top bar.
-    g_screens.energy = BuildEnergyBar(h);
+    g_screens.energy = BuildEnergyBar(top);
 
     // Pause button, top right.
     eng::Handle<PanelManager> hm = mgr;
-    IconButton(h, "Btn_Pause", "pause", {-20, -20}, {80, 80},
+    eng::Button* pauseButton = IconButton(top, "Btn_Pause", "pause", {-20, -20}, {80, 80},
                [hm] {
                    if (hm && g_screens.pauseMenu) {
                        hm->ButtonClick();
@@ -179,18 +201,15 @@ void BuildSingleScreens() {
                {1.f, 1.f});
 
     g_screens.countDown = ui::Label(h, "CountDown", "3", {0, 60}, {300, 200}, 160, {1, 0.85f, 0.25f, 1});
+    g_screens.countDown->outline = ui::kTextOutline;
     g_screens.countDown->gameObject()->SetActive(false);
 
     // The points popup: rises and fades, then switches itself off.
     g_screens.popup = BuildPointsPopup(h);
 
-    auto* activeTip = ui::Label(h, "BonusActiveTip", "Bank it off the board for the bonus!", {0, -230}, {600, 40}, 26,
-                                {0.5f, 0.9f, 1, 1}, {0.5f, 1.f});
-    activeTip->gameObject()->SetActive(false);
-    auto* getTip = ui::Label(h, "BonusGetTip", "BONUS!", {0, 230}, {400, 70}, 56, {1, 0.85f, 0.2f, 1});
-    getTip->gameObject()->SetActive(false);
-    g_screens.bonusActiveTip = activeTip->gameObject();
-    g_screens.bonusGetTip = getTip->gameObject();
+    BonusTips tips = BuildBonusTips(h, -230);
+    g_screens.bonusActiveTip = tips.active;
+    g_screens.bonusGetTip = tips.got;
 
     // ---- the offer ---------------------------------------------------------------------
     eng::Animator* extra = ui::Panel(canvas, "ExtraMenu", true);
@@ -208,14 +227,16 @@ void BuildSingleScreens() {
     offer->_progressImage = gauge;
     offer->_stayTime = cfg.offerStayTime;
     eng::Handle<SingleExtraUIManager> ho = offer;
-    eng::Button* use = ui::Btn(x, "Btn_Use", "", "button_green", {0, -110}, {300, 90}, [ho] {
+    eng::Button* use = ui::Btn(x, "Btn_Use", "", "button_green", {0, -110}, {300, 90}, [ho, hm] {
+        if (hm) hm->ButtonClick();
         if (ho) ho->Use();
     });
     offer->_useImage = ui::Picture(use->transform(), "UseIcon", "icon_cash", {-70, 0}, {54, 54});
     offer->_costBg = ui::Picture(use->transform(), "CostBg", "pill", {30, 0}, {130, 56}, {0, 0, 0, 0.35f});
     offer->_costText = ui::Label(use->transform(), "CostText", "10", {30, 0}, {130, 56}, 36);
     offer->_videoImage = ui::Picture(use->transform(), "VideoIcon", "icon_video", {0, 0}, {64, 64});
-    ui::Btn(x, "Btn_NoUse", "No thanks", "button_gray", {0, -220}, {260, 70}, [ho] {
+    ui::Btn(x, "Btn_NoUse", "No thanks", "button_gray", {0, -220}, {260, 70}, [ho, hm] {
+        if (hm) hm->ButtonClick();
         if (ho) ho->NoUse();
     });
     offer->_extraTime = cfg.extraTime;
@@ -244,16 +265,24 @@ void BuildSingleScreens() {
     auto* pm = pause->gameObject()->AddComponent<SinglePauseUIManager>();
     pm->_infoTexts = StatRows(p, 220);
     eng::Handle<SinglePauseUIManager> hp = pm;
-    eng::Handle<eng::Animator> hpause = pause;
-    ui::Btn(p, "Btn_Continue", "Continue", "button_green", {0, -190}, {300, 80}, [hp, hm, hpause] {
-        if (hm) hm->OpenPanel(g_screens.mainMenu.get());
+    eng::Button* resume = ui::Btn(p, "Btn_Continue", "Continue", "button_green", {0, -190}, {300, 80}, [hp, hm] {
+        if (!hm) return;
+        hm->ButtonClick();
+        hm->OpenPanel(g_screens.mainMenu.get());
         if (hp) hp->Continue();
     });
+    auto* back = mgr->gameObject()->AddComponent<SingleBackKey>();
+    back->menu = mgr;
+    back->pause = pauseButton;
+    back->resume = resume;
     IconButton(p, "Btn_PauseReplay", "replay", {-80, -290}, {100, 90}, [hp, hm] {
-        if (hm) hm->OpenPanel(g_screens.mainMenu.get());
+        if (!hm) return;
+        hm->ButtonClick();
+        hm->OpenPanel(g_screens.mainMenu.get());
         if (hp) hp->Replay();
     });
-    IconButton(p, "Btn_PauseHome", "home", {80, -290}, {100, 90}, [hp] {
+    IconButton(p, "Btn_PauseHome", "home", {80, -290}, {100, 90}, [hp, hm] {
+        if (hm) hm->ButtonClick();
         if (hp) hp->Home();
     });
 
@@ -281,10 +310,13 @@ void BuildSingleScreens() {
     };
     over->gameObject()->AddComponent<MoveEndHook>()->target = gm;
     IconButton(o, "Btn_Replay", "replay", {-90, -270}, {140, 100}, [hg, hm] {
-        if (hm) hm->OpenPanel(g_screens.mainMenu.get());
+        if (!hm) return;
+        hm->ButtonClick();
+        hm->OpenPanel(g_screens.mainMenu.get());
         if (hg) hg->Replay();
     });
-    IconButton(o, "Btn_Home", "home", {90, -270}, {140, 100}, [hg] {
+    IconButton(o, "Btn_Home", "home", {90, -270}, {140, 100}, [hg, hm] {
+        if (hm) hm->ButtonClick();
         if (hg) hg->Home();
     });
 }

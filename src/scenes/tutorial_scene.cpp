@@ -73,13 +73,9 @@ void BuildHud(eng::Transform* canvas) {
     // The points popup: rises and fades, then switches itself off.
     g_screens.popup = BuildPointsPopup(h);
 
-    auto* activeTip = ui::Label(h, "BonusActiveTip", "Bank it off the board for the bonus!", {0, -400}, {600, 40}, 26,
-                                {0.5f, 0.9f, 1, 1}, {0.5f, 1.f});
-    activeTip->gameObject()->SetActive(false);
-    auto* getTip = ui::Label(h, "BonusGetTip", "BONUS!", {0, 230}, {400, 70}, 56, kGold);
-    getTip->gameObject()->SetActive(false);
-    g_screens.bonusActiveTip = activeTip->gameObject();
-    g_screens.bonusGetTip = getTip->gameObject();
+    BonusTips tips = BuildBonusTips(h, -400);
+    g_screens.bonusActiveTip = tips.active;
+    g_screens.bonusGetTip = tips.got;
 }
 
 void BuildTipPanel(eng::Transform* canvas) {
@@ -97,6 +93,7 @@ void BuildTipPanel(eng::Transform* canvas) {
     eng::Image* box = ui::Picture(t, "GuideBox", "panel", {0, -250}, {600, 130}, {0.05f, 0.08f, 0.2f, 0.82f}, {0.5f, 1.f});
     g_screens.guideText = ui::Label(box->transform(), "GuideText", "", {0, 0}, {560, 120}, 32);
     g_screens.tipText = ui::Label(t, "TipText", "Tap the screen to continue", {0, 70}, {560, 50}, 30, kGold, {0.5f, 0.f});
+    g_screens.tipText->outline = ui::kTextOutline;
     g_screens.tipText->gameObject()->SetActive(false);
 
     // The finger that shows the swipe: a touch mark with an arrow pointing the way.

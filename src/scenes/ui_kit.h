@@ -9,6 +9,9 @@
 
 namespace swish::ui {
 
+/// The outline of texts that sit over the court, the backboard or the crowd.
+inline const eng::Color kTextOutline{0.02f, 0.03f, 0.1f, 0.9f};
+
 /// The root canvas of a scene (named and tagged "Canvas", covering the screen),
 /// with the scene's EventSystem so that pointer presses reach its buttons.
 eng::GameObject* RootCanvas();

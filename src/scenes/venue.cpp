@@ -8,6 +8,7 @@
 #include "platform/core/log.h"
 #include "platform/core/time.h"
 #include "platform/physics/cloth.h"
+#include "platform/scene/particles.h"
 #include "platform/scene/render_data.h"
 #include "platform/services/assets.h"
 #include "shooting/ball_core.h"
@@ -381,11 +382,37 @@ eng::GameObject* BuildBall(const VenueConfig& c) {
     rb->collisionDetectionMode = eng::Rigidbody::CollisionDetection::Continuous;
     ball->AddComponent<eng::AudioSource>();
     // The flame: the ball's only child of its own (a throwing model comes second).
-    auto fireMat = Mat("fire", c.fireColor, "flame");
-    fireMat->unlit = true;
-    fireMat->transparent = true;
-    eng::GameObject* fire = Visible("fire", ball->transform(), eng::Mesh::Sphere(c.ballRadius * 1.18f, 16, 10), fireMat);
+    // Tongues of fire leave the ball's surface, rise, shrink and redden as they
+    // die; left behind in the world, they trail the ball in flight. The ball
+    // itself stays in view: what is born inside it is hidden by its surface.
+    eng::GameObject* fire = eng::GameObject::Create("fire", ball->transform());
     fire->setLayer(eng::Layers::Ball);
+    auto* flame = fire->AddComponent<eng::ParticleSystem>();
+    flame->playOnAwake = true;
+    flame->loop = true;
+    flame->duration = 1.f;
+    flame->rateOverTime = 170.f;
+    flame->maxParticles = 200;
+    flame->space = eng::ParticleSystem::Space::World;
+    flame->shape = eng::ParticleSystem::Shape::Sphere;
+    flame->shapeRadius = c.ballRadius * 0.95f;
+    flame->startLifetimeMin = 0.3f;
+    flame->startLifetimeMax = 0.55f;
+    flame->startSpeedMin = 0.25f;
+    flame->startSpeedMax = 0.6f;
+    flame->startSizeMin = c.ballRadius * 1.f;
+    flame->startSizeMax = c.ballRadius * 2.f;
+    flame->endSizeFactor = 0.25f;
+    flame->startColor = {c.fireColor.r, c.fireColor.g * 0.75f, c.fireColor.b, 0.85f};
+    flame->startColor2 = {1.f, 0.85f, 0.3f, 0.85f};
+    flame->randomBetweenColors = true;
+    flame->endColor = {1.f, 0.25f, 0.05f, 0.f};
+    flame->gravityModifier = -0.35f;  // hot air: the tongues rise
+    flame->startRotationMax = 360.f;
+    flame->angularSpeedMax = 120.f;
+    // Blended, not added: added light vanishes over the white backboard.
+    flame->blend = eng::ParticleSystem::Blend::Alpha;
+    flame->look = eng::ParticleSystem::Look::Soft;
     fire->SetActive(false);
     auto* core = ball->AddComponent<BallCore>();
     core->fire = fire;

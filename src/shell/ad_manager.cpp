@@ -130,6 +130,7 @@ AdConfig ParseAdConfig(const nlohmann::json& j, std::string* error) {
         ReadSeconds(j, "loadSeconds", 0.f, 3600.f, &c.timings.loadSeconds, &why) &&
         ReadSeconds(j, "videoSeconds", 0.5f, 600.f, &c.timings.videoSeconds, &why) &&
         ReadSeconds(j, "serviceLoadSeconds", 0.f, 3600.f, &c.timings.serviceLoadSeconds, &why) &&
+        ReadSeconds(j, "interstitialSeconds", 0.f, 3600.f, &c.timings.interstitialSeconds, &why) &&
         ReadSeconds(j, "headlessCloseSeconds", 0.f, 600.f, &c.timings.headlessCloseSeconds, &why) &&
         ReadSeconds(j, "bannerHeight", 20.f, 300.f, &c.timings.bannerHeight, &why);
     if (ok) return c;
@@ -444,14 +445,23 @@ void AdManager::HandleUserEarnedReward(RewardedAd* sender, const AdReward& rewar
     OnWatchAdCompletion.Raise();
 }
 
+void AdManager::RequestNextInterstitial() {
+    AdTimings t = _timings;
+    t.loadSeconds = std::max(t.loadSeconds, t.interstitialSeconds);
+    interstitial = std::make_shared<InterstitialAd>(adUnitId_int, t);
+    interstitial->LoadAd(AdRequest{});
+}
+
 void AdManager::showFullScreenAd() {
     if (VideoAdService::IsReady("video")) {
         VideoAdService::Show();
+        // The player has just seen a full-screen ad: the network's next one waits too.
+        if (interstitial && !interstitial->used()) RequestNextInterstitial();
         return;
     }
     if (interstitial && interstitial->IsLoaded() && eng::PlayerPrefs::GetInt("removeads", 0) == 0) {
         interstitial->Show();
-        RequestInterstitial();
+        RequestNextInterstitial();
     }
 }
 

@@ -28,6 +28,9 @@ struct AdTimings {
     float videoSeconds = 5.f;
     /// The video service has its next ad ready this long after initialising or after a show.
     float serviceLoadSeconds = 30.f;
+    /// The ad network has its next interstitial ready this long after a full-screen ad was
+    /// shown, as a real network needs time to fill the next one: pauses close together show one.
+    float interstitialSeconds = 45.f;
     /// Runs without a window close an interstitial on their own after this long, so that
     /// nothing waits on a press that never comes.
     float headlessCloseSeconds = 3.f;
@@ -211,6 +214,8 @@ public:
     static void CustomEvent_(const std::string& value);
 
 private:
+    /// A fresh interstitial that fills `interstitialSeconds` from now.
+    void RequestNextInterstitial();
     bool duplicate_ = false;
 };
 

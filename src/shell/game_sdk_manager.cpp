@@ -16,6 +16,7 @@
 namespace swish {
 
 eng::Handle<GameSDKManager> GameSDKManager::share;
+eng::Event<bool> GameSDKManager::EventVideoReliveAnswer;
 
 namespace {
 // The names the analytics events carry for each single-player type.
@@ -196,11 +197,15 @@ void GameSDKManager::OnMessageCheckVideo(const std::string& msg) {
 void GameSDKManager::OnMessageVideoRelive(const std::string& str) {
     int n = ParseAmount(str);
     GameController* c = GameController::share.get();
-    if (!c) return;
-    c->Relive(n);
-    SingleType type = GlobalData::share ? GlobalData::share->_singleType : SingleType::NONE;
-    // The challenge reports its own relive, with the level number.
-    if (type != SingleType::CHALLENGE) UmengOnEventValue("video", "Relive", SingleTypeName(type), 1);
+    // A relive that comes after the game has ended is not granted, and not counted.
+    bool granted = n > 0 && c && c->AcceptsRelive();
+    if (granted) {
+        c->Relive(n);
+        SingleType type = GlobalData::share ? GlobalData::share->_singleType : SingleType::NONE;
+        // The challenge reports its own relive, with the level number.
+        if (type != SingleType::CHALLENGE) UmengOnEventValue("video", "Relive", SingleTypeName(type), 1);
+    }
+    EventVideoReliveAnswer.Raise(granted);
 }
 
 void GameSDKManager::OnMessageBillingSuccess(const std::string& productId) { PayBilledPack(productId); }

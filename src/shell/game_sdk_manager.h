@@ -106,8 +106,11 @@ public:
     void OnMessageGoogleUserName(const std::string& str);
     void OnMessageFacebookLogin(const std::string& str);
     void OnMessageCheckVideo(const std::string& msg);
-    /// A watched relive video: the controller relives with the amount (0 when it is not one).
+    /// The answer to a relive video: a positive amount is a watched video, and the controller
+    /// relives with it (counted only when the relive is granted); 0 tells that no video played.
     void OnMessageVideoRelive(const std::string& str);
+    /// Raised after each relive-video answer: true when a relive was granted.
+    static eng::Event<bool> EventVideoReliveAnswer;
     /// The native billing service bought a pack: the pack with that product id is paid in.
     void OnMessageBillingSuccess(const std::string& productId);
     /// The reward center's video may play: shows the rewarded video while the reward center

@@ -7,6 +7,7 @@
 #include "platform/services/automation.h"
 #include "platform/store/store.h"
 #include "rules/task.h"
+#include "shell/back_key.h"
 #include "shell/game_sdk_manager.h"
 #include "shell/panel_manager.h"
 #include "shell/scene_flow.h"
@@ -45,7 +46,7 @@ void MenuSceneCore::Start() {
 }
 
 void MenuSceneCore::Update() {
-    if (eng::Input::GetBackDown()) GameSDKManager::ExitGame();
+    if (eng::Input::GetBackDown()) MenuBack(_menuManager.get(), _mainMenu.get());
 }
 
 void MenuSceneCore::gPlusRank() { GameSDKManager::GoogleLB(); }

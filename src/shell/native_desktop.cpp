@@ -80,8 +80,16 @@ void PlayVideo(int type, int reward) {
     }
     AdOverlay* o = AdOverlay::Open("NativeVideo", "Video", Side().t.videoSeconds, false);
     Side().video = o;
-    o->_onPlayed = [reward] { Answer("OnMessageVideoRelive", std::to_string(reward)); };
-    o->_onClosed = [] { Side().video.reset(); };
+    auto played = std::make_shared<bool>(false);
+    o->_onPlayed = [reward, played] {
+        *played = true;
+        Answer("OnMessageVideoRelive", std::to_string(reward));
+    };
+    // A video that went without reaching its end is answered too: the game stops waiting.
+    o->_onClosed = [played] {
+        Side().video.reset();
+        if (!*played) Answer("OnMessageVideoRelive", "0");
+    };
 }
 
 // ---- billing in test mode ------------------------------------------------------------------

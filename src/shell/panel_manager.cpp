@@ -45,12 +45,28 @@ void PanelManager::OpenSubPanel(eng::Animator* anim) {
     anim->gameObject()->SetActive(true);
     anim->transform()->SetAsLastSibling();
     if (anim->hasController()) anim->SetBool(m_OpenParameterId, true);
+    subPanels_.push_back(anim);
 }
 
 void PanelManager::CloseSubPanel(eng::Animator* anim) {
+    std::erase_if(subPanels_, [anim](const eng::Handle<eng::Animator>& h) { return !h || h.get() == anim; });
     if (!anim || !anim->gameObject()->activeSelf()) return;
     if (anim->hasController()) anim->SetBool(m_OpenParameterId, false);
     eng::StartCoroutine(this, DisablePanelDelayed(anim));
+}
+
+bool PanelManager::CloseTopSubPanel() {
+    // Sub-panels closed some other way (switched off directly) are passed over.
+    while (!subPanels_.empty()) {
+        eng::Handle<eng::Animator> top = subPanels_.back();
+        subPanels_.pop_back();
+        if (top && top->gameObject()->activeSelf()) {
+            ButtonClick();
+            CloseSubPanel(top.get());
+            return true;
+        }
+    }
+    return false;
 }
 
 void PanelManager::ButtonClick() {

@@ -3,6 +3,7 @@
 // animations, switches a closed panel off only once its close animation has
 // ended, and lays sub-panels (dialogs, the shop) over the current panel.
 #include <string>
+#include <vector>
 
 #include "platform/core/object.h"
 #include "platform/core/routine.h"
@@ -31,11 +32,15 @@ public:
     void CloseCurrentImmediate();
     void OpenSubPanel(eng::Animator* anim);
     void CloseSubPanel(eng::Animator* anim);
+    /// Closes the sub-panel opened last that is still open; false when none is.
+    bool CloseTopSubPanel();
     void ButtonClick();
     static eng::GameObject* FindFirstEnabledSelectable(eng::GameObject* panel);
     static void SetSelected(eng::GameObject* go);
 
 private:
+    /// Sub-panels in the order they were opened (the back key closes the last).
+    std::vector<eng::Handle<eng::Animator>> subPanels_;
     eng::Routine DisablePanelDelayed(eng::Handle<eng::Animator> anim);
 };
 

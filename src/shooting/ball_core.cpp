@@ -3,7 +3,7 @@
 #include "platform/core/random.h"
 #include "platform/core/time.h"
 #include "platform/scene/render_data.h"
-#include "state/global_data.h"
+#include "shooting/sound_controller.h"
 
 namespace swish {
 
@@ -13,7 +13,7 @@ eng::Event<BallCore*, const eng::Collision&> BallCore::EventOnCollisionStay;
 
 void BallCore::Awake() {
     audioSource = GetComponent<eng::AudioSource>();
-    bool on = GlobalData::share ? GlobalData::share->IsAudioOn() : true;
+    bool on = SoundSwitchOn();
     if (audioSource) audioSource->setVolume(on ? 1.f : 0.f);
 }
 

@@ -1,6 +1,7 @@
 #include "shooting/sound_controller.h"
 
 #include "platform/core/time.h"
+#include "platform/store/store.h"
 #include "shooting/sound_bank.h"
 #include "state/global_data.h"
 
@@ -35,9 +36,19 @@ void GameSoundController::UseBankClips() {
     timeAlert = b.timeAlert();
 }
 
+bool MusicSwitchOn() {
+    if (GlobalData::share) return GlobalData::share->IsBMGOn();
+    return eng::PlayerPrefs::GetInt("Music", 1) == 1;
+}
+
+bool SoundSwitchOn() {
+    if (GlobalData::share) return GlobalData::share->IsAudioOn();
+    return eng::PlayerPrefs::GetInt("Audio", 1) == 1;
+}
+
 void GameSoundController::Start() {
-    if (GlobalData::share && !GlobalData::share->IsAudioOn()) Pause();
-    else Resume();
+    if (SoundSwitchOn()) Resume();
+    else Pause();
 }
 
 eng::ClipRef GameSoundController::At(const std::vector<eng::ClipRef>& v, int i) {
@@ -100,7 +111,7 @@ void GameBMGController::PlayTrack(int index) {
     audioSource->clip = wanted;
     audioSource->loop = true;
     audioSource->Play();
-    if (GlobalData::share && !GlobalData::share->IsBMGOn()) audioSource->Pause();
+    if (!MusicSwitchOn()) audioSource->Pause();
 }
 
 void GameBMGController::SmoothVolume(float to) { eng::StartCoroutine(this, Fade(to)); }

@@ -95,4 +95,10 @@ private:
     eng::Routine Fade(float to);
 };
 
+/// The stored music and sound switches ("Music", "Audio"; on when missing), read through
+/// GlobalData when the run has it and from the profile directly when it has not (a venue
+/// entered straight from the command line).
+bool MusicSwitchOn();
+bool SoundSwitchOn();
+
 }  // namespace swish

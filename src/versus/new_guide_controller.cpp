@@ -151,12 +151,20 @@ void NewGuideController::Step() {
                 }
                 eng::PlayerPrefs::SetInt("New_Guide", 0);
             }
-            if (_panelManager && _rewardDialog) _panelManager->OpenSubPanel(_rewardDialog.get());
+            // The bonus is paid and saved; its dialog waits for the goal's popup to play out.
+            eng::StartCoroutine(this, OpenRewardAfterPopup());
             Analytics("finish");
             break;
         default:
             break;
     }
+}
+
+eng::Routine NewGuideController::OpenRewardAfterPopup() {
+    // The goal that ends the tutorial starts its popup later in this frame.
+    co_await eng::WaitForEndOfFrame();
+    co_await eng::WaitWhile([this] { return _plusScoreText && _plusScoreText->gameObject()->activeSelf(); });
+    if (_panelManager && _rewardDialog) _panelManager->OpenSubPanel(_rewardDialog.get());
 }
 
 void NewGuideController::TypeGuide(int step, bool tapAfter) {
@@ -230,7 +238,7 @@ void NewGuideController::OnGoal(GoalType type) {
         points = 3 * f;
     } else if (type == GoalType::HOOP && hoop && hoop->IsBonusShow()) {
         points = (hoop->BonusType() == HoopBonusType::SCORE ? hoop->BonusValue() + 2 : 2) * f;
-        SetShown(_bonusGetTip, true);
+        ShowBonusGetTip();
         hoop->HideBonus();
         if (_step == 7) Step();
     }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/routine.h"
 #include "platform/core/scene.h"
 #include "platform/tween/tween.h"
 #include "platform/ui/animator.h"
@@ -108,6 +109,8 @@ private:
     void ShowFinger();
     void HideFinger();
     void SetPaused(bool paused);
+    /// Opens the reward dialog once the last goal's points popup has played.
+    eng::Routine OpenRewardAfterPopup();
     static void Analytics(const char* value);
 
     eng::Tween typing_;

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 
 #include "platform/app/options.h"
 #include "platform/store/store.h"
@@ -109,5 +110,35 @@ TEST(Program, HeadlessRunLeavesAProfileAndBadInputWritesNothing) {
     }
     EXPECT_EQ(RunGame("--headless --script " + (d / "bad.txt").string() + " --profile " + other), 2);
     EXPECT_FALSE(fs::exists(other));
+    fs::remove_all(d);
+}
+
+// A script's click presses like a finger: a button on screen is pressed; one under a dialog,
+// or one that does not exist, fails the run with a message naming the script line.
+TEST(Program, ScriptClicksPressOnlyWhatAFingerCouldReach) {
+    fs::path d = TempDir();
+    struct Case {
+        const char* script;
+        int status;
+        const char* message;  // in the run's output, or empty
+    } cases[] = {
+        {"1 click Btn_Settings\n1.5 click SettingsPanel_Back\n2 quit\n", 0, ""},
+        // The back key on the main panel asks before quitting; its question covers the entries.
+        {"0.5 key back\n1.5 click Btn_Settings\n3 quit\n", 1, "script line 2: click Btn_Settings: something covers"},
+        {"1 click Btn_NoSuchThing\n2 quit\n", 1, "script line 1: click Btn_NoSuchThing: no button"},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        fs::path script = d / ("s" + std::to_string(n) + ".txt"), out = d / ("o" + std::to_string(n) + ".txt");
+        ++n;
+        std::ofstream(script) << c.script;
+        std::string cmd = std::string(SWISH_BUILD_DIR) + "/swish --headless --scene MenuScene --seconds 5 --profile " +
+                          (d / "p.db").string() + " --script " + script.string() + " >" + out.string() + " 2>&1";
+        int st = std::system(cmd.c_str());
+        EXPECT_EQ(WIFEXITED(st) ? WEXITSTATUS(st) : -1, c.status) << c.script;
+        std::stringstream text;
+        text << std::ifstream(out).rdbuf();
+        if (*c.message) EXPECT_NE(text.str().find(c.message), std::string::npos) << text.str();
+    }
     fs::remove_all(d);
 }

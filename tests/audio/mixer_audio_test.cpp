@@ -251,3 +251,23 @@ TEST_F(MixerAudioSourceTest, SourcePlaysTheBankThroughTheDevice) {
     src->Stop();
     EXPECT_FALSE(src->isPlaying());
 }
+
+// A beep over the music with a gong and a cheer: the sum of full-level voices goes far past
+// full scale, yet what reaches the device stays under it, and a voice alone keeps its level.
+TEST_F(MixerAudioTest, OverlappingLoudVoicesDoNotClip) {
+    auto loud = [](const std::string& name, float hz) {
+        ClipRef c = ToneClip(name, 1.f, hz);
+        for (short& v : const_cast<std::vector<short>&>(c->samples)) v = static_cast<short>(v * 4);  // ~0.98 peak
+        return c;
+    };
+    int alone = audio_->Play(loud("alone", 330.f), 1.f, false);
+    ASSERT_NE(alone, 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    float single = MixerOutputPeak();
+    EXPECT_GT(single, 0.85f);  // the limiter leaves a lone loud voice nearly as it is
+    audio_->Stop(alone);
+    ASSERT_NE(audio_->Play(loud("music", 220.f), 1.f, true), 0);
+    for (float hz : {440.f, 587.f, 740.f}) ASSERT_NE(audio_->Play(loud("fx", hz), 1.f, false), 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    EXPECT_LT(MixerOutputPeak(), 0.95f);
+}

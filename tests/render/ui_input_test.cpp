@@ -165,6 +165,31 @@ TEST_F(PointerTest, TogglesFlipAndSlidersFollowThePointer) {
     Frames(1);
 }
 
+// A 0/1 switch: a tap flips it wherever it lands (the end it is at, the middle), and its
+// knob stands at the end the value says.
+TEST_F(PointerTest, ASwitchFlipsOnATapAnywhereAndItsKnobFollows) {
+    auto* sgo = Element("Switch", canvas_->transform(), {320, 500}, {140, 60});
+    auto* sw = sgo->AddComponent<Slider>();
+    sw->wholeNumbers = true;
+    sw->flipOnTap = true;
+    auto* knob = Element("Knob", sgo->transform(), {0, 0}, {54, 54});
+    knob->GetComponent<Image>()->raycastTarget = false;
+    sw->handleRect = knob->GetComponent<RectTransform>();
+    sw->SetValueWithoutNotify(1.f);
+    EXPECT_GT(sw->handleRect->anchoredPosition.x, 0.f);
+    std::vector<float> seen;
+    conns_.push_back(sw->onValueChanged.Subscribe([&](float v) { seen.push_back(v); }));
+    Frames(1);
+    const Vec2 taps[] = {{380, 500}, {380, 500}, {320, 500}, {262, 500}};  // right end, right end, middle, left end
+    for (Vec2 t : taps) Tap(t, t);
+    EXPECT_EQ(seen, (std::vector<float>{0.f, 1.f, 0.f, 1.f}));
+    EXPECT_GT(sw->handleRect->anchoredPosition.x, 0.f);
+    sw->SetValueWithoutNotify(0.f);
+    EXPECT_LT(sw->handleRect->anchoredPosition.x, 0.f);
+    Tap({262, 500}, {600, 500});  // released off the switch: no tap
+    EXPECT_EQ(sw->value(), 0.f);
+}
+
 TEST_F(PointerTest, ScrollViewClipsAndScrollsItsContent) {
     // A 200-unit viewport showing a 600-unit list of three buttons.
     auto* view = Element("View", canvas_->transform(), {320, 480}, {300, 200});

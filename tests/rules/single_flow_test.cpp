@@ -6,6 +6,7 @@
 #include <set>
 
 #include "platform/core/random.h"
+#include "scenes/single_scene.h"
 #include "single_fixture.h"
 
 using namespace swish_test;
@@ -160,6 +161,29 @@ TEST_F(FlowTest, EnergyFillsToExactlyOneHundredThenDecaysAndEndsTheBonus) {
     EXPECT_EQ(c->_player.Energy(), 0.f);
     EXPECT_FALSE(c->_player.EnergyBonus());
     EXPECT_EQ(c->_player.ScoreFactor(), 1);
+}
+
+// A throw takes about 4 s from release to the next ball at rest (measured with the bot).
+// With the venues' energy values a run of five quick goals lights X2 and four do not;
+// X2 then goes out on its own some seconds later.
+TEST_F(FlowTest, TheVenuesEnergyValuesLightXTwoOnTheFifthGoalInARow) {
+    const SingleModeConfig& cfg = SingleModeSettings();
+    auto* c = Make<ArcadeController>(SingleType::ARCADE);
+    c->_energyIncreaseAmp = cfg.energyIncreaseAmp;
+    c->_energyDecreaseAmp = cfg.energyDecreaseAmp;
+    RunCountdown(c);
+    NoBonus(c);
+    for (int goal = 1; goal <= 5; ++goal) {
+        if (goal > 1) Seconds(4.f);
+        EXPECT_FALSE(c->_player.EnergyBonus()) << "before goal " << goal;
+        c->SingleModelController::OnGoal(GoalType::NORMAL);
+    }
+    EXPECT_TRUE(c->_player.EnergyBonus());
+    EXPECT_EQ(c->_player.ScoreFactor(), 2);
+    Seconds(8.f);
+    EXPECT_EQ(c->_player.ScoreFactor(), 2);  // it lasts a while ...
+    Seconds(100.f / static_cast<float>(cfg.energyDecreaseAmp));
+    EXPECT_EQ(c->_player.ScoreFactor(), 1);  // ... and then goes out
 }
 
 TEST_F(FlowTest, CountdownAndTimeOutFreezeEnergyAndBonusOffers) {

@@ -1,6 +1,7 @@
 #include "platform/audio/audio.h"
 #include "platform/core/time.h"
 #include "platform/input/focus.h"
+#include "platform/input/input.h"
 #include "platform/services/automation.h"
 #include "platform/ui/animator.h"
 #include "platform/ui/widgets.h"
@@ -8,8 +9,11 @@
 #include "rules/single_screens.h"
 #include "scenes/autoplay.h"
 #include "scenes/registry.h"
+#include "shell/dialogs.h"
+#include "shell/game_sdk_manager.h"
 #include "shell/menu_pages.h"
 #include "shell/panel_manager.h"
+#include "shooting/hoop_core.h"
 #include "state/global_data.h"
 #include "support/engine_fixture.h"
 
@@ -30,12 +34,38 @@ protected:
         EngineTest::SetUp();
         RegisterGame();
         StartSceneCore::entryChosen = true;
+        eng::AudioBackend::Install(nullptr);
+        eng::NativeOutbox::log = [this](const std::string& line) { bridge.push_back(line); };
     }
     void TearDown() override {
+        eng::NativeOutbox::log = nullptr;
         StartSceneCore::entryChosen = false;
         eng::AppControl::Reset();
         EngineTest::TearDown();
     }
+    int Bridge(const std::string& fragment) const {
+        int n = 0;
+        for (auto& l : bridge) n += l.find(fragment) != std::string::npos;
+        return n;
+    }
+    int Played(const std::string& name) {
+        auto& v = static_cast<eng::SilentAudio&>(eng::AudioBackend::Current()).played;
+        return static_cast<int>(std::count(v.begin(), v.end(), name));
+    }
+    /// The game's offer, opened as a game that ran out opens it.
+    SingleExtraUIManager* OpenOffer(SingleModelController* ctl) {
+        ctl->_isTimeOut = true;
+        ctl->SetLeftBall(0);
+        ctl->_menuManager->OpenPanel(ctl->_extraMenu.get());
+        Frames(2);
+        return SingleExtraUIManager::share.get();
+    }
+    static bool Active(const char* name) {
+        eng::GameObject* go = eng::GameObject::Find(name);
+        return go && go->activeInHierarchy();
+    }
+    std::vector<std::string> bridge;
+
     SingleModelController* Enter(const std::string& mode) {
         eng::SceneManager::LoadScene("StartScene");
         Frames(1);
@@ -110,10 +140,22 @@ TEST_F(ScreensTest, PauseStopsTimeAndReplayRestartsAtNormalSpeed) {
     ASSERT_NE(ctl, nullptr);
     Frames(240);  // past the countdown
     ctl->SetLeftBall(2);
+    ctl->_player.SetScore(17);
+    ctl->_player.SetShots(9);
+    ctl->_player.SetGoals(7);
+    ctl->_player.SetClearGoals(4);
+    ctl->_player.SetMaxCombs(5);
+    eng::PlayerPrefs::SetInt("SR_Arcade", 30);
     eng::FindButton("Btn_Pause")->Press();
     Frames(2);
     EXPECT_FLOAT_EQ(eng::Time::timeScale, 0.f);
-    ASSERT_NE(TextOf("Stat2"), nullptr);  // the statistics are filled
+    // The statistics of the game so far, row by row.
+    const char* rows[8] = {"17", "30", "9", "7", "4", "77%", "17", "5"};
+    for (int i = 0; i < 8; ++i) {
+        eng::Text* t = TextOf("Stat" + std::to_string(i));
+        ASSERT_NE(t, nullptr) << i;
+        EXPECT_EQ(t->text, rows[i]) << "row " << i;
+    }
     eng::FindButton("Btn_PauseReplay")->Press();
     EXPECT_FLOAT_EQ(eng::Time::timeScale, 1.f);
     EXPECT_EQ(ctl->LeftBall(), ctl->_ballCount);
@@ -165,6 +207,135 @@ TEST_F(ScreensTest, AModeResultScreenStoresABetterScoreAndOpensItsButtons) {
     EXPECT_TRUE(buttons->activeSelf());
     go->SetActive(false);
     EXPECT_FALSE(mgr->m_Open);
+}
+
+TEST_F(ScreensTest, WithAVideoTheButtonShowsOnlyTheVideoAndTheOfferWaitsForItsAnswer) {
+    SingleModelController* ctl = Enter("arcade");
+    ASSERT_NE(ctl, nullptr);
+    GameSDKManager::share->hasVideo = true;
+    SingleExtraUIManager* offer = OpenOffer(ctl);
+    ASSERT_NE(offer, nullptr);
+    EXPECT_TRUE(Active("VideoIcon"));
+    EXPECT_FALSE(Active("CostText"));  // not "10" under the video icon
+    EXPECT_FALSE(Active("UseIcon"));
+    eng::FindButton("Btn_Use")->Press();
+    EXPECT_EQ(Bridge(R"("method":"showVideo","args":[2,3])"), 1);
+    // The video plays far longer than the offer waits: the offer holds meanwhile.
+    Frames(static_cast<int>(offer->_stayTime * 60) + 120);
+    EXPECT_TRUE(offer->awaitingVideo());
+    EXPECT_EQ(eng::GameObject::Find("GameOverMenu"), nullptr);
+    eng::NativeInbox::Deliver("OnMessageVideoRelive", "3");
+    EXPECT_EQ(ctl->LeftBall(), 3);
+    EXPECT_FALSE(ctl->IsTimeOut());
+    EXPECT_EQ(Bridge(R"("video","Relive","ARCADE")"), 1);
+}
+
+TEST_F(ScreensTest, AVideoThatDidNotPlayHandsTheOfferBackAndALateReliveIsNeitherGrantedNorCounted) {
+    SingleModelController* ctl = Enter("arcade");
+    ASSERT_NE(ctl, nullptr);
+    GameSDKManager::share->hasVideo = true;
+    SingleExtraUIManager* offer = OpenOffer(ctl);
+    eng::FindButton("Btn_Use")->Press();
+    ASSERT_TRUE(offer->awaitingVideo());
+    eng::NativeInbox::Deliver("OnMessageVideoRelive", "0");  // no video played
+    EXPECT_FALSE(offer->awaitingVideo());
+    EXPECT_EQ(ctl->LeftBall(), 0);
+    EXPECT_EQ(Bridge(R"("Relive")"), 0);
+    eng::FindButton("Btn_NoUse")->Press();  // the player declines: the game ends
+    Frames(2);
+    ASSERT_NE(eng::GameObject::Find("GameOverMenu"), nullptr);
+    eng::NativeInbox::Deliver("OnMessageVideoRelive", "3");  // too late
+    EXPECT_EQ(ctl->LeftBall(), 0);
+    EXPECT_EQ(Bridge(R"("Relive")"), 0);
+}
+
+TEST_F(ScreensTest, WithoutCashTheOfferOpensTheShopOnItsCashPageOrSaysThereIsNone) {
+    for (bool withShop : {false, true}) {
+        SingleModelController* ctl = Enter("arcade");
+        ASSERT_NE(ctl, nullptr);
+        // Every venue carries the shop under its canvas; without it the offer says so.
+        eng::Transform* canvas = eng::GameObject::FindWithTag("Canvas")->transform();
+        eng::Transform* shopT = canvas->Find("Shop");
+        ASSERT_NE(shopT, nullptr);
+        eng::GameObject* shop = shopT->gameObject();
+        eng::Transform* cashT = shopT->Find("Panel_Cash");
+        ASSERT_NE(cashT, nullptr);
+        eng::GameObject* cash = cashT->gameObject();
+        if (!withShop) {
+            eng::GameObject::Destroy(shop);
+            Frames(1);
+        }
+        SingleExtraUIManager* offer = OpenOffer(ctl);
+        eng::FindButton("Btn_Use")->Press();
+        Frames(2);
+        EXPECT_TRUE(offer->gameObject()->activeSelf()) << withShop;
+        EXPECT_EQ(GlobalData::share->GetUserMoney(MoneyType::Cash), 0);
+        TextDialogPanel* notice = offer->gameObject()->GetComponentInChildren<TextDialogPanel>();
+        if (withShop) {
+            EXPECT_EQ(notice, nullptr);
+            EXPECT_TRUE(shop->activeSelf());
+            EXPECT_TRUE(cash->activeSelf());
+        } else {
+            ASSERT_NE(notice, nullptr);
+            EXPECT_NE(notice->_tipsText->text.find("shop"), std::string::npos);
+            // The offer does not run out while the player reads it.
+            Frames(static_cast<int>(offer->_stayTime * 60) + 60);
+            EXPECT_EQ(eng::GameObject::Find("GameOverMenu"), nullptr);
+        }
+        eng::Engine::Get().Reset();
+    }
+}
+
+TEST_F(ScreensTest, BonusTipsShowForTheirMomentAndGo) {
+    SingleModelController* ctl = Enter("timeattack");
+    ASSERT_NE(ctl, nullptr);
+    Frames(240);  // past the countdown
+    HoopCore* hoop = HoopCore::share.get();
+    hoop->ShowBonus();
+    hoop->_bonusType = HoopBonusType::SCORE;
+    hoop->_value = 4;
+    Frames(1);
+    EXPECT_TRUE(Active("BonusActiveTip"));
+    ctl->OnGoal(GoalType::HOOP);  // collects it
+    EXPECT_FALSE(hoop->IsBonusShow());
+    EXPECT_FALSE(Active("BonusActiveTip"));  // the offer's tip goes with the offer
+    EXPECT_TRUE(Active("BonusGetTip"));
+    Frames(120);
+    EXPECT_FALSE(Active("BonusGetTip"));  // "BONUS!" was up for its moment only
+}
+
+TEST_F(ScreensTest, MatchScreenButtonsPlayTheButtonSound) {
+    SingleModelController* ctl = Enter("arcade");
+    ASSERT_NE(ctl, nullptr);
+    Frames(240);
+    int before = Played("button");
+    for (const char* b : {"Btn_Pause", "Btn_Continue", "Btn_Pause", "Btn_PauseReplay"}) {
+        ASSERT_NE(eng::FindButton(b), nullptr) << b;
+        eng::FindButton(b)->Press();
+        Frames(30);
+    }
+    EXPECT_EQ(Played("button") - before, 4);
+    OpenOffer(ctl);
+    eng::FindButton("Btn_NoUse")->Press();
+    Frames(60);
+    ASSERT_NE(eng::FindButton("Btn_Replay"), nullptr);
+    eng::FindButton("Btn_Replay")->Press();
+    EXPECT_EQ(Played("button") - before, 6);
+}
+
+TEST_F(ScreensTest, TheBackKeyPausesAGameAndClosesThePauseScreen) {
+    SingleModelController* ctl = Enter("arcade");
+    ASSERT_NE(ctl, nullptr);
+    Frames(240);
+    eng::Input::Queue(eng::Input::Kind::Back);
+    Frames(2);
+    EXPECT_TRUE(ctl->IsPause());
+    EXPECT_TRUE(Active("PauseMenu"));
+    eng::Input::Queue(eng::Input::Kind::Back);
+    Frames(30);
+    EXPECT_FALSE(ctl->IsPause());
+    EXPECT_FLOAT_EQ(eng::Time::timeScale, 1.f);
+    EXPECT_FALSE(Active("PauseMenu"));
 }
 
 // A call comes in: the running game pauses as its pause button would, the sound

@@ -23,6 +23,7 @@ protected:
         config.timings.loadSeconds = 0.5f;
         config.timings.videoSeconds = 2.f;
         config.timings.serviceLoadSeconds = 10.f;
+        config.timings.interstitialSeconds = 4.f;
         config.timings.headlessCloseSeconds = 3.f;
         eng::SceneManager::Register("Other", [] { eng::GameObject::Create("OtherMarker"); });
     }
@@ -113,6 +114,25 @@ TEST_F(AdsTest, InterstitialIsUsedOnceAndTheNextIsRequestedAtOnce) {
     eng::AppControl::headless = true;
 }
 
+TEST_F(AdsTest, PausesCloseTogetherShowOneInterstitialAndTheNextComesItsTimeLater) {
+    config.timings.interstitialSeconds = 45.f;
+    config.timings.serviceLoadSeconds = 1000.f;  // only the network's interstitials here
+    AdManager* ads = Make();
+    Seconds(0.6f);
+    int shown = 0;
+    for (int pause = 0; pause < 3; ++pause) {
+        GameSDKManager::ShowPauseInterstitial(0);
+        shown += On("AdInterstitial");
+        Seconds(4.f);  // it closes itself without a window
+        ASSERT_FALSE(On("AdInterstitial"));
+    }
+    EXPECT_EQ(shown, 1);
+    Seconds(45.f - 12.f + 0.5f);
+    ASSERT_TRUE(ads->interstitial->IsLoaded());
+    GameSDKManager::ShowPauseInterstitial(0);
+    EXPECT_TRUE(On("AdInterstitial"));
+}
+
 TEST_F(AdsTest, InterstitialClosesItselfInRunsWithoutAWindowAndBlocksPressesMeanwhile) {
     eng::AppControl::headless = true;
     AdManager* ads = Make();
@@ -163,8 +183,11 @@ TEST_F(AdsTest, RemoveAdsStopsTheInterstitialButNotAReadyServiceAd) {
             "removeads " + std::to_string(k.removeads) + (k.serviceReady ? ", service ready" : "");
         EXPECT_EQ(On("AdInterstitial"), std::string(k.expected) == "AdInterstitial") << msg;
         EXPECT_EQ(On("AdServiceVideo"), std::string(k.expected) == "AdServiceVideo") << msg;
-        // An interstitial that was not shown stays for the next time.
-        EXPECT_EQ(ads->interstitial == before, std::string(k.expected) != "AdInterstitial") << msg;
+        // An interstitial that was not shown is not used up; after any full-screen ad the
+        // next one waits its time, so a pause right after this one shows nothing.
+        EXPECT_EQ(before->used(), std::string(k.expected) == "AdInterstitial") << msg;
+        if (*k.expected) EXPECT_FALSE(ads->interstitial->IsLoaded()) << msg;
+        else EXPECT_EQ(ads->interstitial, before) << msg;
     }
     // The key is only read.
     EXPECT_EQ(eng::PlayerPrefs::GetInt("removeads"), 1);

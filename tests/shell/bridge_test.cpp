@@ -156,7 +156,7 @@ TEST_F(BridgeTest, HandlersListenOnlyWhileTheManagerIsEnabled) {
     EXPECT_FALSE(eng::NativeInbox::Deliver("OnMessageCheckVideo", "true"));
 }
 
-TEST_F(BridgeTest, ReliveAmountIsTheDecimalNumberOrZero) {
+TEST_F(BridgeTest, ReliveAmountIsTheDecimalNumberAndAnythingElseIsNoVideo) {
     struct Case {
         const char* payload;
         int expected;
@@ -186,6 +186,13 @@ TEST_F(BridgeTest, ReliveAmountIsTheDecimalNumberOrZero) {
         c->relives.clear();
         sent.clear();
         ASSERT_TRUE(eng::NativeInbox::Deliver("OnMessageVideoRelive", k.payload));
+        // Zero and anything that is not a number say that no video played: no relive, and
+        // nothing is counted.
+        if (k.expected == 0) {
+            EXPECT_TRUE(c->relives.empty()) << "\"" << k.payload << "\"";
+            EXPECT_TRUE(sent.empty()) << "\"" << k.payload << "\"";
+            continue;
+        }
         ASSERT_EQ(c->relives.size(), 1u) << k.payload;
         EXPECT_EQ(c->relives[0], k.expected) << "\"" << k.payload << "\"";
         EXPECT_EQ(sent,
@@ -197,8 +204,8 @@ TEST_F(BridgeTest, ReliveAmountIsTheDecimalNumberOrZero) {
 TEST_F(BridgeTest, ReliveEventNamesTheSingleTypeExceptInTheChallenge) {
     ReliveRecorder* c = AddController();
     gd->_singleType = SingleType::CHALLENGE;
-    eng::NativeInbox::Deliver("OnMessageVideoRelive", "0");
-    EXPECT_EQ(c->relives, std::vector<int>{0});
+    eng::NativeInbox::Deliver("OnMessageVideoRelive", "4");
+    EXPECT_EQ(c->relives, std::vector<int>{4});
     EXPECT_TRUE(Sent("umengOnEventValue").empty());
 
     gd->_singleType = SingleType::TIME_ATTACK;

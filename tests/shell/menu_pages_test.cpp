@@ -1,5 +1,10 @@
+#include <algorithm>
+
+#include "platform/input/input.h"
+#include "platform/services/automation.h"
 #include "platform/ui/widgets.h"
 #include "scenes/registry.h"
+#include "shell/dialogs.h"
 #include "shell/menu_pages.h"
 #include "shell/scene_flow.h"
 #include "shooting/sound_controller.h"
@@ -82,13 +87,69 @@ TEST_F(MenuTest, SettingsSwitchOnlyOnAChangeAndTruncateTheSlider) {
     sp->MusicSetting(0.4f);  // acts as 0
     EXPECT_EQ(eng::PlayerPrefs::GetInt("Music", -1), 0);
     EXPECT_FALSE(GameBMGController::share->audioSource->isPlaying());
-    eng::PlayerPrefs::DeleteKey("Music");  // a later read would create it as 1 ...
+    // With the music playing and a stored value that already reads as off (any value but
+    // 1), a switch to off finds nothing to change: the value is not rewritten and the
+    // music is not paused.
+    GameBMGController::share->Resume();
+    ASSERT_TRUE(GameBMGController::share->audioSource->isPlaying());
+    eng::PlayerPrefs::SetInt("Music", 2);
+    sp->MusicSetting(0.f);
+    EXPECT_EQ(eng::PlayerPrefs::GetInt("Music", -1), 2);
+    EXPECT_TRUE(GameBMGController::share->audioSource->isPlaying());
     eng::PlayerPrefs::SetInt("Music", 0);
-    sp->MusicSetting(0.f);  // ... but the stored value already matches: nothing is saved or touched
-    EXPECT_FALSE(GameBMGController::share->audioSource->isPlaying());
+    GameBMGController::share->Pause();
     sp->MusicSetting(1.f);
     EXPECT_TRUE(GameBMGController::share->audioSource->isPlaying());
     sp->AudioSetting(0.f);
     EXPECT_EQ(eng::PlayerPrefs::GetInt("Audio", -1), 0);
     EXPECT_FLOAT_EQ(GameSoundController::share->thisAudio->volume(), 0.f);
+}
+
+TEST_F(MenuTest, TheBackKeyClosesADialogThenReturnsToTheMainPanelThenAsksBeforeQuitting) {
+    std::vector<std::string> bridge;
+    eng::NativeOutbox::log = [&](const std::string& line) { bridge.push_back(line); };
+    auto sent = [&](const char* m) {
+        return std::count_if(bridge.begin(), bridge.end(),
+                             [&](const std::string& l) { return l.find(m) != std::string::npos; });
+    };
+    auto back = [] {
+        eng::Input::Queue(eng::Input::Kind::Back);
+        Frames(30);
+    };
+    auto open = [](const char* name) {
+        eng::GameObject* go = eng::GameObject::Find(name);
+        return go && go->activeInHierarchy();
+    };
+    eng::PlayerPrefs::SetInt("New_Guide", 0);
+    eng::SceneManager::LoadScene("StartScene");
+    ASSERT_TRUE(ReachScene("MenuScene", 5));
+    Frames(2);
+    // Any page goes back to the main panel, a dialog over it closing first.
+    for (const char* entry : {"Btn_Settings", "Btn_SinglePlayer"}) {
+        eng::FindButton(entry)->Press();
+        Frames(30);
+        ASSERT_FALSE(open("MainMenuPanel")) << entry;
+        ShowTextDialog(eng::Resources::Load(kTextDialogTemplate), eng::GameObject::FindWithTag("Canvas")->transform(),
+                       "a notice");
+        Frames(1);
+        back();
+        EXPECT_EQ(eng::GameObject::Find("TextDialog"), nullptr) << entry;
+        EXPECT_FALSE(open("MainMenuPanel")) << entry;
+        back();
+        EXPECT_TRUE(open("MainMenuPanel")) << entry;
+    }
+    EXPECT_EQ(sent("exitGame"), 0);
+    // On the main panel it asks; back again (or no) keeps the game, yes quits.
+    back();
+    ConfirmDialog* ask = eng::GameObject::Find("ConfirmDialog") ? eng::GameObject::Find("ConfirmDialog")->GetComponent<ConfirmDialog>() : nullptr;
+    ASSERT_NE(ask, nullptr);
+    EXPECT_EQ(ask->_content->text, "Quit the game?");
+    back();
+    EXPECT_EQ(eng::GameObject::Find("ConfirmDialog"), nullptr);
+    EXPECT_EQ(sent("exitGame"), 0);
+    back();
+    ASSERT_NE(eng::FindButton("Btn_DialogConfirm"), nullptr);
+    eng::FindButton("Btn_DialogConfirm")->Press();
+    EXPECT_EQ(sent("exitGame"), 1);
+    eng::NativeOutbox::log = nullptr;
 }

@@ -2,7 +2,10 @@
 
 #include "platform/audio/audio.h"
 #include "platform/core/time.h"
+#include "platform/core/scene.h"
+#include "scenes/registry.h"
 #include "scenes/start_scene.h"
+#include "shooting/ball_core.h"
 #include "shooting/sound_controller.h"
 #include "state/global_data.h"
 #include "support/engine_fixture.h"
@@ -82,4 +85,38 @@ TEST_F(SoundTest, EffectsPlayByNameAndTheSoundSwitchOnlyMutes) {
     EXPECT_EQ(Played("cheers3"), 2);
     s->Resume();
     EXPECT_FLOAT_EQ(s->thisAudio->volume(), 1.f);
+}
+
+namespace {
+class PracticeSoundTest : public EngineTest {};
+}  // namespace
+
+// A venue entered straight from the command line has no shared state of the run; its
+// music, its effects and its balls still follow the switches stored in the profile.
+TEST_F(PracticeSoundTest, AVenueEnteredDirectlyHonoursTheStoredSwitches) {
+    struct Case {
+        int music, audio;
+    } cases[] = {{0, 0}, {1, 1}, {1, 0}, {0, 1}};
+    for (const Case& c : cases) {
+        eng::Engine::Get().Reset();
+        eng::AudioBackend::Install(nullptr);
+        eng::PlayerPrefs::Use(eng::KeyValueStore::InMemory());
+        eng::PlayerPrefs::SetInt("Music", c.music);
+        eng::PlayerPrefs::SetInt("Audio", c.audio);
+        RegisterGame();
+        ASSERT_TRUE(eng::SceneManager::LoadScene("S2"));
+        Frames(5);
+        ASSERT_FALSE(GlobalData::share);
+        std::string msg = "music " + std::to_string(c.music) + ", sound " + std::to_string(c.audio);
+        ASSERT_TRUE(GameBMGController::share && GameSoundController::share) << msg;
+        EXPECT_EQ(GameBMGController::share->audioSource->isPlaying(), c.music == 1) << msg;
+        EXPECT_FLOAT_EQ(GameSoundController::share->thisAudio->volume(), static_cast<float>(c.audio)) << msg;
+        int balls = 0;
+        for (eng::GameObject* go : eng::AllGameObjects())
+            if (auto* b = go->GetComponent<BallCore>(); b && b->audioSource) {
+                ++balls;
+                EXPECT_FLOAT_EQ(b->audioSource->volume(), static_cast<float>(c.audio)) << msg;
+            }
+        EXPECT_GT(balls, 0) << msg;
+    }
 }

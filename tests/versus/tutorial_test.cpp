@@ -178,9 +178,13 @@ TEST_F(Tutorial, StepSevenWantsABackboardGoalThenPaysTheBonusAndGoesHomeFromTheR
     EXPECT_EQ(gd->GetUserMoney(MoneyType::Coin), 200);
     EXPECT_EQ(gd->GetUserMoney(MoneyType::Cash), 10);
     EXPECT_EQ(Events(R"("tutorial":"finish")"), 1);
-    EXPECT_TRUE(guide->_rewardDialog->gameObject()->activeInHierarchy());
+    // The goal's popup plays first, the reward dialog comes after it.
+    EXPECT_TRUE(guide->_plusScoreText->gameObject()->activeInHierarchy());
+    EXPECT_FALSE(guide->_rewardDialog->gameObject()->activeInHierarchy());
     EXPECT_FALSE(shooter->_gameStart);
     Seconds(1.2f);
+    EXPECT_FALSE(guide->_plusScoreText->gameObject()->activeInHierarchy());
+    EXPECT_TRUE(guide->_rewardDialog->gameObject()->activeInHierarchy());
     EXPECT_EQ(guide->_guideText->text, "Perfect! Let\u2019s try other game mode!");
 
     Press("Btn_RewardHome");

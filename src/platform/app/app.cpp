@@ -191,6 +191,34 @@ void App::DumpUi(const std::string& path) {
     }
 }
 
+// Presses the named button as a finger would: at its centre, through the same hit
+// test as a touch, so a button under an ad, a dialog or a backdrop is not reached.
+// Returns why it could not, or nothing when the button was pressed.
+std::string ClickLikeAFinger(const std::string& name) {
+    Button* found = nullptr;
+    bool any = false;
+    for (GameObject* go : AllGameObjects()) {
+        if (go->name() != name) continue;
+        auto* b = go->GetComponent<Button>();
+        if (!b) continue;
+        any = true;
+        if (go->activeInHierarchy() && b->enabled()) {
+            found = b;
+            break;
+        }
+    }
+    if (!any) return "no button of that name";
+    if (!found) return "the button is not on screen";
+    if (!found->IsInteractable()) return "the button is not interactable";
+    auto* rt = found->GetComponent<RectTransform>();
+    if (!rt) return "the button has no place on the screen";
+    Vec4 r = rt->CanvasRect();
+    Vec2 centre(r.x + r.z * 0.5f, r.y + r.w * 0.5f);
+    if (ButtonAt(centre) != found) return "something covers the button at its centre";
+    found->Press();
+    return {};
+}
+
 // Runs the script commands that are due; false once the script asked to quit.
 bool App::RunScriptUntil(double now) {
     while (next_ < script_.size() && script_[next_].time <= now + 1e-9) {
@@ -204,8 +232,13 @@ bool App::RunScriptUntil(double now) {
             Screen::height = static_cast<int>(c.y);
         }
         else if (c.verb == "click") {
-            if (Button* b = FindButton(c.arg)) b->Press();
-            else Log::Warning("script line " + std::to_string(c.line) + ": no active button named \"" + c.arg + "\"");
+            std::string why = ClickLikeAFinger(c.arg);
+            if (!why.empty()) {
+                // A script that cannot press what it means to press has not done what it says.
+                Log::Error("script line " + std::to_string(c.line) + ": click " + c.arg + ": " + why);
+                ++failures_;
+                return false;
+            }
         } else if (c.verb == "bridge") NativeInbox::Deliver(c.arg, c.payload);
         else if (c.verb == "screenshot") pendingShots_.push_back(c.arg);
         else if (c.verb == "dump-ui") DumpUi(c.arg);

@@ -4,6 +4,7 @@
 #include <SDL_mixer.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <unordered_map>
@@ -20,6 +21,34 @@ constexpr int kMaxChannels = 128;
 
 // SDL_mixer keeps one device and one channel table per process.
 bool g_deviceOpen = false;
+
+// Headroom and a limiter. SDL_mixer sums its channels and clips the sum at full scale,
+// so a beep over the music, a gong and a cheer at once would crackle. Every voice is
+// therefore mixed at half its level (6 dB of headroom), and the finished mix gets the
+// level back through a limiter that turns down only what would pass the ceiling:
+// instant attack, a release of about 80 ms. Runs on the audio thread.
+constexpr float kHeadroom = 0.5f;
+constexpr float kCeiling = 0.92f;
+struct Limiter {
+    float releasePerSample = 0.9997f;
+    float envelope = 0.f;
+    std::atomic<float> peak{0.f};  // largest output sample since the device opened (0..1)
+} g_limiter;
+
+void LimitMix(int, void* stream, int len, void*) {
+    auto* x = static_cast<Sint16*>(stream);
+    const int n = len / static_cast<int>(sizeof(Sint16));
+    float env = g_limiter.envelope, peak = g_limiter.peak.load(std::memory_order_relaxed);
+    for (int i = 0; i < n; ++i) {
+        float v = static_cast<float>(x[i]) / 32768.f / kHeadroom;
+        env = std::max(std::fabs(v), env * g_limiter.releasePerSample);
+        float out = env > kCeiling ? v * (kCeiling / env) : v;
+        peak = std::max(peak, std::fabs(out));
+        x[i] = static_cast<Sint16>(std::lround(std::clamp(out, -1.f, 1.f) * 32767.f));
+    }
+    g_limiter.envelope = env;
+    g_limiter.peak.store(peak, std::memory_order_relaxed);
+}
 
 std::string SdlError(const char* what) {
     std::string e = SDL_GetError();
@@ -107,7 +136,7 @@ private:
     };
 
     static int ToMix(float volume) {
-        float v = std::isfinite(volume) ? std::clamp(volume, 0.f, 1.f) : 0.f;
+        float v = std::isfinite(volume) ? std::clamp(volume, 0.f, 1.f) * kHeadroom : 0.f;
         return static_cast<int>(std::lround(v * MIX_MAX_VOLUME));
     }
 
@@ -220,7 +249,16 @@ std::unique_ptr<AudioBackend> MakeMixerAudio(std::string* error) {
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return fail(why);
     }
+    g_limiter.envelope = 0.f;
+    g_limiter.peak = 0.f;
+    // The limiter works on 16-bit samples, the format asked for (a format change is not allowed).
+    if (format == AUDIO_S16SYS) {
+        g_limiter.releasePerSample = std::exp(-1.f / (0.08f * static_cast<float>(rate * channels)));
+        Mix_RegisterEffect(MIX_CHANNEL_POST, LimitMix, nullptr, nullptr);
+    }
     return std::make_unique<MixerAudio>(rate, format, channels);
 }
+
+float MixerOutputPeak() { return g_limiter.peak.load(std::memory_order_relaxed); }
 
 }  // namespace eng

@@ -14,4 +14,8 @@ namespace eng {
 /// silent backend.
 std::unique_ptr<AudioBackend> MakeMixerAudio(std::string* error);
 
+/// The largest sample (0..1 of full scale) the device has been sent since it opened. Voices
+/// are mixed with headroom and the mix goes through a limiter, so this stays below 1.
+float MixerOutputPeak();
+
 }  // namespace eng

@@ -1128,17 +1128,24 @@ void Renderer::DrawText(Text* txt, const Vec4& rect, float alpha) {
         font_.Layout(txt->text, px, rect.z * s, rect.w * s, txt->alignment, base);
     // Snap the box to whole pixels so glyphs stay crisp.
     float ox = std::round(rect.x * s), oy = std::round(rect.y * s);
+    const Color& rim = txt->outline;
     auto emit = [&](float dx, float dy, bool shadow) {
         for (auto& q : quads) {
-            Color c = shadow ? Color{0, 0, 0, 0.4f * q.color.a} : q.color;
+            Color c = shadow ? Color{rim.r, rim.g, rim.b, (rim.a > 0 ? rim.a : 0.4f) * q.color.a} : q.color;
             Vec4 r((ox + q.x0 + dx) / s, (oy + q.y0 + dy) / s, (q.x1 - q.x0) / s,
                    (q.y1 - q.y0) / s);
             // Glyph uvs are (u0, v_bottom, u1, v_top); UiQuad wants (u0, v_top, u1, v_bottom).
             UiQuad(r, {q.u0, q.v1, q.u1, q.v0}, c);
         }
     };
-    // A soft drop shadow keeps text readable over the court and the crowd.
-    if (px >= 14) {
+    // An outline: the glyphs in the rim colour around the text, a pixel or two out.
+    if (rim.a > 0.f) {
+        float d = std::max(1.f, std::round(px / 20.f));
+        for (auto [dx, dy] : {std::pair{-d, 0.f}, {d, 0.f}, {0.f, -d}, {0.f, d}, {-d, -d}, {d, d}, {-d, d}, {d, -d}})
+            emit(dx, dy, true);
+        FlushUi(atlas.texture, 1);
+    } else if (px >= 14) {
+        // A soft drop shadow keeps text readable over the court and the crowd.
         float d = std::max(1.f, std::round(px / 14.f));
         emit(d * 0.5f, -d, true);
         FlushUi(atlas.texture, 1);

@@ -122,9 +122,22 @@ void Toggle::setIsOn(bool on) {
     onValueChanged.Raise(on);
 }
 
+void Slider::ShowValue() {
+    float t = maxValue > minValue ? (value_ - minValue) / (maxValue - minValue) : 0.f;
+    if (fill) fill->fillAmount = t;
+    auto* rt = GetComponent<RectTransform>();
+    if (handleRect && rt) {
+        // The knob's centre runs from the left end to the right end, keeping it inside.
+        float margin = std::max(0.f, rt->sizeDelta.y - handleRect->sizeDelta.y);
+        float travel = std::max(0.f, rt->sizeDelta.x - handleRect->sizeDelta.x - margin);
+        handleRect->anchorMin = handleRect->anchorMax = {0.5f, 0.5f};
+        handleRect->anchoredPosition = {(t - 0.5f) * travel, 0.f};
+    }
+}
+
 void Slider::SetValueWithoutNotify(float v) {
     value_ = std::clamp(v, minValue, maxValue);
-    if (fill) fill->fillAmount = maxValue > minValue ? (value_ - minValue) / (maxValue - minValue) : 0.f;
+    ShowValue();
 }
 
 void Slider::setValue(float v) {
@@ -132,7 +145,7 @@ void Slider::setValue(float v) {
     if (wholeNumbers) v = std::round(v);
     if (v == value_) return;
     value_ = v;
-    if (fill) fill->fillAmount = maxValue > minValue ? (v - minValue) / (maxValue - minValue) : 0.f;
+    ShowValue();
     onValueChanged.Raise(v);
 }
 
@@ -296,10 +309,10 @@ void EventSystem::RoutePointer() {
         if (h.scroll && !onSlider) dragScroll_ = h.scroll;
         if (h.drag && !onSlider) dragHandler_ = h.drag;
         pressCanvas_ = lastCanvas_ = p;
-        if (auto* s = pressedGo_ ? pressedGo_->GetComponent<Slider>() : nullptr) SlideTo(s, p);
+        if (auto* s = pressedGo_ ? pressedGo_->GetComponent<Slider>() : nullptr; s && !s->flipOnTap) SlideTo(s, p);
     } else if (Input::GetPointer()) {
         if (auto* s = pressedGo_ ? pressedGo_->GetComponent<Slider>() : nullptr) {
-            if (InteractiveOn(s->gameObject())) SlideTo(s, p);
+            if (!s->flipOnTap && InteractiveOn(s->gameObject())) SlideTo(s, p);
         } else if (ScrollRect* sr = dragScroll_.get()) {
             if (glm::length(p - pressCanvas_) > kDragSlop) pressedGo_ = nullptr;  // a scroll, not a tap
             if (!pressedGo_) sr->DragBy(p.y - lastCanvas_.y);
@@ -320,9 +333,16 @@ void EventSystem::RoutePointer() {
         GameObject* was = pressedGo_.get();
         pressedGo_ = nullptr;
         dragScroll_ = nullptr;
-        if (!was || was->GetComponent<Slider>()) return;
+        if (!was) return;
+        auto* slider = was->GetComponent<Slider>();
+        if (slider && !slider->flipOnTap) return;
         // Released over the element it went down on: that is a click.
         if (HitAt(p).target != was || !InteractiveOn(was)) return;
+        if (slider) {
+            float mid = (slider->minValue + slider->maxValue) * 0.5f;
+            slider->setValue(slider->value() >= mid ? slider->minValue : slider->maxValue);
+            return;
+        }
         if (auto* b = was->GetComponent<Button>()) b->Press();
         else if (auto* t = was->GetComponent<Toggle>()) {
             SetSelectedGameObject(was);

@@ -117,6 +117,9 @@ public:
     std::string text;  // may hold <color=#rrggbb>...</color> tags
     float fontSize = 28;
     Align alignment = Align::Center;
+    /// A dark rim around the glyphs that keeps a text readable over bright and busy
+    /// backgrounds; alpha 0 draws none.
+    Color outline = Color::Clear();
     /// The text without rich-text tags.
     std::string PlainText() const;
 };
@@ -158,8 +161,13 @@ public:
     /// Moves the slider without raising onValueChanged (showing a stored setting).
     void SetValueWithoutNotify(float v);
     Handle<Image> fill;
+    /// The knob: placed along the slider's width at the value (optional).
+    Handle<RectTransform> handleRect;
+    /// A switch: a tap anywhere on it flips between the two ends instead of sliding there.
+    bool flipOnTap = false;
 
 private:
+    void ShowValue();
     float value_ = 0;
 };
 
