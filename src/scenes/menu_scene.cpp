@@ -1,6 +1,7 @@
 #include "scenes/menu_scene.h"
 
 #include "platform/core/scene.h"
+#include "scenes/menu_missions.h"
 #include "scenes/ui_kit.h"
 #include "shell/menu_pages.h"
 #include "shell/panel_manager.h"
@@ -95,7 +96,7 @@ void BuildMenu() {
     ui::Picture(mt, "Logo", "icon_ball", {0, -60}, {150, 150}, Color::White(), {0.5f, 1.f});
     ui::Label(mt, "Title", "SWISH", {0, -190}, {560, 120}, 96, kGold, {0.5f, 1.f});
 
-    // Single-player page: the five modes with their best scores.
+    // Single-player page: the six modes with their best scores.
     eng::Animator* single = Page(canvas, "SinglePlayerPanel", "SINGLE PLAYER", hm, &g_main);
     auto* page = single->gameObject()->AddComponent<SinglePlayerPage>();
     page->records.resize(6);
@@ -105,15 +106,16 @@ void BuildMenu() {
         const char* name;
         const char* label;
         const char* sprite;
-    } modes[] = {{SingleType::ARCADE, "Btn_Mode_Arcade", "Arcade", "button_orange"},
+    } modes[] = {{SingleType::CHALLENGE, "Btn_Mode_Challenge", "Challenge", "button_gold"},
+                 {SingleType::ARCADE, "Btn_Mode_Arcade", "Arcade", "button_orange"},
                  {SingleType::FREE_THROW, "Btn_Mode_FreeThrow", "Free Throw", "button_green"},
                  {SingleType::NOT_MISS, "Btn_Mode_NotMiss", "Not Miss", "button_red"},
                  {SingleType::TIME_ATTACK, "Btn_Mode_TimeAttack", "Time Attack", "button_blue"},
                  {SingleType::THREE_POINT, "Btn_Mode_ThreePoint", "Three Point", "button_purple"}};
-    float y = 230;
+    float y = 250;
     for (const ModeButton& m : modes) {
         int type = static_cast<int>(m.type);
-        eng::Button* b = ui::Btn(single->transform(), m.name, "", m.sprite, {0, y}, {460, 100}, [hp, hm, type] {
+        eng::Button* b = ui::Btn(single->transform(), m.name, "", m.sprite, {0, y}, {460, 90}, [hp, hm, type] {
             if (hm) hm->ButtonClick();
             if (hp) hp->GotoScene(type);
         });
@@ -122,7 +124,7 @@ void BuildMenu() {
         ui::Picture(b->transform(), std::string(m.name) + "_Star", "icon_trophy", {120, 0}, {44, 44});
         auto* rec = ui::Label(b->transform(), std::string("Record_") + m.label, "0", {185, 0}, {90, 50}, 34, kGold);
         page->records[static_cast<size_t>(type)] = rec;
-        y -= 120;
+        y -= 102;
     }
 
     // Settings: music and sound switches.
@@ -171,6 +173,7 @@ void BuildMenu() {
                            hm->ButtonClick();
                            hm->OpenPanel(hsettings.get());
                        });
+    core->_missionsMenu = BuildMenuMissions(canvas, main, hm);
     auto* name = ui::Label(canvas, "PlayerName", "", {24, 30}, {400, 40}, 26, {0.75f, 0.82f, 1, 1}, {0.f, 0.f});
     name->alignment = eng::Text::Align::Left;
     if (GlobalData::share)

@@ -5,6 +5,7 @@
 #include "platform/core/scene.h"
 #include "rules/controller_creator.h"
 #include "scenes/autoplay.h"
+#include "scenes/autoplay_challenge.h"
 #include "scenes/game_scene.h"
 #include "scenes/menu_scene.h"
 #include "scenes/practice.h"
@@ -27,6 +28,7 @@ void RegisterGame() {
     RegisterShooterTemplates();
     RegisterSingleTemplates();
     RegisterPlayModes();
+    RegisterChallengeAutoplay();
     RegisterTutorialTemplates();
     RegisterTutorialAutoplay();
     eng::Resources::Register("Prefabs/Ball", [] { return BuildBall(); });

@@ -10,6 +10,8 @@
 #include "rules/energy_bar.h"
 #include "rules/single_modes.h"
 #include "rules/single_screens.h"
+#include "rules/challenge_controller.h"
+#include "scenes/challenge_scene.h"
 #include "scenes/game_scene.h"
 #include "scenes/ui_kit.h"
 #include "shell/panel_manager.h"
@@ -272,6 +274,8 @@ void BuildSingleScreens() {
     IconButton(o, "Btn_Home", "home", {90, -270}, {140, 100}, [hg] {
         if (hg) hg->Home();
     });
+
+    BuildChallengeScreens(canvas);
 }
 
 namespace {
@@ -297,6 +301,7 @@ C* AddMode(eng::Transform* parent, const char* name, eng::Handle<eng::GameObject
     c->_gameTime = cfg.gameTime;
     c->_energyIncreaseAmp = cfg.energyIncreaseAmp;
     c->_energyDecreaseAmp = cfg.energyDecreaseAmp;
+    WireMissionScreens(c);
     *slot = go;
     return c;
 }
@@ -306,6 +311,7 @@ eng::GameObject* BuildSingleController() {
     eng::GameObject* root = eng::GameObject::Create("SingleController");
     auto* sel = root->AddComponent<ModelSelectController>();
     eng::Transform* t = root->transform();
+    SetUpChallenge(AddMode<ChallengeController>(t, "ChallengeController", &sel->_challengeController));
     AddMode<ArcadeController>(t, "ArcadeController", &sel->_arcadeController)->_ballCount = cfg.arcadeBalls;
     auto* free = AddMode<FreeThrowController>(t, "FreeThrowController", &sel->_freethrowController);
     free->_ballCount = cfg.freeThrowBalls;
