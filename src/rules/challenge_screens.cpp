@@ -102,7 +102,9 @@ void ChallengeUIManger::OnEnable() {
             event = "failed";
             break;
     }
-    FullScreenAd();
+    // One full-screen ad per opening: the success and failure layouts show theirs (the
+    // between-games interstitial), so a second one is not stacked on top of it.
+    if (c->_state == ChallengeState::NEW || c->_state == ChallengeState::CONTINUE) FullScreenAd();
     eng::Analytics::Event(event);
     Show(_levelText, std::to_string(c->_currentLevel));
 }

@@ -10,6 +10,7 @@
 #include "rules/challenge_controller.h"
 #include "rules/task.h"
 #include "scenes/swipe_bot.h"
+#include "shell/ad_manager.h"
 #include "shell/menu_pages.h"
 #include "shell/scene_flow.h"
 #include "shell/task_panel.h"
@@ -59,6 +60,17 @@ private:
     float shown_ = 0.f;
 };
 
+// A person closes a full-screen ad before going on (ads close by themselves only without a
+// window). True while an ad is up.
+bool CloseAd(ButtonHand* hand) {
+    if (!AdOverlay::AnyOnScreen()) return false;
+    auto* ad = eng::GameObject::FindObjectOfType<AdOverlay>();
+    if (!ad) return true;
+    for (eng::Button* b : ad->gameObject()->GetComponentsInChildren<eng::Button>())
+        if (b->gameObject()->activeInHierarchy()) hand->Press(b->gameObject()->name().c_str());
+    return true;
+}
+
 eng::GameObject* StartBot(const char* name) {
     eng::GameObject* go = eng::GameObject::Create(name);
     auto* bot = go->AddComponent<SwipeBot>();
@@ -79,6 +91,7 @@ public:
 
     void Update() override {
         if (reported) return;
+        if (CloseAd(&hand)) return;
         auto* c = dynamic_cast<ChallengeController*>(GameController::share.get());
         if (!c || !Active("ChallengeMenu")) return;
         if (firstLevel == 0) firstLevel = c->_currentLevel;
@@ -138,6 +151,7 @@ public:
             if (GameSceneManager::share) GameSceneManager::share->GotoMainMenuScene(MenuType::Missions);
             return;
         }
+        if (CloseAd(&hand)) return;
         if (!started) {
             StartFromList();
             return;

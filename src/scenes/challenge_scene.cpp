@@ -125,7 +125,8 @@ void BuildChallengeMenu(eng::Transform* canvas) {
 
     // The four button panels share the lower part of the screen.
     eng::GameObject* area = ui::Node(p, "ChallengeButtons", {0, -220}, {560, 300});
-    auto* bm = eng::GameObject::Create("ChallengeButtonManager", area->transform())->AddComponent<PanelManager>();
+    // The manager lives outside the screen: it must be alive before the screen opens its first panel.
+    auto* bm = eng::GameObject::Create("ChallengeButtonManager", canvas)->AddComponent<PanelManager>();
     bm->gameObject()->AddComponent<eng::RectTransform>();
     m->_buttonManager = bm;
     eng::Handle<ChallengeUIManger> h = m;

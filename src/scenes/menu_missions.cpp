@@ -36,11 +36,11 @@ eng::GameObject* BuildTaskItem() {
     item->_bonusText->alignment = eng::Text::Align::Left;
     eng::Handle<TaskItem> h = item;
 
-    eng::GameObject* p1 = ui::Node(t, "TaskPanel1", {150, -22}, {200, 70});
-    item->_goButton = ui::Btn(p1->transform(), "Btn_TaskGo", "Go", "button_green", {-45, 0}, {100, 60}, [h] {
+    eng::GameObject* p1 = ui::Node(t, "TaskPanel1", {145, -22}, {200, 70});
+    item->_goButton = ui::Btn(p1->transform(), "Btn_TaskGo", "Go", "button_green", {-45, 0}, {96, 60}, [h] {
         if (h) h->GoTask();
     });
-    item->_skipButton = ui::Btn(p1->transform(), "Btn_TaskSkip", "Skip", "button_gray", {55, 0}, {90, 60}, [h] {
+    item->_skipButton = ui::Btn(p1->transform(), "Btn_TaskSkip", "Skip", "button_gray", {52, 0}, {88, 60}, [h] {
         if (h) h->Skip();
     });
     eng::GameObject* p2 = ui::Node(t, "TaskPanel2", {150, -22}, {200, 70});
@@ -103,7 +103,7 @@ eng::Animator* BuildMenuMissions(eng::Transform* canvas, eng::Animator* mainMenu
     });
 
     eng::Handle<eng::Animator> hpage = page;
-    MainMenuLargeEntry(mainMenu->transform(), "Btn_Missions", "Missions", "button_cyan", MainSlot::Missions,
+    MainMenuLargeEntry(mainMenu->transform(), "Btn_Missions", "Missions", "button_pink", MainSlot::Missions,
                        [mgr, hpage] {
                            if (!mgr) return;
                            mgr->ButtonClick();

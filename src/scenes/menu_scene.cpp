@@ -106,7 +106,7 @@ void BuildMenu() {
         const char* name;
         const char* label;
         const char* sprite;
-    } modes[] = {{SingleType::CHALLENGE, "Btn_Mode_Challenge", "Challenge", "button_gold"},
+    } modes[] = {{SingleType::CHALLENGE, "Btn_Mode_Challenge", "Challenge", "button_cyan"},
                  {SingleType::ARCADE, "Btn_Mode_Arcade", "Arcade", "button_orange"},
                  {SingleType::FREE_THROW, "Btn_Mode_FreeThrow", "Free Throw", "button_green"},
                  {SingleType::NOT_MISS, "Btn_Mode_NotMiss", "Not Miss", "button_red"},
