@@ -1,5 +1,6 @@
 #include "scenes/challenge_scene.h"
 
+#include <algorithm>
 #include <nlohmann/json.hpp>
 
 #include "platform/core/log.h"
@@ -91,7 +92,7 @@ eng::Button* IconBtn(eng::Transform* parent, const std::string& name, const std:
         ui::Picture(b->transform(), name + "_Icon", icon, {0, 0}, {size.y * 0.6f, size.y * 0.6f});
     } else {
         ui::Picture(b->transform(), name + "_Icon", icon, {-size.x / 2 + 40, 0}, {size.y * 0.55f, size.y * 0.55f});
-        ui::Label(b->transform(), name + "_Label", label, {25, 0}, {size.x - 90, size.y}, size.y * 0.42f);
+        ui::Label(b->transform(), name + "_Label", label, {25, 0}, {size.x - 80, size.y}, std::min(size.y * 0.42f, 32.f));
     }
     return b;
 }
