@@ -5,6 +5,7 @@
 #include "rules/single_model_controller.h"
 #include "shell/ad_manager.h"
 #include "shell/game_sdk_manager.h"
+#include "shell/interruption.h"
 #include "shell/panel_manager.h"
 #include "shell/scene_flow.h"
 #include "state/global_data.h"
@@ -138,16 +139,19 @@ void SinglePauseUIManager::OnEnable() {
 }
 
 void SinglePauseUIManager::Continue() {
+    ResumeAfterInterruption();
     if (GameController::share) GameController::share->Resume();
 }
 
 void SinglePauseUIManager::Replay() {
+    ResumeAfterInterruption();
     if (!GameController::share) return;
     GameController::share->Resume();
     GameController::share->StartGame();
 }
 
 void SinglePauseUIManager::Home() {
+    ResumeAfterInterruption();
     if (GameController::share) GameController::share->Resume();
     GoHome();
 }

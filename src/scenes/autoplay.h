@@ -9,6 +9,9 @@ namespace swish {
 
 /// Sets the shared state as the single-player page does and goes through the loading screen.
 bool EnterSingleMode(const std::string& mode);
+/// The JSON line of the single-player game being played or just ended (score,
+/// goals, coins paid, record, game time); empty outside a single-player game.
+std::string SingleGameSummary();
 /// Registers --play and --autoplay for the five modes.
 void RegisterPlayModes();
 

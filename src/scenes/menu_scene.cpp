@@ -1,6 +1,7 @@
 #include "scenes/menu_scene.h"
 
 #include "platform/core/scene.h"
+#include "scenes/economy_scene.h"
 #include "scenes/menu_missions.h"
 #include "scenes/ui_kit.h"
 #include "shell/menu_pages.h"
@@ -144,8 +145,18 @@ void BuildMenu() {
         s->fill = fill;
         return s;
     };
-    sp->_musicBar = sw("Slider_Music", "Music", "icon_music_on", 120);
-    sp->_audioBar = sw("Slider_Sound", "Sound", "icon_sound_on", -20);
+    sp->_musicBar = sw("Slider_Music", "Music", "icon_music_on", 200);
+    sp->_audioBar = sw("Slider_Sound", "Sound", "icon_sound_on", 90);
+    // The miss explainer: a line after each miss that says what was off.
+    ui::Label(settings->transform(), "ShotTipsTitle", "Shot tips", {0, -10}, {400, 50}, 34, kGold);
+    sp->_practiceTipsBar = sw("Slider_TipsPractice", "Practice", "icon_info", -90);
+    sp->_gameTipsBar = sw("Slider_TipsGames", "Games", "icon_info", -180);
+    sp->_practiceTipsBar->onValueChanged.Subscribe([hs](float v) {
+        if (hs) hs->TipsSetting(true, v);
+    }).Detach();
+    sp->_gameTipsBar->onValueChanged.Subscribe([hs](float v) {
+        if (hs) hs->TipsSetting(false, v);
+    }).Detach();
     sp->_musicBar->onValueChanged.Subscribe([hs](float v) {
         if (hs) hs->MusicSetting(v);
     }).Detach();
@@ -178,6 +189,7 @@ void BuildMenu() {
     name->alignment = eng::Text::Align::Left;
     if (GlobalData::share)
         if (PlayerInfo* p = GlobalData::share->Player()) name->text = p->name;
+    BuildMenuEconomy(canvas, mt, mgr);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "scenes/game_scene.h"
 #include "scenes/ui_kit.h"
 #include "shooting/hoop_core.h"
+#include "shooting/miss_tip.h"
 #include "shooting/shoot_base.h"
 
 namespace swish {
@@ -74,6 +75,9 @@ PracticeController* BuildPractice() {
         ui::Label(hud->transform(), "HUD_Title", "PRACTICE", {0, 45}, {600, 40}, 30, {1, 0.85f, 0.3f, 1});
         pc->_countsText = ui::Label(hud->transform(), "HUD_Counts", "", {0, -20}, {620, 80}, 24);
         pc->_lastText = ui::Label(gs.canvas->transform(), "HUD_Last", "Swipe up to shoot", {0, 200}, {600, 60}, 40);
+        auto* tip = go->AddComponent<MissTip>();
+        tip->_practice = true;
+        tip->_tipText = ui::Label(gs.canvas->transform(), "ShotTip", "", {0, 140}, {600, 50}, 32, {0.85f, 0.95f, 1, 1});
     }
     return pc;
 }

@@ -6,6 +6,7 @@
 #include "rules/controller_creator.h"
 #include "scenes/autoplay.h"
 #include "scenes/autoplay_challenge.h"
+#include "scenes/economy_scene.h"
 #include "scenes/game_scene.h"
 #include "scenes/menu_scene.h"
 #include "scenes/practice.h"
@@ -31,6 +32,7 @@ void RegisterGame() {
     RegisterChallengeAutoplay();
     RegisterTutorialTemplates();
     RegisterTutorialAutoplay();
+    RegisterEconomyTemplates();
     eng::Resources::Register("Prefabs/Ball", [] { return BuildBall(); });
     for (int n = 1; n <= 5; ++n)
         eng::SceneManager::Register("S" + std::to_string(n), [n] {
@@ -42,6 +44,7 @@ void RegisterGame() {
             else if (mode == ControllerMode::NewGuide) BuildTutorialScene(creator);
             // Entered without a match (e.g. from the command line): free practice.
             else if (mode == ControllerMode::None) BuildPractice();
+            BuildVenueEconomy(CurrentGameScene().canvas ? CurrentGameScene().canvas->transform() : nullptr);
         });
 }
 

@@ -14,11 +14,13 @@
 #include "scenes/challenge_scene.h"
 #include "scenes/game_scene.h"
 #include "scenes/ui_kit.h"
+#include "shell/interruption.h"
 #include "shell/panel_manager.h"
 #include "shell/scene_flow.h"
 #include "shell/single_main_menu.h"
 #include "shooting/effects.h"
 #include "shooting/hoop_core.h"
+#include "shooting/miss_tip.h"
 
 namespace swish {
 
@@ -221,6 +223,19 @@ void BuildSingleScreens() {
     offer->_extraTime = cfg.extraTime;
     offer->_extraBall = cfg.extraBall;
     offer->_extraCost = cfg.extraCost;
+
+    // The miss explainer, when the player has switched it on for games.
+    canvas->gameObject()->AddComponent<MissTip>()->_tipText =
+        ui::Label(h, "ShotTip", "", {0, 120}, {600, 50}, 32, {0.85f, 0.95f, 1, 1});
+
+    // An interruption pauses a running game as the pause button does.
+    canvas->gameObject()->GetComponent<InterruptionGuard>()->pauseGame = [hm] {
+        if (!hm || !g_screens.pauseMenu || !g_screens.mainMenu) return false;
+        if (hm->m_Open.get() == g_screens.pauseMenu.get()) return true;
+        if (hm->m_Open.get() != g_screens.mainMenu.get()) return false;  // an offer or a result is up
+        hm->OpenPanel(g_screens.pauseMenu.get());
+        return true;
+    };
 
     // ---- pause -----------------------------------------------------------------------------
     eng::Animator* pause = ui::Panel(canvas, "PauseMenu", true);

@@ -35,8 +35,10 @@ void SwipeBot::Update() {
             if (p.z > 0) ring = {p.x, p.y};
         }
         float spread = (1.f - std::clamp(skill, 0.f, 1.f));
-        float dx = eng::Random::Range(-1.f, 1.f) * spread * w * 0.12f;
-        float dv = eng::Random::Range(-1.f, 1.f) * spread * 0.08f;
+        // Seeded from the run's seed, so the same run throws the same swipes.
+        if (!rng_) rng_.emplace(eng::Random::Seed() ^ 0x5b07b07b07ULL);
+        float dx = rng_->Range(-1.f, 1.f) * spread * w * 0.12f;
+        float dv = rng_->Range(-1.f, 1.f) * spread * 0.08f;
         from_ = {std::clamp(ring.x + dx, 5.f, w - 5.f), h * 0.12f};
         to_ = {from_.x, from_.y + (swipeLength + dv) * h};
         // The release point must be where the aim points: the top of the swipe.

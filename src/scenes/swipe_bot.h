@@ -5,7 +5,10 @@
 // every time, a poor one misses often.
 #include <functional>
 
+#include <optional>
+
 #include "platform/core/object.h"
+#include "platform/core/random.h"
 
 namespace swish {
 
@@ -28,6 +31,7 @@ private:
     float wait_ = 0.f;
     int step_ = 0;
     eng::Vec2 from_{0.f}, to_{0.f};
+    std::optional<eng::RandomStream> rng_;  // the bot's own draws, apart from the game's
 };
 
 }  // namespace swish

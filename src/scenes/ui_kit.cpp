@@ -1,5 +1,7 @@
 #include "scenes/ui_kit.h"
 
+#include "shell/interruption.h"
+
 namespace swish::ui {
 
 eng::GameObject* RootCanvas() {
@@ -11,6 +13,8 @@ eng::GameObject* RootCanvas() {
     rt->anchorMax = {1, 1};
     rt->sizeDelta = {0, 0};
     eng::GameObject::Create("EventSystem")->AddComponent<eng::EventSystem>();
+    // Every scene holds its sound while the app is interrupted; game scenes also pause.
+    canvas->AddComponent<InterruptionGuard>();
     return canvas;
 }
 

@@ -6,7 +6,10 @@
 #include "platform/services/automation.h"
 #include "platform/store/store.h"
 #include "rules/game_controller.h"
+#include "platform/core/log.h"
 #include "shell/ad_manager.h"
+#include "shell/reward_center.h"
+#include "shell/shop.h"
 #include "state/global_data.h"
 
 namespace swish {
@@ -26,6 +29,8 @@ const Incoming kIncoming[] = {
     {"OnMessageFacebookLogin", &GameSDKManager::OnMessageFacebookLogin},
     {"OnMessageCheckVideo", &GameSDKManager::OnMessageCheckVideo},
     {"OnMessageVideoRelive", &GameSDKManager::OnMessageVideoRelive},
+    {"OnMessageBillingSuccess", &GameSDKManager::OnMessageBillingSuccess},
+    {"OnMessageVideoReward", &GameSDKManager::OnMessageVideoReward},
     {"OnMessageOfferReward", &GameSDKManager::OnMessageOfferReward},
     {"OnMessageVideoDoubleUp", &GameSDKManager::OnMessageVideoDoubleUp},
 };
@@ -193,6 +198,34 @@ void GameSDKManager::OnMessageVideoRelive(const std::string& str) {
     SingleType type = GlobalData::share ? GlobalData::share->_singleType : SingleType::NONE;
     // The challenge reports its own relive, with the level number.
     if (type != SingleType::CHALLENGE) UmengOnEventValue("video", "Relive", SingleTypeName(type), 1);
+}
+
+void GameSDKManager::OnMessageBillingSuccess(const std::string& productId) { PayBilledPack(productId); }
+
+void GameSDKManager::OnMessageVideoReward(const std::string& str) {
+    RewardCenter* center = RewardCenter::share.get();
+    if (!center || !center->gameObject()->activeInHierarchy()) return;
+    // The button is off during the video cooldown; a message then would pay a second time.
+    if (center->_videoCD && center->_videoCD->CheckCD()) {
+        eng::Log::Info("video reward asked for during its cooldown; no video is shown");
+        return;
+    }
+    AdManager* ads = AdManager::Instance.get();
+    if (!ads) return;
+    ads->ShowRewardedVideoAd();
+    if (!videoCompletion_.connected()) {
+        eng::Handle<GameSDKManager> self(this);
+        videoCompletion_ = ads->OnWatchAdCompletion.Subscribe([self] {
+            if (GameSDKManager* m = self.get()) m->Instance_OnWatchAdCompletion();
+        });
+    }
+}
+
+void GameSDKManager::Instance_OnWatchAdCompletion() {
+    // The reward center's own payment plays the coin sound, pays the advertised cash,
+    // starts the video cooldown and lets the cash rain fall.
+    if (RewardCenter* center = RewardCenter::share.get()) center->VideoCallback();
+    else eng::Log::Warning("a rewarded video ended after the reward center had gone; nothing is paid");
 }
 
 // Sent by some native sides; the game has no use for the amounts.

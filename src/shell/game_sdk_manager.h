@@ -9,6 +9,7 @@
 #include <variant>
 #include <vector>
 
+#include "platform/core/event.h"
 #include "platform/core/object.h"
 
 namespace swish {
@@ -107,6 +108,14 @@ public:
     void OnMessageCheckVideo(const std::string& msg);
     /// A watched relive video: the controller relives with the amount (0 when it is not one).
     void OnMessageVideoRelive(const std::string& str);
+    /// The native billing service bought a pack: the pack with that product id is paid in.
+    void OnMessageBillingSuccess(const std::string& productId);
+    /// The reward center's video may play: shows the rewarded video while the reward center
+    /// is open and its video cooldown is idle, and listens for its reward.
+    void OnMessageVideoReward(const std::string& str);
+    /// A rewarded video was watched to its end: the reward center pays what its video button
+    /// advertises, once per earned reward.
+    void Instance_OnWatchAdCompletion();
     void OnMessageOfferReward(const std::string& str);
     void OnMessageVideoDoubleUp(const std::string& str);
 
@@ -118,6 +127,9 @@ public:
 
     void OnEnable() override;
     void OnDisable() override;
+
+private:
+    eng::Connection videoCompletion_;
 };
 
 }  // namespace swish

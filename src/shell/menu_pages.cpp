@@ -10,6 +10,7 @@
 #include "shell/game_sdk_manager.h"
 #include "shell/panel_manager.h"
 #include "shell/scene_flow.h"
+#include "shooting/miss_tip.h"
 #include "shooting/sound_controller.h"
 #include "state/global_data.h"
 
@@ -74,6 +75,12 @@ void SettingPanel::OnEnable() {
     if (!GlobalData::share) return;
     if (_musicBar) _musicBar->SetValueWithoutNotify(GlobalData::share->IsBMGOn() ? 1.f : 0.f);
     if (_audioBar) _audioBar->SetValueWithoutNotify(GlobalData::share->IsAudioOn() ? 1.f : 0.f);
+    if (_practiceTipsBar) _practiceTipsBar->SetValueWithoutNotify(MissTip::Enabled(true) ? 1.f : 0.f);
+    if (_gameTipsBar) _gameTipsBar->SetValueWithoutNotify(MissTip::Enabled(false) ? 1.f : 0.f);
+}
+
+void SettingPanel::TipsSetting(bool practice, float val) {
+    eng::PlayerPrefs::SetInt(practice ? MissTip::kPracticeKey : MissTip::kGamesKey, val >= 0.5f ? 1 : 0);
 }
 
 void SettingPanel::MusicSetting(float val) {

@@ -48,9 +48,12 @@ public:
 class SettingPanel : public eng::Component {
 public:
     eng::Handle<eng::Slider> _musicBar, _audioBar;
+    /// The miss explainer's switches: in practice, and in games.
+    eng::Handle<eng::Slider> _practiceTipsBar, _gameTipsBar;
     void OnEnable() override;
     void MusicSetting(float val);
     void AudioSetting(float val);
+    void TipsSetting(bool practice, float val);
 };
 
 }  // namespace swish

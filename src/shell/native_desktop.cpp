@@ -1,6 +1,7 @@
 #include "shell/native_desktop.h"
 
 #include <limits>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -8,7 +9,10 @@
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/services/automation.h"
+#include "platform/ui/widgets.h"
 #include "shell/ad_manager.h"
+#include "shell/shop.h"
+#include "state/types.h"
 
 namespace swish {
 
@@ -73,6 +77,80 @@ void PlayVideo(int type, int reward) {
     o->_onClosed = [] { Side().video.reset(); };
 }
 
+// ---- billing in test mode ------------------------------------------------------------------
+// A store's test mode: a dialog names the pack and its price, says that no money is
+// taken, and answers a confirmed purchase as a bought one. Cancelling answers nothing.
+
+eng::GameObject* BillingNode(eng::Transform* parent, const std::string& name, eng::Vec2 pos, eng::Vec2 size) {
+    eng::GameObject* go = eng::GameObject::Create(name, parent);
+    auto* rt = go->AddComponent<eng::RectTransform>();
+    rt->anchoredPosition = pos;
+    rt->sizeDelta = size;
+    return go;
+}
+
+eng::Text* BillingText(eng::Transform* parent, const std::string& name, const std::string& text, eng::Vec2 pos,
+                       float fontSize, eng::Color color = eng::Color::White()) {
+    auto* t = BillingNode(parent, name, pos, {520, fontSize * 1.5f})->AddComponent<eng::Text>();
+    t->text = text;
+    t->fontSize = fontSize;
+    t->color = color;
+    t->raycastTarget = false;
+    return t;
+}
+
+void BillingButton(eng::Transform* parent, const std::string& name, const std::string& label,
+                   const std::string& sprite, eng::Vec2 pos, std::function<void()> fn) {
+    eng::GameObject* go = BillingNode(parent, name, pos, {210, 76});
+    auto* img = go->AddComponent<eng::Image>();
+    img->sprite = {sprite, 210, 76};
+    go->AddComponent<eng::Button>()->onClick.Subscribe(std::move(fn)).Detach();
+    BillingText(go->transform(), name + "_Label", label, {0, 0}, 30);
+}
+
+void OpenBillingDialog(const std::string& productId) {
+    if (eng::GameObject* old = eng::GameObject::Find("NativeBilling")) eng::GameObject::Destroy(old);
+    EnsurePurchaseCatalogue();
+    const PurchaseProfile* pack = FindPurchase(productId);
+    eng::GameObject* root = eng::GameObject::Create("NativeBilling");
+    root->AddComponent<eng::Canvas>()->sortingOrder = 1000;
+    auto* rt = root->AddComponent<eng::RectTransform>();
+    rt->anchorMin = {0, 0};
+    rt->anchorMax = {1, 1};
+    rt->sizeDelta = {0, 0};
+    eng::GameObject::DontDestroyOnLoad(root);
+    // The backdrop takes every press: nothing under the dialog can be touched.
+    auto* back = root->AddComponent<eng::Image>();
+    back->color = {0.02f, 0.03f, 0.06f, 0.85f};
+    eng::GameObject* box = BillingNode(root->transform(), "NativeBilling_Box", {0, 0}, {560, 440});
+    box->AddComponent<eng::Image>()->sprite = {"panel", 560, 440};
+    eng::Transform* b = box->transform();
+    BillingText(b, "NativeBilling_Title", "Test purchase", {0, 170}, 38, {1.f, 0.84f, 0.25f, 1});
+    eng::Handle<eng::GameObject> self(root);
+    // Answered once: a second press before the dialog has gone buys nothing more.
+    auto answered = std::make_shared<bool>(false);
+    auto close = [self, answered] {
+        *answered = true;
+        if (self) eng::GameObject::Destroy(self.get());
+    };
+    if (!pack) {
+        BillingText(b, "NativeBilling_Pack", "\"" + productId + "\"", {0, 90}, 30);
+        BillingText(b, "NativeBilling_Note", "is no product of this game.", {0, 40}, 28);
+        BillingButton(b, "Btn_BillingCancel", "Close", "button_gray", {0, -140}, close);
+        return;
+    }
+    std::string amount = FormatMoney(pack->nowCount) + (pack->type == MoneyType::Cash ? " Cash" : " Coins");
+    BillingText(b, "NativeBilling_Pack", amount + "  for  " + PriceText(pack->price), {0, 100}, 34);
+    BillingText(b, "NativeBilling_Note", "Test mode: no money is taken.", {0, 40}, 28, {0.6f, 0.95f, 0.6f, 1});
+    BillingText(b, "NativeBilling_Id", productId, {0, -10}, 22, {0.7f, 0.75f, 0.85f, 1});
+    BillingButton(b, "Btn_BillingConfirm", "Buy", "button_green", {-120, -140}, [close, answered, productId] {
+        if (*answered) return;
+        close();
+        Answer("OnMessageBillingSuccess", productId);
+    });
+    BillingButton(b, "Btn_BillingCancel", "Cancel", "button_gray", {120, -140}, close);
+}
+
 void OnRequest(const std::string& method, const std::string& line) {
     nlohmann::json j = nlohmann::json::parse(line, nullptr, false);
     const nlohmann::json* args = nullptr;
@@ -95,6 +173,13 @@ void OnRequest(const std::string& method, const std::string& line) {
             return;
         }
         PlayVideo(type, reward);
+    } else if (method == "DoBilling") {
+        if (!args || args->empty() || !(*args)[0].is_string()) {
+            eng::Log::Warning("native side: DoBilling needs a product id: " + line);
+            return;
+        }
+        std::string id = (*args)[0].get<std::string>();
+        Later([id] { OpenBillingDialog(id); });
     } else if (method == "exitGame") {
         Later([] { eng::AppControl::RequestQuit(0); });
     }

@@ -9,9 +9,11 @@
 #include "platform/scene/render_data.h"
 #include "platform/ui/animator.h"
 #include "rules/game_controller.h"
+#include "shell/ball_store.h"
 #include "shooting/ball_core.h"
 #include "shooting/main_camera_core.h"
 #include "shooting/sound_controller.h"
+#include "state/global_data.h"
 
 namespace swish {
 
@@ -41,6 +43,10 @@ bool ScreenRay(Vec3 p, Vec3* origin, Vec3* dir) {
 void ShootTest::Init() {
     ShootBase::Init();
     _shootorType = ShootorType::PLAYER;
+    // The ball the player chose in the store; an id the catalogue lacks keeps the template's look.
+    EnsureBallCatalogue();
+    if (GlobalData::share)
+        if (const BallProfile* p = Ball::GetProfile(GlobalData::share->UsingBall()); p && p->mat) _ballMat = p->mat;
     PoolBall();
     if (MainCameraCore* cam = MainCameraCore::share.get()) {
         cam->SetLookDefault(_cameraDefaultLook.get());
@@ -124,6 +130,7 @@ void ShootTest::ReleaseStep(Vec3 p) {
     GameController* ctl = _controller.get();
     bool open = _gameStart && (!ctl || (!ctl->IsTimeOut() && !ctl->IsPause()));
     if (v > 0.2f && open) {
+        plannedSpeed_ = _zVelocity;
         _zVelocity += (v - 0.3f) * _forceFactor;
         throwRoutine_ = eng::StartCoroutine(this, ShootWithAnim());
     } else {
@@ -165,6 +172,20 @@ void ShootTest::Shoot() {
     EventBallIsReady.Raise(false);
     if (_ballRigidbody) _ballRigidbody->setKinematic(false);
     ApplyLaunch();
+    // Kept for the miss explainer: the same launch straight at the pivot, at the planned speed.
+    lastThrow_ = {};
+    if (eng::Rigidbody* rb = _ballRigidbody.get()) {
+        eng::Quat r = transform()->rotation();
+        eng::Vec3 local = glm::inverse(r) * rb->velocity();
+        lastThrow_.valid = true;
+        lastThrow_.yawDeg = eng::WrapAngle(eng::EulerAngles(ball->transform()->localRotation()).y);
+        lastThrow_.flyTime = _flyTime;
+        lastThrow_.speed = _zVelocity;
+        lastThrow_.idealSpeed = plannedSpeed_ > 0.f ? plannedSpeed_ : _zVelocity;
+        lastThrow_.origin = ball->transform()->position();
+        lastThrow_.velocity = rb->velocity();
+        lastThrow_.idealVelocity = r * eng::Vec3(0.f, local.y, lastThrow_.idealSpeed);
+    }
     if (MainCameraCore::share) MainCameraCore::share->LookAtBall();
 }
 
@@ -271,6 +292,10 @@ void ShootTest::InitPlayer() {
     if (!model) return;
     model->transform()->setLocalPosition(Vec3(-0.034f, -0.818f, -0.32f));
     model->transform()->setLocalRotation(eng::QuatIdentity());
+    // The model holds the same ball as the one it throws.
+    if (_ballMat)
+        if (eng::Transform* held = model->transform()->Find("HeldBall"))
+            if (auto* mr = held->gameObject()->GetComponent<eng::MeshRenderer>()) mr->material = _ballMat;
     CurrentPlayer = model;
 }
 

@@ -9,6 +9,7 @@
 #include "platform/core/scene.h"
 #include "platform/tween/tween.h"
 #include "shooting/shoot_base.h"
+#include "shooting/shot_analysis.h"
 
 namespace swish {
 
@@ -61,6 +62,8 @@ public:
     void BallMoveBack();
     /// A throw was accepted and the ball is about to be launched.
     bool throwPending() const { return throwRoutine_.running(); }
+    /// The last throw as it left the hand, with the ideal one from the same spot.
+    const ThrowRecord& lastThrow() const { return lastThrow_; }
 
 private:
     void DragStep(eng::Vec3 p);
@@ -77,6 +80,8 @@ private:
     eng::Tween moveBack_, turnBack_;
     eng::RoutineId resetRoutine_;
     eng::Tween riseTween_;
+    float plannedSpeed_ = 0.f;  // the spot's forward speed before the swipe's length changed it
+    ThrowRecord lastThrow_;
 };
 
 }  // namespace swish

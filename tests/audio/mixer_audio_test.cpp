@@ -113,6 +113,23 @@ TEST_F(MixerAudioTest, VoicesOverlapPauseResumeAndStopIndependently) {
     EXPECT_FALSE(audio_->IsPlaying(va2));
 }
 
+// An interruption holds everything that sounds and lets exactly that go on:
+// a voice the game had paused itself stays paused.
+TEST_F(MixerAudioTest, HoldingAllVoicesKeepsTheOnesPausedBefore) {
+    ClipRef a = ToneClip("a", 3.f), b = ToneClip("b", 3.f, 660.f);
+    int music = audio_->Play(a, 1.f, true);
+    int paused = audio_->Play(b, 1.f, false);
+    audio_->Pause(paused);
+    audio_->SetAllPaused(true);
+    EXPECT_FALSE(audio_->IsPlaying(music));
+    EXPECT_FALSE(audio_->IsPlaying(paused));
+    audio_->SetAllPaused(false);
+    EXPECT_TRUE(audio_->IsPlaying(music));
+    EXPECT_FALSE(audio_->IsPlaying(paused));
+    audio_->Stop(music);
+    audio_->Stop(paused);
+}
+
 TEST_F(MixerAudioTest, OneShotsEndByThemselvesWhileLoopsGoOn) {
     ClipRef shortClip = ToneClip("blip", 0.05f);
     int once = audio_->Play(shortClip, 1.f, false);

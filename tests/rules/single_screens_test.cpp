@@ -1,4 +1,6 @@
+#include "platform/audio/audio.h"
 #include "platform/core/time.h"
+#include "platform/input/focus.h"
 #include "platform/services/automation.h"
 #include "platform/ui/animator.h"
 #include "platform/ui/widgets.h"
@@ -163,4 +165,44 @@ TEST_F(ScreensTest, AModeResultScreenStoresABetterScoreAndOpensItsButtons) {
     EXPECT_TRUE(buttons->activeSelf());
     go->SetActive(false);
     EXPECT_FALSE(mgr->m_Open);
+}
+
+// A call comes in: the running game pauses as its pause button would, the sound
+// is held, and coming back changes nothing until the player resumes.
+TEST_F(ScreensTest, AnInterruptionPausesTheRunningGameAndHoldsTheSoundUntilResumed) {
+    auto silent = std::make_unique<eng::SilentAudio>();
+    eng::SilentAudio* audio = silent.get();
+    eng::AudioBackend::Install(std::move(silent));
+    SingleModelController* ctl = Enter("timeattack");
+    ASSERT_NE(ctl, nullptr);
+    Frames(240);  // past the countdown, the clock running
+    eng::AppFocus::Set(false);
+    Frames(2);
+    eng::GameObject* pause = eng::GameObject::Find("PauseMenu");
+    ASSERT_NE(pause, nullptr);
+    EXPECT_TRUE(pause->activeSelf());
+    EXPECT_FLOAT_EQ(eng::Time::timeScale, 0.f);
+    EXPECT_TRUE(audio->allPaused);
+    eng::AppFocus::Set(true);
+    Frames(30);
+    EXPECT_TRUE(pause->activeSelf());
+    EXPECT_FLOAT_EQ(eng::Time::timeScale, 0.f);
+    EXPECT_TRUE(audio->allPaused);
+    eng::FindButton("Btn_Continue")->Press();
+    Frames(60);  // the panel's closing animation
+    EXPECT_FLOAT_EQ(eng::Time::timeScale, 1.f);
+    EXPECT_FALSE(audio->allPaused);
+    EXPECT_FALSE(pause->activeSelf());
+
+    // With the result up there is no game to pause: the sound is only held while away.
+    ctl->_isTimeOut = true;
+    ctl->_menuManager->OpenPanel(ctl->_extraMenu.get());
+    Frames(2);
+    eng::AppFocus::Set(false);
+    Frames(2);
+    EXPECT_FALSE(pause->activeSelf());
+    EXPECT_TRUE(audio->allPaused);
+    eng::AppFocus::Set(true);
+    EXPECT_FALSE(audio->allPaused);
+    eng::AudioBackend::Install(nullptr);
 }

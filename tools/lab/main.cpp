@@ -3,6 +3,8 @@
 //
 //   swish-lab throw --distance D [--angle A] [--yaw PSI] [--seed N] [--triggers]
 //   swish-lab sweep --distances FROM:TO:COUNT --yaws FROM:TO:COUNT [--angle A] [--seed N] [--triggers]
+//   swish-lab balance --mode MODE --games N --skill S [--jobs J] [--seed N] [--histogram PNG]
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -11,15 +13,23 @@
 #include <string>
 #include <vector>
 
+#include <thread>
+
+#include "balance.h"
 #include "platform/core/log.h"
 #include "scenes/shot_lab.h"
+#include "shooting/shot_analysis.h"
 
 namespace {
 
 const char* kUsage =
     "usage: swish-lab throw --distance D [--angle A] [--yaw PSI] [--seed N] [--triggers]\n"
     "       swish-lab sweep --distances FROM:TO:COUNT --yaws FROM:TO:COUNT [--angle A] [--seed N] [--triggers]\n"
-    "--triggers adds the trigger volumes each ball entered to its line.\n";
+    "       swish-lab balance --mode MODE --games N --skill S [--jobs J] [--seed N] [--histogram PNG]\n"
+    "--triggers adds the trigger volumes each ball entered to its line.\n"
+    "balance plays N headless bot games of an --autoplay MODE (J at once, default: the cores) and prints\n"
+    "the mean and 10th/50th/90th percentiles of score, goals, coins paid and coins per minute;\n"
+    "--histogram writes a PNG of coins per game (default balance-MODE.png; \"\" for none).\n";
 
 struct BadArgs {
     std::string why;
@@ -63,13 +73,56 @@ Range ParseRange(const std::string& name, const std::string& text, double lo, do
 constexpr double kMinDistance = 0.5, kMaxDistance = 12.0;
 constexpr double kMaxYaw = 60.0, kMaxAngle = 180.0;
 
+int Balance(int argc, char** argv) {
+    swish::lab::BalanceOptions o;
+    o.jobs = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    bool histogramGiven = false, gamesGiven = false, skillGiven = false;
+    for (int i = 2; i < argc; ++i) {
+        std::string k = argv[i];
+        if (k != "--mode" && k != "--games" && k != "--skill" && k != "--jobs" && k != "--seed" &&
+            k != "--histogram")
+            throw BadArgs{"unknown option \"" + k + "\" for balance"};
+        if (i + 1 >= argc) throw BadArgs{k + " needs a value"};
+        std::string v = argv[++i];
+        auto whole = [&](double lo, double hi) {
+            double n = Number(k, v, lo, hi);
+            if (n != std::floor(n)) throw BadArgs{k + " must be a whole number"};
+            return n;
+        };
+        if (k == "--mode") {
+            // The mode goes to the game as one argument; the game checks it.
+            if (v.empty() || v[0] == '-') throw BadArgs{"--mode needs a mode name, not \"" + v + "\""};
+            o.mode = v;
+        } else if (k == "--games") {
+            o.games = static_cast<int>(whole(1, 1000000));
+            gamesGiven = true;
+        } else if (k == "--skill") {
+            o.skill = Number(k, v, 0, 1);
+            skillGiven = true;
+        } else if (k == "--jobs") {
+            o.jobs = static_cast<int>(whole(1, 256));
+        } else if (k == "--seed") {
+            o.seed = static_cast<unsigned long long>(whole(0, 4294967295.0));
+        } else {
+            o.histogram = v;
+            histogramGiven = true;
+        }
+    }
+    if (o.mode.empty()) throw BadArgs{"balance needs --mode"};
+    if (!gamesGiven) throw BadArgs{"balance needs --games"};
+    if (!skillGiven) throw BadArgs{"balance needs --skill"};
+    if (!histogramGiven) o.histogram = "balance-" + o.mode + ".png";
+    return swish::lab::RunBalance(o);
+}
+
 int Run(int argc, char** argv) {
-    if (argc < 2) throw BadArgs{"missing command (throw or sweep)"};
+    if (argc < 2) throw BadArgs{"missing command (throw, sweep or balance)"};
     std::string cmd = argv[1];
     if (cmd == "--help" || cmd == "-h") {
         std::printf("%s", kUsage);
         return 0;
     }
+    if (cmd == "balance") return Balance(argc, argv);
     if (cmd != "throw" && cmd != "sweep") throw BadArgs{"unknown command \"" + cmd + "\""};
     std::map<std::string, std::string> opts;
     const std::vector<std::string> known = cmd == "throw"
@@ -103,7 +156,18 @@ int Run(int argc, char** argv) {
         s.distance = static_cast<float>(Number("--distance", opts["--distance"], kMinDistance, kMaxDistance));
         s.angle = static_cast<float>(angle);
         s.yaw = opts.count("--yaw") ? static_cast<float>(Number("--yaw", opts["--yaw"], -kMaxYaw, kMaxYaw)) : 0.f;
-        std::printf("%s\n", swish::ShotJson(s, swish::ThrowShot(s, seed), triggers).c_str());
+        std::string line = swish::ShotJson(s, swish::ThrowShot(s, seed), triggers);
+        // What the miss explainer would tell a player who threw this (the lab throws at the planned speed).
+        swish::ThrowRecord t;
+        t.valid = true;
+        t.yawDeg = s.yaw;
+        t.speed = t.idealSpeed = 1.f;
+        swish::ThrowAnalysis a = swish::AnalyseThrow(t);
+        char tail[256];
+        std::snprintf(tail, sizeof tail, ",\"analysis\":{\"strength_pct\":%.1f,\"yaw_deg\":%.2f,\"text\":\"%s\"}}",
+                      static_cast<double>(a.strengthPct), static_cast<double>(a.yawDeg), a.text.c_str());
+        line.pop_back();  // the closing brace
+        std::printf("%s%s\n", line.c_str(), tail);
         return 0;
     }
     if (!opts.count("--distances")) throw BadArgs{"sweep needs --distances"};

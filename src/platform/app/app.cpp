@@ -7,6 +7,7 @@
 #include <memory>
 #include <random>
 #include <sstream>
+#include <thread>
 
 #include "platform/app/frontend.h"
 #if __has_include("platform/audio_sdl/mixer_audio.h")
@@ -63,6 +64,29 @@ private:
     std::FILE* f_ = nullptr;
 };
 
+/// Writes the run's input as a script that replays it: every pointer event, back
+/// key, window size change and native message, stamped with the frame that
+/// first saw it.
+class Recorder {
+public:
+    bool Open(const std::string& path) { return log_.Open(path); }
+    void Header(const std::string& line) { log_.Write(line); }
+    void Line(double time, const std::string& rest) {
+        char t[40];
+        // Round-trip precision: the replay must compare equal to the frame's time.
+        std::snprintf(t, sizeof t, "%.17g", time);
+        log_.Write(std::string(t) + " " + rest);
+    }
+    static std::string Xy(Vec2 p) {
+        char b[64];
+        std::snprintf(b, sizeof b, "%.9g %.9g", static_cast<double>(p.x), static_cast<double>(p.y));
+        return b;
+    }
+
+private:
+    LineLog log_;
+};
+
 class App {
 public:
     explicit App(AppOptions o) : opts_(std::move(o)) {}
@@ -80,6 +104,9 @@ private:
     std::vector<std::string> pendingShots_;
     int failures_ = 0;
     LineLog bridgeLog_, analyticsLog_;
+    std::unique_ptr<Recorder> recorder_;
+    bool inFrame_ = false;
+    double pendingFrameTime_ = 0;  // the time of the frame about to run
 };
 
 bool App::Shot(const std::string& path) {
@@ -113,6 +140,10 @@ bool App::RunScriptUntil(double now) {
         else if (c.verb == "move") Input::Queue(Input::Kind::Move, {c.x, c.y});
         else if (c.verb == "up") Input::Queue(Input::Kind::Up, {c.x, c.y});
         else if (c.verb == "key") Input::Queue(Input::Kind::Back);
+        else if (c.verb == "size") {
+            Screen::width = static_cast<int>(c.x);
+            Screen::height = static_cast<int>(c.y);
+        }
         else if (c.verb == "click") {
             if (Button* b = FindButton(c.arg)) b->Press();
             else Log::Warning("script line " + std::to_string(c.line) + ": no active button named \"" + c.arg + "\"");
@@ -166,8 +197,16 @@ int App::Run() {
         return 2;
     }
 
+    if (!opts_.record.empty()) {
+        recorder_ = std::make_unique<Recorder>();
+        if (!recorder_->Open(opts_.record)) {
+            std::fprintf(stderr, "swish: cannot write %s\n", opts_.record.c_str());
+            return 1;
+        }
+    }
     if (opts_.botSkill) Autoplay::skill = *opts_.botSkill;
-    Random::InitState(opts_.seed ? *opts_.seed : std::random_device{}());
+    unsigned long long seed = opts_.seed ? *opts_.seed : std::random_device{}();
+    Random::InitState(seed);
     std::string notice;
     PlayerPrefs::Use(KeyValueStore::Open(opts_.profile.empty() ? DefaultProfilePath() : opts_.profile, &notice));
     if (!notice.empty()) std::fprintf(stderr, "swish: %s\n", notice.c_str());
@@ -208,6 +247,31 @@ int App::Run() {
     }
 #endif
 
+    if (recorder_) {
+        // How to replay it: the same seed, size, entry and scene, then the script.
+        std::string entry = !opts_.play.empty() ? " --play " + opts_.play
+                            : (!opts_.autoplay.empty() && PlayModes::Has(opts_.autoplay)) ? " --play " + opts_.autoplay
+                                                                                          : "";
+        if (!opts_.scene.empty()) entry += " --scene " + opts_.scene;
+        recorder_->Header("# swish recording: seed " + std::to_string(seed) + ", size " + std::to_string(opts_.width) +
+                          "x" + std::to_string(opts_.height) + ", build " + SWISH_BUILD_ID +
+                          "; replay: swish --headless --seed " + std::to_string(seed) + " --size " +
+                          std::to_string(opts_.width) + "x" + std::to_string(opts_.height) + entry +
+                          " --script THIS_FILE --summary");
+        Recorder* rec = recorder_.get();
+        Input::recorder = [rec](const Input::PointerEvent& e) {
+            const char* verb = e.kind == Input::Kind::Down ? "down"
+                               : e.kind == Input::Kind::Move ? "move"
+                               : e.kind == Input::Kind::Up   ? "up"
+                                                             : nullptr;
+            rec->Line(Time::unscaledTime, verb ? std::string(verb) + " " + Recorder::Xy(e.position) : "key back");
+        };
+        NativeInbox::recorder = [this, rec](const std::string& h, const std::string& payload) {
+            // A message that arrives inside a frame is replayed before the next one.
+            double at = inFrame_ ? Time::unscaledTime + kHeadlessFrame : pendingFrameTime_;
+            rec->Line(at, "bridge " + h + (payload.empty() ? "" : " " + payload));
+        };
+    }
     SceneManager::LoadScene(startScene);
     // The first frame builds the scene.
     Engine::Get().Frame(0.f);
@@ -215,20 +279,35 @@ int App::Run() {
     if (!opts_.autoplay.empty()) Autoplay::Start(opts_.autoplay);
 
     auto last = std::chrono::steady_clock::now();
+    auto paceStart = last;
     long long frames = 0;
+    int recordedW = Screen::width, recordedH = Screen::height;
     bool running = true;
     while (running && !AppControl::quitRequested()) {
         if (opts_.frames && frames >= *opts_.frames) break;
         if (opts_.seconds && Time::unscaledTime >= *opts_.seconds - 1e-9) break;
         if (front_ && !opts_.headless && !front_->PumpEvents()) break;
         float dt = kHeadlessFrame;
-        if (!opts_.headless) {
+        if (!opts_.headless && !recorder_) {
             auto now = std::chrono::steady_clock::now();
             dt = std::chrono::duration<float>(now - last).count();
             last = now;
+        } else if (!opts_.headless) {
+            // A recorded window run steps fixed frames, as a replay will, kept to real time.
+            auto due = paceStart + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                       std::chrono::duration<double>((frames + 1) * static_cast<double>(kHeadlessFrame)));
+            std::this_thread::sleep_until(due);
+        }
+        pendingFrameTime_ = Time::unscaledTime + dt;
+        if (recorder_ && (Screen::width != recordedW || Screen::height != recordedH)) {
+            recordedW = Screen::width;
+            recordedH = Screen::height;
+            recorder_->Line(pendingFrameTime_, "size " + std::to_string(recordedW) + " " + std::to_string(recordedH));
         }
         if (!RunScriptUntil(Time::unscaledTime + dt)) running = false;
+        inFrame_ = true;
         Engine::Get().Frame(dt);
+        inFrame_ = false;
         ++frames;
         bool lastFrame = !running || AppControl::quitRequested() || (opts_.frames && frames >= *opts_.frames) ||
                          (opts_.seconds && Time::unscaledTime >= *opts_.seconds - 1e-9);
@@ -239,6 +318,17 @@ int App::Run() {
     }
     if (!opts_.screenshot.empty()) Shot(opts_.screenshot);
     if (!opts_.dumpUi.empty()) DumpUi(opts_.dumpUi);
+    if (recorder_) {
+        // The replay ends in the same frame.
+        recorder_->Line(Time::unscaledTime, "quit");
+        Input::recorder = nullptr;
+        NativeInbox::recorder = nullptr;
+    }
+    if (opts_.summary) {
+        std::string line = AppControl::summary ? AppControl::summary() : std::string();
+        std::printf("%s\n", line.empty() ? "{}" : line.c_str());
+        std::fflush(stdout);
+    }
     int status = AppControl::quitStatus();
     Engine::Get().Reset();
     front_.reset();

@@ -10,6 +10,7 @@
 
 #include "platform/app/frontend.h"
 #include "platform/core/log.h"
+#include "platform/input/focus.h"
 #include "platform/input/input.h"
 #include "platform/render/gl.h"
 #include "platform/render/renderer.h"
@@ -48,6 +49,7 @@ private:
     std::unique_ptr<render::Renderer> renderer_;
     bool hidden_ = false;
     bool fullscreen_ = false;
+    bool hadFocus_ = false;  // the window has had the focus at least once
     int samples_ = 4;
     // Offscreen targets: a multisampled one drawn into, and a resolved one kept.
     unsigned msFbo_ = 0, msColor_ = 0, msDepth_ = 0;
@@ -147,6 +149,16 @@ bool SdlFrontend::PumpEvents() {
                 if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
                     e.window.event == SDL_WINDOWEVENT_RESIZED)
                     UpdateScreenSize();
+                // Only a window that had the focus can lose it: a hidden window,
+                // or one under a bare X server, never has it and is not interrupted.
+                if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED ||
+                    e.window.event == SDL_WINDOWEVENT_RESTORED) {
+                    hadFocus_ = true;
+                    AppFocus::Set(true);
+                } else if (hadFocus_ && (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST ||
+                                         e.window.event == SDL_WINDOWEVENT_MINIMIZED)) {
+                    AppFocus::Set(false);
+                }
                 break;
             case SDL_KEYDOWN:
                 if (e.key.repeat) break;

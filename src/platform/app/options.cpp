@@ -30,7 +30,7 @@ std::string UsageText() {
     return "usage: swish [--headless] [--profile PATH] [--seed N] [--scene NAME] [--size WxH]\n"
            "             [--frames N | --seconds S] [--script FILE] [--autoplay MODE] [--play MODE]\n"
            "             [--screenshot PATH] [--dump-ui PATH] [--bridge-log PATH] [--analytics-log PATH]\n"
-           "             [--native none|desktop] [--bot-skill 0..1]\n";
+           "             [--native none|desktop] [--bot-skill 0..1] [--record FILE] [--summary]\n";
 }
 
 std::optional<AppOptions> ParseArgs(int argc, char** argv, std::string* error) {
@@ -48,10 +48,11 @@ std::optional<AppOptions> ParseArgs(int argc, char** argv, std::string* error) {
         };
         std::string v;
         if (a == "--headless") o.headless = true;
+        else if (a == "--summary") o.summary = true;
         else if (a == "--help" || a == "-h") o.help = true;
         else if (a == "--profile" || a == "--scene" || a == "--script" || a == "--autoplay" || a == "--play" ||
                  a == "--screenshot" || a == "--dump-ui" || a == "--bridge-log" || a == "--analytics-log" ||
-                 a == "--native" || a == "--bot-skill" || a == "--seed" || a == "--size" || a == "--frames" || a == "--seconds") {
+                 a == "--native" || a == "--bot-skill" || a == "--record" || a == "--seed" || a == "--size" || a == "--frames" || a == "--seconds") {
             if (!value(&v) || v.empty()) return fail(a + " needs a value");
             if (a == "--profile") o.profile = v;
             else if (a == "--scene") o.scene = v;
@@ -62,6 +63,7 @@ std::optional<AppOptions> ParseArgs(int argc, char** argv, std::string* error) {
             else if (a == "--dump-ui") o.dumpUi = v;
             else if (a == "--bridge-log") o.bridgeLog = v;
             else if (a == "--analytics-log") o.analyticsLog = v;
+            else if (a == "--record") o.record = v;
             else if (a == "--native") {
                 if (v != "none" && v != "desktop") return fail("--native takes none or desktop, not '" + v + "'");
                 o.native = v;
@@ -145,6 +147,13 @@ std::optional<std::vector<ScriptCommand>> ParseScript(const std::string& text, c
             auto pos = line.find(rest[0], line.find(verb, line.find(t) + t.size()) + verb.size()) + rest[0].size();
             auto p0 = line.find_first_not_of(" \t", pos);
             c.payload = p0 == std::string::npos ? "" : line.substr(p0);
+        } else if (verb == "size") {
+            long long w, h;
+            if (rest.size() != 2 || !ParseInt(rest[0], &w) || !ParseInt(rest[1], &h) || w < 1 || h < 1 || w > 8192 ||
+                h > 8192)
+                return fail("size takes W H in pixels, each 1..8192");
+            c.x = static_cast<float>(w);
+            c.y = static_cast<float>(h);
         } else if (verb == "screenshot" || verb == "dump-ui") {
             if (rest.size() != 1) return fail(verb + " takes one path");
             c.arg = rest[0];

@@ -25,6 +25,8 @@ struct AppOptions {
     std::string analyticsLog;
     std::string native;  // "none" | "desktop"; empty = by mode
     std::optional<float> botSkill;  // 0..1
+    std::string record;  // --record FILE: the run's input written as a script
+    bool summary = false;  // --summary: print the game's summary line at the end
     bool help = false;
 };
 
@@ -34,8 +36,8 @@ std::string UsageText();
 
 struct ScriptCommand {
     double time = 0;
-    std::string verb;               // down, move, up, click, key, bridge, screenshot, dump-ui, quit
-    float x = 0, y = 0;             // pointer commands
+    std::string verb;               // down, move, up, click, key, bridge, size, screenshot, dump-ui, quit
+    float x = 0, y = 0;             // pointer commands; size W H
     std::string arg;                // click NAME, key NAME, screenshot/dump-ui PATH, bridge HANDLER
     std::string payload;            // bridge PAYLOAD (rest of the line, may be empty)
     int line = 0;

@@ -37,6 +37,32 @@ void SilentAudio::Resume(int voice) {
     for (auto& x : voices_)
         if (x.id == voice) x.paused = false;
 }
+void SilentAudio::SetAllPaused(bool paused) {
+    allPaused = paused;
+    if (paused) {
+        for (auto& x : voices_)
+            if (!x.paused) {
+                x.paused = true;
+                held_.push_back(x.id);
+            }
+    } else {
+        for (int id : held_) Resume(id);
+        held_.clear();
+    }
+}
+
+namespace {
+bool g_listenerPaused = false;
+}
+
+void AudioListener::SetPaused(bool paused) {
+    if (paused == g_listenerPaused) return;
+    g_listenerPaused = paused;
+    AudioBackend::Current().SetAllPaused(paused);
+}
+
+bool AudioListener::paused() { return g_listenerPaused; }
+
 void SilentAudio::Stop(int voice) {
     std::erase_if(voices_, [voice](const Voice& x) { return x.id == voice; });
 }

@@ -30,6 +30,9 @@ public:
     virtual void Resume(int voice) = 0;
     virtual void Stop(int voice) = 0;
     virtual bool IsPlaying(int voice) const = 0;
+    /// Holds every voice sounding now (the app was interrupted) or lets exactly
+    /// those go on; voices paused on their own stay paused.
+    virtual void SetAllPaused(bool paused) = 0;
 
     static AudioBackend& Current();
     /// Installs a backend (the program does this at start); null restores the silent one.
@@ -45,6 +48,9 @@ public:
     void Resume(int voice) override;
     void Stop(int voice) override;
     bool IsPlaying(int voice) const override;
+    void SetAllPaused(bool paused) override;
+    /// True between SetAllPaused(true) and SetAllPaused(false) (for tests).
+    bool allPaused = false;
     /// Every clip name started, in order (for tests).
     std::vector<std::string> played;
 
@@ -57,7 +63,15 @@ private:
         float volume;
     };
     std::vector<Voice> voices_;
+    std::vector<int> held_;  // voices held by SetAllPaused
     int next_ = 1;
+};
+
+/// The whole game's sound at once: held while the app is interrupted.
+class AudioListener {
+public:
+    static void SetPaused(bool paused);
+    static bool paused();
 };
 
 /// A component that plays clips.

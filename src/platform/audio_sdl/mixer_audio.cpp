@@ -77,8 +77,23 @@ public:
         int ch = Find(voice);
         return ch >= 0 && !Mix_Paused(ch);
     }
+    void SetAllPaused(bool paused) override {
+        if (paused) {
+            for (size_t ch = 0; ch < channels_.size(); ++ch) {
+                int c = static_cast<int>(ch);
+                if (channels_[ch].voice && Mix_Playing(c) && !Mix_Paused(c)) {
+                    Mix_Pause(c);
+                    held_.push_back(channels_[ch].voice);
+                }
+            }
+        } else {
+            for (int voice : held_) Resume(voice);
+            held_.clear();
+        }
+    }
 
 private:
+    std::vector<int> held_;  // voices held by SetAllPaused
     struct Channel {
         int voice = 0;  // 0: free
         ClipRef clip;   // keeps the samples alive while they play

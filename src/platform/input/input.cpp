@@ -1,5 +1,7 @@
 #include "platform/input/input.h"
 
+#include <algorithm>
+
 namespace eng {
 
 int Screen::width = 540;
@@ -8,9 +10,16 @@ int Screen::height = 960;
 bool Input::down_ = false, Input::up_ = false, Input::held_ = false, Input::back_ = false;
 Vec2 Input::position_{0, 0};
 std::vector<Input::PointerEvent> Input::queue_;
+size_t Input::fresh_ = 0;
+std::function<void(const Input::PointerEvent&)> Input::recorder;
 
 void Input::BeginFrame() {
     down_ = up_ = back_ = false;
+    // Events are recorded in the frame after they were queued, whether or not this
+    // frame applies them: a replay that queues them then sees the same queue.
+    if (recorder)
+        for (size_t i = queue_.size() - std::min(fresh_, queue_.size()); i < queue_.size(); ++i) recorder(queue_[i]);
+    fresh_ = 0;
     size_t used = 0;
     for (; used < queue_.size(); ++used) {
         const auto& e = queue_[used];
@@ -37,6 +46,7 @@ void Input::Reset() {
     down_ = up_ = held_ = back_ = false;
     position_ = {0, 0};
     queue_.clear();
+    fresh_ = 0;
 }
 
 }  // namespace eng

@@ -2,6 +2,7 @@
 // One primary pointer (mouse or first touch) in screen pixels with y up from
 // the bottom-left corner, plus the back key. Backends (the window, scripts,
 // the bot) queue events; the engine applies them at the start of each frame.
+#include <functional>
 #include <vector>
 
 #include "platform/core/vmath.h"
@@ -32,17 +33,24 @@ public:
     static bool GetBackDown() { return back_; }
 
     /// Queues an event for the next frame.
-    static void Queue(Kind k, Vec2 pos = Vec2(0)) { queue_.push_back({k, pos}); }
+    static void Queue(Kind k, Vec2 pos = Vec2(0)) {
+        queue_.push_back({k, pos});
+        ++fresh_;
+    }
     /// Applies queued events: called by the engine at the start of a frame.
     /// A press and release queued for the same frame are spread over two frames
     /// so that both are seen.
     static void BeginFrame();
     static void Reset();
+    /// Sees every event once, in queue order, in the frame that first applies the
+    /// events queued since the previous frame (a recording of the run's input).
+    static std::function<void(const PointerEvent&)> recorder;
 
 private:
     static bool down_, up_, held_, back_;
     static Vec2 position_;
     static std::vector<PointerEvent> queue_;
+    static size_t fresh_;  // events at the end of the queue not yet seen by the recorder
 };
 
 }  // namespace eng

@@ -188,6 +188,129 @@ Picture BallTexture() {
     return p;
 }
 
+// ---- ball looks -----------------------------------------------------------------------------
+// A ball's look is a pattern of two colours over its surface, with the seams in the
+// accent colour darkened. The same function paints the ball's texture (seen on the
+// 3D ball) and its picture (seen in the store), so both show one look.
+
+const char* const kBallPatterns[] = {"classic", "stripes", "panels", "halves",
+                                     "checker", "spiral",  "dots",   "rings"};
+
+bool KnownBallPattern(const std::string& p) {
+    for (const char* k : kBallPatterns)
+        if (p == k) return true;
+    return false;
+}
+
+// Colour of the ball's surface in direction `d` (unit vector, y up).
+Color BallSurface(const std::string& pattern, Vec3 d, Color a, Color b) {
+    float th = std::atan2(d.z, d.x);  // longitude, -pi..pi
+    float lat = std::asin(std::clamp(d.y, -1.f, 1.f));
+    float pebble = Noise(d.x * 60 + 100, d.y * 60 + d.z * 37, 3) * 0.5f +
+                   Noise(d.z * 90, d.y * 90 + d.x * 21, 5) * 0.5f;
+    // 0 = base colour, 1 = accent colour, in between along soft edges.
+    float mix = 0;
+    auto edge = [](float x) { return Smooth(-0.02f, 0.02f, x); };
+    if (pattern == "stripes") {
+        mix = edge(0.22f - std::fabs(d.y)) + edge(0.07f - std::fabs(std::fabs(d.y) - 0.55f));
+    } else if (pattern == "panels") {
+        mix = edge(std::sin(th * 4) * std::sqrt(std::max(0.f, 1 - d.y * d.y)) * 0.6f);
+    } else if (pattern == "halves") {
+        mix = edge(-d.y);
+    } else if (pattern == "checker") {
+        mix = edge(std::sin(th * 4) * std::sin(lat * 4) * 0.5f);
+    } else if (pattern == "spiral") {
+        mix = edge(std::sin(th * 2 + lat * 6) * 0.5f);
+    } else if (pattern == "dots") {
+        float best = 9;
+        const float k = 0.577f;
+        const Vec3 centres[] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1},
+                                {k, k, k}, {-k, k, k}, {k, -k, k}, {k, k, -k}, {-k, -k, k},
+                                {-k, k, -k}, {k, -k, -k}, {-k, -k, -k}};
+        for (const Vec3& c : centres) best = std::min(best, glm::length(d - c));
+        mix = edge(0.26f - best);
+    } else if (pattern == "rings") {
+        mix = edge(std::sin(lat * 9) * 0.5f);
+    }
+    mix = std::clamp(mix, 0.f, 1.f);
+    Color base = LerpColor(a, b, mix);
+    // The usual seams: the equator, the meridian through x = 0 and two curved side seams.
+    float s1 = std::fabs(d.y), s2 = std::fabs(d.x);
+    float s3 = std::fabs(std::fabs(d.z) - (0.62f + 0.32f * d.y * d.y - 0.25f * d.x * d.x));
+    float s = std::min({s1, s2, s3});
+    float seam = 1 - Smooth(0.018f, 0.03f, s);
+    float groove = 1 - 0.25f * (1 - Smooth(0.03f, 0.055f, s));
+    float k = (0.86f + 0.14f * pebble) * groove;
+    Color seamColour = pattern == "classic" ? b : Shade(b, 0.25f);
+    if (pattern != "classic" && b.r + b.g + b.b > 2.4f) seamColour = Rgb(0.08f, 0.08f, 0.1f);
+    Color lit = Shade(base, k);
+    return {lit.r + (seamColour.r - lit.r) * seam, lit.g + (seamColour.g - lit.g) * seam,
+            lit.b + (seamColour.b - lit.b) * seam, 1};
+}
+
+Picture BallLookTexture(const std::string& pattern, Color a, Color b) {
+    const int W = 512, H = 256;
+    Picture p;
+    p.width = W;
+    p.height = H;
+    p.rgba.resize(W * H * 4);
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x) {
+            float u = (x + 0.5f) / W, v = (y + 0.5f) / H;
+            float th = u * 2 * kPi, phi = v * kPi;
+            Vec3 d(std::sin(phi) * std::cos(th), std::cos(phi), std::sin(phi) * std::sin(th));
+            Color c = BallSurface(pattern, d, a, b);
+            uint8_t* o = &p.rgba[(y * W + x) * 4];
+            o[0] = static_cast<uint8_t>(std::clamp(c.r, 0.f, 1.f) * 255);
+            o[1] = static_cast<uint8_t>(std::clamp(c.g, 0.f, 1.f) * 255);
+            o[2] = static_cast<uint8_t>(std::clamp(c.b, 0.f, 1.f) * 255);
+            o[3] = 255;
+        }
+    return p;
+}
+
+// The ball seen from the front, lit from the upper left, on a transparent square.
+Picture BallLookPicture(const std::string& pattern, Color a, Color b, int n) {
+    Paint pt(n, n);
+    const float R = 0.9f;
+    // Turned a little so that the seams and the pattern both show.
+    Quat turn = Euler(Vec3(-20.f, 30.f, 0.f));
+    Vec3 light = glm::normalize(Vec3(-0.5f, 0.7f, 0.6f));
+    float unit = 2.f / static_cast<float>(n);
+    for (int y = 0; y < n; ++y)
+        for (int x = 0; x < n; ++x) {
+            Vec2 q((x + 0.5f) / n * 2 - 1, 1 - (y + 0.5f) / n * 2);
+            float r = glm::length(q);
+            float cov = std::clamp(0.5f - (r - R) / unit, 0.f, 1.f);
+            if (cov <= 0) continue;
+            Vec2 s = q / R;
+            float z = std::sqrt(std::max(0.f, 1 - glm::dot(s, s)));
+            Vec3 nrm(s.x, s.y, z);
+            Color c = BallSurface(pattern, turn * nrm, a, b);
+            float diff = 0.45f + 0.55f * std::max(0.f, glm::dot(nrm, light));
+            float spec = std::pow(std::max(0.f, glm::dot(glm::reflect(-light, nrm), Vec3(0, 0, 1))), 24.f);
+            Color o{std::min(1.f, c.r * diff + spec * 0.35f), std::min(1.f, c.g * diff + spec * 0.35f),
+                    std::min(1.f, c.b * diff + spec * 0.35f), 1};
+            pt.Over(y * n + x, o, cov);
+        }
+    return pt.Out();
+}
+
+// "ballpic_<pattern>_<rrggbb>_<rrggbb>"; false for anything else.
+bool ParseBallPicture(const std::string& name, std::string* pattern, Color* a, Color* b) {
+    if (name.rfind("ballpic_", 0) != 0) return false;
+    std::string rest = name.substr(8);
+    size_t u2 = rest.rfind('_');
+    if (u2 == std::string::npos || u2 == 0) return false;
+    size_t u1 = rest.rfind('_', u2 - 1);
+    if (u1 == std::string::npos) return false;
+    *pattern = rest.substr(0, u1);
+    bool ok1 = false, ok2 = false;
+    *a = Color::FromHex("#" + rest.substr(u1 + 1, u2 - u1 - 1), &ok1);
+    *b = Color::FromHex("#" + rest.substr(u2 + 1), &ok2);
+    return ok1 && ok2 && KnownBallPattern(*pattern);
+}
+
 Picture CourtTexture(Color floor, Color paint) {
     const int W = 1024, H = 1024;
     // Court metres: 15 wide (u), 28 long (v), as a full court seen along z.
@@ -343,6 +466,8 @@ Picture MaterialTexture(const std::string& name, const Color& color, const Color
     if (name == "court_lines") return CourtTexture(color, secondary);
     if (name == "backboard") return BackboardTexture();
     if (name == "crowd") return CrowdTexture();
+    if (name.rfind("ball_", 0) == 0 && KnownBallPattern(name.substr(5)))
+        return BallLookTexture(name.substr(5), color, secondary);
     return {};
 }
 
@@ -402,7 +527,7 @@ SpriteInfo SpriteFor(const std::string& name) {
         s.tint2 = Rgb(0.55f, 0.8f, 1.f);
         return s;
     }
-    if (StartsWith(name, "icon_")) {
+    if (StartsWith(name, "icon_") || StartsWith(name, "ballpic_")) {
         s.style = SpriteStyle::Picture;
         return s;
     }
@@ -443,6 +568,9 @@ const std::vector<std::string>& IconNames() {
 }
 
 Picture SpritePicture(const std::string& full, int n) {
+    std::string pattern;
+    Color a, b;
+    if (ParseBallPicture(full, &pattern, &a, &b)) return BallLookPicture(pattern, a, b, n);
     if (!StartsWith(full, "icon_")) return {};
     std::string name = full.substr(5);
     Paint pt(n, n);

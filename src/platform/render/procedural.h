@@ -21,7 +21,9 @@ struct Picture {
 /// "ball_seams": pebbled ball with black seams, tinted by the material colour.
 /// "court_lines": a full court; `color` is the floor, `secondary` the painted keys and
 /// border band; lines are white. "backboard": white board with a red border and a red
-/// and black shooter's square. "crowd": rows of spectators on dark stands.
+/// and black shooter's square. "crowd": rows of spectators on dark stands. "ball_<pattern>"
+/// (classic, stripes, panels, halves, checker, spiral, dots, rings): a ball in `color` with
+/// the pattern and seams in `secondary`.
 /// ("net" is drawn from the mesh edges, not from a texture.)
 Picture MaterialTexture(const std::string& name, const Color& color, const Color& secondary);
 /// True when the material's colour still tints the texture (false: the picture holds the colours).
@@ -47,8 +49,9 @@ struct SpriteInfo {
 /// How a sprite name is drawn: "button_<colour>", "panel", "panel_<colour>", "frame", "rounded",
 /// "pill", "circle", "glow", "icon_<name>" (coin, cash, ball, star, pause, home, replay, sound_on,
 /// sound_off, music_on, music_off, close, arrow, arrow_left, arrow_up, arrow_down, check, lock,
-/// gift, trophy, clock, plus, settings, video, shop, heart, info, play, user, fire); anything else
-/// is a plain rectangle.
+/// gift, trophy, clock, plus, settings, video, shop, heart, info, play, user, fire),
+/// "ballpic_<pattern>_<rrggbb>_<rrggbb>" (a ball's picture, as its "ball_<pattern>" texture
+/// looks); anything else is a plain rectangle.
 SpriteInfo SpriteFor(const std::string& name);
 /// Icon picture (square) of an "icon_..." sprite; empty when unknown.
 Picture SpritePicture(const std::string& name, int size);

@@ -353,8 +353,9 @@ unsigned Renderer::MakeTexture(int w, int h, const uint8_t* rgba, bool repeat, b
 
 unsigned Renderer::MaterialTexture(const Material& mat) {
     if (mat.texture.empty()) return 0;
-    // The court's colours are baked into its picture; other textures are shared by name.
-    std::string key = mat.texture == "court_lines"
+    // Pictures that hold their own colours (the court, the balls' looks) are made per
+    // colour pair; tinted textures are shared by name.
+    std::string key = !MaterialTextureTinted(mat.texture)
                           ? mat.texture + "|" + ColorKey(mat.color) + "|" + ColorKey(mat.secondary)
                           : mat.texture;
     auto it = textures_.find(key);
@@ -578,7 +579,7 @@ void Renderer::DrawScene(int width, int height) {
         glUniform1i(mesh_.U("uUseTex"), tex ? 1 : 0);
         glUniform1i(mesh_.U("uUnlit"), mat.unlit ? 1 : 0);
         // Leather and painted wood shine a little; everything else barely.
-        float spec = mat.texture == "ball_seams"    ? 0.35f
+        float spec = mat.texture.rfind("ball_", 0) == 0 ? 0.35f
                      : mat.texture == "court_lines" ? 0.25f
                                                     : 0.15f;
         glUniform1f(mesh_.U("uSpec"), spec);

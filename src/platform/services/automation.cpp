@@ -38,6 +38,7 @@ std::map<std::string, std::function<void(const std::string&)>>& Handlers() {
 
 bool AppControl::headless = true;
 std::string AppControl::native = "none";
+std::function<std::string()> AppControl::summary;
 float Autoplay::skill = 0.5f;
 void AppControl::RequestQuit(int status) {
     if (!g_quit) g_status = status;
@@ -69,7 +70,10 @@ void NativeOutbox::Send(const std::string& method, const std::string& line) {
 
 void NativeInbox::Register(const std::string& h, std::function<void(const std::string&)> fn) { Handlers()[h] = std::move(fn); }
 void NativeInbox::Unregister(const std::string& h) { Handlers().erase(h); }
+std::function<void(const std::string&, const std::string&)> NativeInbox::recorder;
+
 bool NativeInbox::Deliver(const std::string& h, const std::string& payload) {
+    if (recorder) recorder(h, payload);
     auto it = Handlers().find(h);
     if (it == Handlers().end()) {
         Log::Warning("native message for unknown handler \"" + h + "\" ignored");

@@ -20,6 +20,8 @@ public:
     static bool headless;
     /// The native side the run talks to: "desktop" (answers as a phone would) or "none".
     static std::string native;
+    /// The game's one-line JSON summary of the run so far (--summary, replays); empty = none.
+    static std::function<std::string()> summary;
 };
 
 /// Bots that play a mode through the ordinary input path (--autoplay MODE).
@@ -50,6 +52,8 @@ public:
     static void Unregister(const std::string& handler);
     /// False (and a logged message) when no handler of that name is listening.
     static bool Deliver(const std::string& handler, const std::string& payload);
+    /// Sees every delivered message (a recording of the run's input); empty = none.
+    static std::function<void(const std::string& handler, const std::string& payload)> recorder;
 };
 
 /// Requests leaving for the native side, one JSON line each ({"method":...,"args":[...]}).

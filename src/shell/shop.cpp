@@ -1,0 +1,241 @@
+#include "shell/shop.h"
+
+#include <charconv>
+#include <cmath>
+#include <nlohmann/json.hpp>
+
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
+#include "platform/core/random.h"
+#include "platform/input/input.h"
+#include "platform/services/assets.h"
+#include "platform/store/store.h"
+#include "platform/tween/tween.h"
+#include "shell/ball_store.h"
+#include "shell/game_sdk_manager.h"
+#include "shell/panel_manager.h"
+#include "shooting/sound_controller.h"
+#include "state/global_data.h"
+
+namespace swish {
+
+std::map<int, PurchaseProfile> Purchase::all;
+eng::Handle<ShopPanel> ShopPanel::share;
+
+// ---- catalogue -------------------------------------------------------------------------------
+
+void Purchase::Awake() {
+    profile.id = transform()->GetSiblingIndex() + 1;
+    if (!all.count(profile.id)) all.emplace(profile.id, profile);
+    eng::GameObject::Destroy(gameObject());
+}
+
+std::vector<PurchaseProfile> ParsePurchaseCatalogue(const std::string& text, std::string* error) {
+    nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
+    auto fail = [&](const std::string& why) {
+        if (error) *error = why;
+        return std::vector<PurchaseProfile>{};
+    };
+    if (j.is_discarded() || !j.is_object() || !j.contains("packs") || !j["packs"].is_array())
+        return fail("the file needs a list \"packs\"");
+    std::vector<PurchaseProfile> out;
+    for (const auto& e : j["packs"]) {
+        std::string at = "pack " + std::to_string(out.size() + 1) + ": ";
+        if (!e.is_object()) return fail(at + "not an object");
+        PurchaseProfile p;
+        if (!e.contains("purchaseID") || !e["purchaseID"].is_string() || e["purchaseID"].get<std::string>().empty())
+            return fail(at + "\"purchaseID\" must be a non-empty text");
+        p.purchaseID = e["purchaseID"].get<std::string>();
+        std::string type = e.value("type", std::string());
+        if (type == "Coin") p.type = MoneyType::Coin;
+        else if (type == "Cash") p.type = MoneyType::Cash;
+        else return fail(at + "\"type\" must be \"Coin\" or \"Cash\"");
+        if (!e.contains("price") || !e["price"].is_number() || !(e["price"].get<double>() >= 0))
+            return fail(at + "\"price\" must be a number of dollars");
+        p.price = e["price"].get<float>();
+        auto count = [&](const char* key, int lo, int* v) {
+            if (!e.contains(key) || !e[key].is_number_integer() || e[key].get<long long>() < lo ||
+                e[key].get<long long>() > 100000000)
+                return false;
+            *v = e[key].get<int>();
+            return true;
+        };
+        // The bonus divides by the former amount.
+        if (!count("oldCount", 1, &p.oldCount)) return fail(at + "\"oldCount\" must be a whole number from 1");
+        if (!count("nowCount", 1, &p.nowCount)) return fail(at + "\"nowCount\" must be a whole number from 1");
+        p.image = eng::Sprite{e.value("image", std::string(p.type == MoneyType::Coin ? "icon_coin" : "icon_cash")),
+                              90, 90};
+        out.push_back(std::move(p));
+    }
+    return out;
+}
+
+std::vector<PurchaseProfile> LoadPurchaseCatalogue(std::string* error) {
+    std::string why;
+    nlohmann::json j = eng::Assets::Load("purchases.json", &why);
+    std::vector<PurchaseProfile> packs;
+    if (!j.is_null()) packs = ParsePurchaseCatalogue(j.dump(), &why);
+    if (!why.empty()) {
+        eng::Log::Error("purchases.json: " + why + "; the shop has no packs");
+        if (error) *error = why;
+    }
+    return packs;
+}
+
+eng::GameObject* BuildPurchaseCatalogue(const std::vector<PurchaseProfile>& packs) {
+    // Each profile is in place before its object registers it.
+    eng::LifecycleBatch batch;
+    eng::GameObject* root = eng::GameObject::Create("PurchaseCatalogue");
+    for (const PurchaseProfile& p : packs)
+        eng::GameObject::Create("Purchase_" + p.purchaseID, root->transform())->AddComponent<Purchase>()->profile = p;
+    return root;
+}
+
+void EnsurePurchaseCatalogue() {
+    if (!Purchase::all.empty()) return;
+    static const std::vector<PurchaseProfile> packs = LoadPurchaseCatalogue();
+    if (!packs.empty()) BuildPurchaseCatalogue(packs);
+}
+
+const PurchaseProfile* FindPurchase(const std::string& productId) {
+    int count = static_cast<int>(Purchase::all.size());
+    for (int id = 1; id <= count; ++id) {
+        auto it = Purchase::all.find(id);
+        if (it != Purchase::all.end() && it->second.purchaseID == productId) return &it->second;
+    }
+    return nullptr;
+}
+
+std::string BonusText(int oldCount, int nowCount) {
+    if (oldCount <= 0) return "+0%";
+    double bonus = (static_cast<double>(nowCount) - oldCount) * 100.0 / oldCount;
+    return "+" + std::to_string(static_cast<long long>(bonus)) + "%";
+}
+
+std::string PriceText(float price) {
+    // The shortest text that reads back as the same float: 0.99, 5, 19.99.
+    char buf[32];
+    auto r = std::to_chars(buf, buf + sizeof buf, price);
+    return "$ " + std::string(buf, r.ptr);
+}
+
+// ---- rows and pages --------------------------------------------------------------------------
+
+void PurchaseItem::InitItem(const PurchaseProfile& p) {
+    profile = p;
+    if (_image) {
+        _image->sprite = p.image;
+        _image->SetNativeSize();
+    }
+    if (_addText) _addText->text = BonusText(p.oldCount, p.nowCount);
+    if (_oldCountText) _oldCountText->text = FormatMoney(p.oldCount);
+    if (_nowCountText) _nowCountText->text = FormatMoney(p.nowCount);
+    if (_priceText) _priceText->text = PriceText(p.price);
+}
+
+void PurchaseItem::Buy() {
+    if (GameSoundController::share) GameSoundController::share->PlayButton();
+    GameSDKManager::DoBilling(profile.purchaseID);
+}
+
+void PackPage::OnEnable() {
+    for (auto& h : _itemList)
+        if (h) eng::GameObject::Destroy(h.get());
+    _itemList.clear();
+    int count = static_cast<int>(Purchase::all.size());
+    for (int id = 1; id <= count; ++id) {
+        auto it = Purchase::all.find(id);
+        if (it == Purchase::all.end() || it->second.type != type_) continue;
+        eng::GameObject* row = eng::Instantiate(_itemPrefab, transform());
+        if (!row) continue;
+        row->transform()->setLocalPosition(eng::Vec3(0.f));
+        row->transform()->setLocalScale(eng::Vec3(1.f));
+        // Rows stack down the page; the names let scripts press a row's button.
+        row->setName("PurchaseItem_" + it->second.purchaseID);
+        if (auto* rt = row->GetComponent<eng::RectTransform>())
+            rt->anchoredPosition = {0.f, _top - _rowPitch * static_cast<float>(_itemList.size())};
+        if (auto* b = row->GetComponentInChildren<eng::Button>(true)) b->gameObject()->setName("Btn_Pack_" + it->second.purchaseID);
+        _itemList.push_back(row);
+        if (auto* item = row->GetComponent<PurchaseItem>()) item->InitItem(it->second);
+    }
+}
+
+// ---- award rain ---------------------------------------------------------------------------------
+
+eng::Routine AwardRain(eng::Handle<eng::Transform> under, eng::Prefab tpl) {
+    const int count = 50;
+    float scale = eng::Canvas::Scale();
+    if (!(scale > 0)) scale = 1;
+    // Halves of the screen in whole pixels, then in canvas units.
+    float halfWidth = static_cast<float>(eng::Screen::width / 2) / scale;
+    float top = static_cast<float>(eng::Screen::height / 2) / scale;
+    for (int i = 0; i < count; ++i) {
+        if (!under) co_return;
+        eng::GameObject* img = eng::Instantiate(tpl, under.get());
+        if (auto* rt = img ? img->GetComponent<eng::RectTransform>() : nullptr) {
+            rt->anchoredPosition = {eng::Random::Range(-halfWidth, halfWidth), top};
+            // Down to just below the bottom of the screen.
+            float fallTo = rt->anchoredPosition.y + (-10.f - CanvasCentre(rt).y);
+            eng::Handle<eng::GameObject> h(img);
+            eng::Tweens::AnchorPosY(rt, fallTo, eng::Random::Range(0.3f, 0.8f))
+                .SetEase(eng::Ease::InQuad)
+                .SetUpdate(true)
+                .OnComplete([h] {
+                    if (h) eng::GameObject::Destroy(h.get());
+                });
+        }
+        co_await eng::NextFrame();
+    }
+}
+
+// ---- the panel ------------------------------------------------------------------------------------
+
+void ShopPanel::Awake() {
+    share = this;
+    if (eng::GameObject* m = eng::GameObject::Find("MenuManager")) _menuManager = m->GetComponent<PanelManager>();
+    _shopMenu = GetComponent<eng::Animator>();
+}
+
+void ShopPanel::OnDestroy() {
+    if (share == this) share.reset();
+}
+
+void ShopPanel::Return() {
+    if (!_menuManager)
+        if (eng::GameObject* m = eng::GameObject::Find("MenuManager")) _menuManager = m->GetComponent<PanelManager>();
+    if (_menuManager) _menuManager->CloseSubPanel(_shopMenu.get());
+    else gameObject()->SetActive(false);
+}
+
+void ShopPanel::RechargeEvent(MoneyType type) {
+    if (GameSoundController::share) GameSoundController::share->PlayGetCoins();
+    eng::StartCoroutine(this, AwardRain(transform(), type == MoneyType::Cash ? _cashPrefab : _coinPrefab));
+}
+
+void ShopTitle::OnEnable() {
+    if (!_titleImage) return;
+    _titleImage->sprite = _titleSprite;
+    _titleImage->SetNativeSize();
+}
+
+bool PayBilledPack(const std::string& productId) {
+    EnsurePurchaseCatalogue();
+    const PurchaseProfile* p = FindPurchase(productId);
+    if (!p) {
+        eng::Log::Warning("billing success for \"" + productId + "\", which is no pack of the shop; nothing is paid");
+        return false;
+    }
+    GameSDKManager::UmengPay(p->price, p->purchaseID, 1);
+    if (GlobalData* gd = GlobalData::share.get()) {
+        eng::PrefsTransaction tx;
+        gd->AddUserMoney(p->type, p->nowCount);
+    } else {
+        eng::Log::Error("billing success for \"" + productId + "\" before the game state exists; nothing is paid");
+        return false;
+    }
+    if (ShopPanel* shop = ShopPanel::share.get(); shop && shop->gameObject()->activeInHierarchy())
+        shop->RechargeEvent(p->type);
+    return true;
+}
+
+}  // namespace swish
