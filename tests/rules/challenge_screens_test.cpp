@@ -147,17 +147,13 @@ TEST_F(ChallengeScreenTest, AFailedLevelOffersRetryByCashOrTheShopAndReturnToThe
     EXPECT_EQ(screen->_reliveImage->sprite.name, "icon_cash");
     EXPECT_EQ(screen->_costText->text, "2");
 
-    // Too little cash: the shop's cash page opens over the screen, which stays.
-    auto page = [](const char* name, eng::Transform* parent) {
-        eng::GameObject* go = eng::GameObject::Create(name, parent);
-        go->AddComponent<eng::RectTransform>();
-        go->SetActive(false);
-        return go->AddComponent<eng::Animator>();
-    };
-    eng::Animator* shop = page("Shop", eng::GameObject::FindWithTag("Canvas")->transform());
-    eng::GameObject::Create("ShopPanelManager", shop->transform())->AddComponent<PanelManager>();
-    eng::Animator* cash = page("Panel_Cash", shop->transform());
-    screen->Awake();
+    // Too little cash: the shop (the venue's own) opens on its cash page over the screen, which stays.
+    ASSERT_TRUE(screen->_shopMenu && screen->_cashPanel);
+    eng::Animator* shop = screen->_shopMenu.get();
+    eng::Animator* cash = screen->_cashPanel.get();
+    ASSERT_EQ(shop->gameObject()->name(), "Shop");
+    ASSERT_EQ(cash->gameObject()->name(), "Panel_Cash");
+    EXPECT_FALSE(shop->gameObject()->activeSelf());
     GlobalData::share->AddUserMoney(MoneyType::Cash, 1);
     eng::FindButton("Btn_ChallengeRetry")->Press();
     EXPECT_TRUE(shop->gameObject()->activeSelf());

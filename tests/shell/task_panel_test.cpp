@@ -66,21 +66,12 @@ protected:
                 if (auto* item = row->GetComponent<TaskItem>()) ids.push_back(item->_task->id);
         return ids;
     }
-    /// A shop under the canvas with its coin page, as the list expects to find it.
-    void AddShop(TaskPanel* list) {
-        eng::Transform* canvas = eng::GameObject::FindWithTag("Canvas")->transform();
-        auto panel = [](const char* name, eng::Transform* parent) {
-            eng::GameObject* go = eng::GameObject::Create(name, parent);
-            go->AddComponent<eng::RectTransform>();
-            go->SetActive(false);
-            return go->AddComponent<eng::Animator>();
-        };
-        eng::Animator* shop = panel("Shop", canvas);
-        auto* mgr = eng::GameObject::Create("ShopPanelManager", shop->transform())->AddComponent<PanelManager>();
-        panel("Panel_Gold", shop->transform());
-        list->Awake();  // the look-up made at creation, now that the shop is there
-        ASSERT_EQ(list->_shopMenu.get(), shop);
-        ASSERT_EQ(list->_shopPanelMgr.get(), mgr);
+    /// The menu's shop, found by the list by name under the canvas.
+    void ExpectShop(TaskPanel* list) {
+        ASSERT_TRUE(list->_shopMenu && list->_goldPanel && list->_shopPanelMgr);
+        EXPECT_EQ(list->_shopMenu->gameObject()->name(), "Shop");
+        EXPECT_EQ(list->_goldPanel->gameObject()->name(), "Panel_Gold");
+        EXPECT_FALSE(list->_shopMenu->gameObject()->activeSelf());
     }
     bool Press(const std::string& name) {
         eng::Button* b = eng::FindButton(name);
@@ -147,7 +138,7 @@ TEST_F(MissionListTest, CollectingPaysOnceAndMovesTheListOnWhenTheBlockCloses) {
 TEST_F(MissionListTest, SkippingAsksFirstAndWithTooFewCoinsOpensTheShopsCoinPage) {
     TaskPanel* list = OpenList();
     ASSERT_NE(list, nullptr);
-    AddShop(list);
+    ExpectShop(list);
     GlobalData::share->AddUserMoney(MoneyType::Coin, 49);
     ASSERT_TRUE(Press("Btn_TaskSkip_2"));
     Frames(1);
@@ -157,7 +148,8 @@ TEST_F(MissionListTest, SkippingAsksFirstAndWithTooFewCoinsOpensTheShopsCoinPage
               "Are you sure to pay  <color=#c3ff55>50</color>  coins to skip this mission?");
     ASSERT_TRUE(Press("Btn_DialogConfirm"));
     Frames(1);
-    EXPECT_TRUE(eng::GameObject::Find("Panel_Gold"));  // the shop opened on its coin page
+    EXPECT_TRUE(list->_shopMenu->gameObject()->activeSelf());  // the shop opened on its coin page
+    EXPECT_TRUE(list->_goldPanel->gameObject()->activeSelf());
     EXPECT_TRUE(dialog->gameObject()->activeInHierarchy());
     EXPECT_EQ(GlobalData::share->GetUserMoney(MoneyType::Coin), 49);
     EXPECT_FALSE(Task::all[2]->GetBonus());
