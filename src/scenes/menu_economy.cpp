@@ -427,6 +427,7 @@ void BuildMenuEconomy(eng::Transform* canvas, eng::Transform* mainPanel, PanelMa
         fit->titleText = title->gameObject()->GetComponent<eng::Text>();
     }
     if (eng::Transform* single = canvas->Find("SinglePlayerPanel")) BuildMoneyBar(single);
+    if (eng::Transform* missions = canvas->Find("MissionsPanel")) BuildMoneyBar(missions);
 
     MainMenuSmallEntry(mainPanel, "Btn_BallStore", "Balls", "button_purple", "icon_ball", MainSlot::BallStore,
                        [hm, store] {
