@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/store/store.h"
 #include "shell/game_sdk_manager.h"
 #include "shell/panel_manager.h"
 #include "shooting/hoop_core.h"
@@ -92,18 +93,24 @@ void ModeController::GameOver() {
     gameOverDone_ = true;
     GameSDKManager::UmengFinishLv(info_.level);
     GameSDKManager::UmengOnEventValue("score", info_.name, std::to_string(_player.Score()), 1);
-    SingleModelController::GameOver();
+    {
+        // The game's record and what it pays are one change of the profile, saved
+        // before the result screen shows them.
+        eng::PrefsTransaction tx;
+        SingleModelController::GameOver();
+        if (!_isTaskMode) {
+            if (GlobalData::share) GlobalData::share->AddUserMoney(MoneyType::Coin, GetReward());
+        } else if (_currentTask && _currentTask->targetType == TaskTargetType::FailedShots) {
+            // A mission that can only fail counts as done when the game ends without failing it.
+            TaskFinished();
+        } else if (!_isTaskFinished) {
+            TaskFailed();
+        }
+    }
     if (!_isTaskMode) {
-        if (GlobalData::share) GlobalData::share->AddUserMoney(MoneyType::Coin, GetReward());
         if (_menuManager) _menuManager->OpenPanel(_gameOverMenu.get());
         _isTimeOut = true;
-        return;
     }
-    // A mission that can only fail counts as done when the game ends without failing it.
-    if (_currentTask && _currentTask->targetType == TaskTargetType::FailedShots)
-        TaskFinished();
-    else if (!_isTaskFinished)
-        TaskFailed();
 }
 
 // ---- the members ------------------------------------------------------------------------

@@ -23,6 +23,7 @@ namespace {
 const char* kModes[] = {"arcade", "freethrow", "notmiss", "timeattack", "threepoint"};
 
 std::string g_mode;  // the single-player mode being played by a bot or from --play
+eng::Handle<SwipeBot> g_bot;  // the bot playing it, if one does
 
 // Taps a button with the finger, at its centre, as a person would (and as a
 // recording of the run will show).
@@ -86,6 +87,8 @@ std::string SingleGameSummary() {
         j["max_combo"] = p.MaxCombs();
         j["coins_paid"] = c->GetReward();
         j["record"] = GlobalData::share ? GlobalData::share->GetSingleRecord(c->_singleType) : 0;
+        // Whether the bot reached its cap of aimed throws and then missed on purpose.
+        j["capped"] = g_bot && g_bot->capped();
         // Game time from the first frame to the result, for rates such as coins a minute.
         j["play_seconds"] = std::round(eng::Time::unscaledTime * 100.f) / 100.f;
         return j.dump();
@@ -116,6 +119,8 @@ void RegisterPlayModes() {
             auto* bot = go->AddComponent<SwipeBot>();
             bot->skill = eng::Autoplay::skill;
             bot->mayThrow = ThrowingOpen;
+            bot->maxShots = eng::Autoplay::maxShots;
+            g_bot = bot;
             go->AddComponent<AutoplayDriver>();
             eng::GameObject::DontDestroyOnLoad(go);
         });

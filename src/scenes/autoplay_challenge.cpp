@@ -25,6 +25,12 @@ bool ThrowingOpen() {
     return c && !c->IsTimeOut() && !c->IsPause();
 }
 
+// Whether the bot has reached its throw cap and now misses on purpose.
+bool Capped() {
+    auto* bot = eng::GameObject::FindObjectOfType<SwipeBot>();
+    return bot && bot->capped();
+}
+
 bool Active(const char* name) {
     eng::GameObject* go = eng::GameObject::Find(name);
     return go && go->activeInHierarchy();
@@ -75,6 +81,7 @@ eng::GameObject* StartBot(const char* name) {
     eng::GameObject* go = eng::GameObject::Create(name);
     auto* bot = go->AddComponent<SwipeBot>();
     bot->skill = eng::Autoplay::skill;
+    bot->maxShots = eng::Autoplay::maxShots;
     bot->mayThrow = ThrowingOpen;
     eng::GameObject::DontDestroyOnLoad(go);
     return go;
@@ -116,6 +123,7 @@ public:
         j["checkpoint_level"] = cp.level;
         j["checkpoint_score"] = cp.score;
         j["coins_paid"] = gd ? gd->GetUserMoney(MoneyType::Coin) - startCoins : 0;
+        j["capped"] = Capped();
         Print(j);
         eng::AppControl::RequestQuit(0);
     }
@@ -191,6 +199,7 @@ public:
         j["score"] = c.GetScore();
         j["reward_type"] = task ? BonusName(task->bonusType) : "None";
         j["reward_count"] = task ? task->bonusCount : 0;
+        j["capped"] = Capped();
         Print(j);
         eng::AppControl::RequestQuit(0);
     }

@@ -13,6 +13,7 @@ namespace swish {
 
 namespace {
 constexpr int kDragFrames = 24;  // about 0.4 s: long enough for the ball to turn to the aim
+constexpr float kMissOffset = 0.45f;  // sideways, in screen widths, of a deliberate miss
 }
 
 void SwipeBot::Update() {
@@ -39,6 +40,8 @@ void SwipeBot::Update() {
         if (!rng_) rng_.emplace(eng::Random::Seed() ^ 0x5b07b07b07ULL);
         float dx = rng_->Range(-1.f, 1.f) * spread * w * 0.12f;
         float dv = rng_->Range(-1.f, 1.f) * spread * 0.08f;
+        // Past the cap the swipe goes well wide of the ring: a sure miss, thrown like any other.
+        if (capped()) dx = (ring.x < w * 0.5f ? 1.f : -1.f) * w * kMissOffset;
         from_ = {std::clamp(ring.x + dx, 5.f, w - 5.f), h * 0.12f};
         to_ = {from_.x, from_.y + (swipeLength + dv) * h};
         // The release point must be where the aim points: the top of the swipe.

@@ -22,7 +22,12 @@ public:
     float swipeLength = 0.3f;
     /// Whether throwing is open now (the match's own rules).
     std::function<bool()> mayThrow;
+    /// Throws aimed at the ring before the bot misses on purpose (0 = never), so that
+    /// a game that ends only on misses ends even against a bot that does not miss.
+    int maxShots = 0;
     int swipes = 0;
+    /// True once the bot has thrown its aimed shots and only misses.
+    bool capped() const { return maxShots > 0 && swipes >= maxShots; }
 
     void Update() override;
 

@@ -1,6 +1,7 @@
 #include "scenes/ui_kit.h"
 
 #include "shell/interruption.h"
+#include "shell/profile_notice.h"
 
 namespace swish::ui {
 
@@ -8,6 +9,7 @@ eng::GameObject* RootCanvas() {
     eng::GameObject* canvas = eng::GameObject::Create("Canvas");
     canvas->setTag("Canvas");
     canvas->AddComponent<eng::Canvas>();
+    canvas->AddComponent<ProfileNotice>();
     auto* rt = canvas->AddComponent<eng::RectTransform>();
     rt->anchorMin = {0, 0};
     rt->anchorMax = {1, 1};

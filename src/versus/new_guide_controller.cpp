@@ -141,12 +141,17 @@ void NewGuideController::Step() {
             break;
         case 8:
             TypeGuide(8, false);
-            if (GlobalData::share) {
-                GlobalData::share->AddUserMoney(MoneyType::Coin, _coinBonus);
-                GlobalData::share->AddUserMoney(MoneyType::Cash, _cashBonus);
+            {
+                // The reward and the tutorial's end are saved together, before the
+                // dialog shows them: a kill leaves both or neither, never a second reward.
+                eng::PrefsTransaction tx;
+                if (GlobalData::share) {
+                    GlobalData::share->AddUserMoney(MoneyType::Coin, _coinBonus);
+                    GlobalData::share->AddUserMoney(MoneyType::Cash, _cashBonus);
+                }
+                eng::PlayerPrefs::SetInt("New_Guide", 0);
             }
             if (_panelManager && _rewardDialog) _panelManager->OpenSubPanel(_rewardDialog.get());
-            eng::PlayerPrefs::SetInt("New_Guide", 0);
             Analytics("finish");
             break;
         default:

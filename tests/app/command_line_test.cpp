@@ -38,7 +38,8 @@ TEST(CommandLine, AcceptsEveryDocumentedOption) {
     std::string err;
     auto o = Parse({"--headless", "--profile", "p.db", "--seed", "7", "--scene", "S2", "--size", "720x1280",
                     "--seconds", "2.5", "--script", "s.txt", "--autoplay", "arcade", "--screenshot", "a.png",
-                    "--dump-ui", "u.json", "--bridge-log", "b.log", "--analytics-log", "a.log", "--native", "none"},
+                    "--dump-ui", "u.json", "--bridge-log", "b.log", "--analytics-log", "a.log", "--native", "none",
+                    "--bot-max-shots", "40"},
                    &err);
     ASSERT_TRUE(o) << err;
     EXPECT_TRUE(o->headless);
@@ -47,6 +48,7 @@ TEST(CommandLine, AcceptsEveryDocumentedOption) {
     EXPECT_EQ(o->height, 1280);
     EXPECT_DOUBLE_EQ(*o->seconds, 2.5);
     EXPECT_EQ(o->native, "none");
+    EXPECT_EQ(*o->botMaxShots, 40);
 }
 
 TEST(CommandLine, RefusesBadArgumentsWithOneLine) {
@@ -54,6 +56,7 @@ TEST(CommandLine, RefusesBadArgumentsWithOneLine) {
         {"--bogus"},         {"--seed"},          {"--seed", "-1"},      {"--seed", "12x"},
         {"--size", "100"},   {"--size", "0x900"}, {"--frames", "-3"},    {"--seconds", "nan"},
         {"--native", "ios"}, {"--frames", "1", "--seconds", "1"},      {"stray"},
+        {"--bot-max-shots", "0"}, {"--bot-max-shots", "2.5"},
     };
     for (auto& args : bad) {
         std::string err;

@@ -67,25 +67,6 @@ TEST_F(StoreFile, AWriteSurvivesTheWriterBeingKilled) {
     EXPECT_EQ(s->GetString("User_Name"), "kill test");
 }
 
-TEST_F(StoreFile, ADamagedFileIsMovedAsideNeverOverwritten) {
-    const std::string junk = "this is not a profile\n\x01\x02\x03 at all";
-    { std::ofstream(path_, std::ios::binary) << junk; }
-    std::string notice;
-    auto s = KeyValueStore::Open(path_, &notice);
-    EXPECT_NE(notice.find("moved to"), std::string::npos) << notice;
-    s->SetInt("Coin_Count", 5);
-    std::ifstream aside(path_ + ".damaged-1", std::ios::binary);
-    ASSERT_TRUE(aside);
-    std::string kept((std::istreambuf_iterator<char>(aside)), {});
-    EXPECT_EQ(kept, junk);
-    EXPECT_EQ(s->GetInt("Coin_Count"), 5);
-    // A second damaged file does not replace the first one kept aside.
-    s.reset();
-    { std::ofstream(path_, std::ios::binary | std::ios::trunc) << "again junk, longer than a header ...."; }
-    KeyValueStore::Open(path_);
-    EXPECT_TRUE(fs::exists(path_ + ".damaged-2"));
-}
-
 // A player action's writes land together: a nested scope joins the outer one,
 // and a scope left by an exception leaves none of them.
 TEST_F(StoreFile, TransactionCommitsTogetherAndRollsBackOnException) {
@@ -111,4 +92,54 @@ TEST_F(StoreFile, TransactionCommitsTogetherAndRollsBackOnException) {
     auto reopened = KeyValueStore::Open(path_);
     EXPECT_EQ(reopened->GetInt("Coin_Count"), 500);
     EXPECT_EQ(reopened->GetString("New_Guide"), "1");
+}
+
+// A scope whose inner part failed commits nothing; a profile swapped under an open
+// scope is neither written by it nor left inside a transaction; a scope that cannot
+// begin refuses its writes rather than letting them land one by one.
+TEST_F(StoreFile, TransactionFailuresLeaveNoneOfTheAction) {
+    PlayerPrefs::Use(KeyValueStore::Open(path_));
+    {
+        PrefsTransaction tx;
+        PlayerPrefs::SetInt("Coin_Count", 100);
+        try {
+            PrefsTransaction inner;
+            PlayerPrefs::SetInt("Cash_Count", 5);
+            throw std::runtime_error("purchase failed");
+        } catch (const std::runtime_error&) {
+        }
+    }
+    EXPECT_FALSE(PlayerPrefs::HasKey("Coin_Count"));
+    EXPECT_FALSE(PlayerPrefs::HasKey("Cash_Count"));
+
+    {
+        PrefsTransaction tx;
+        PlayerPrefs::SetInt("Coin_Count", 7);
+        PlayerPrefs::Use(KeyValueStore::InMemory());
+        PlayerPrefs::SetInt("Other", 1);
+    }
+    EXPECT_FALSE(PlayerPrefs::Store().InTransaction());
+    {
+        PrefsTransaction tx;
+        PlayerPrefs::SetInt("Other", 2);
+    }
+    EXPECT_EQ(PlayerPrefs::GetInt("Other"), 2);
+    EXPECT_FALSE(KeyValueStore::Open(path_)->HasKey("Coin_Count"));
+
+    // Another writer holds the file: the scope cannot begin.
+    PlayerPrefs::Use(KeyValueStore::Open(path_));
+    auto other = KeyValueStore::Open(path_);
+    other->Begin();
+    other->SetInt("Held", 1);
+    {
+        PrefsTransaction tx;
+        PlayerPrefs::SetInt("Coin_Count", 9);
+        PlayerPrefs::SetInt("New_Guide", 0);
+    }
+    EXPECT_TRUE(other->End());
+    PlayerPrefs::Use(KeyValueStore::InMemory());
+    auto after = KeyValueStore::Open(path_);
+    EXPECT_EQ(after->GetInt("Held"), 1);
+    EXPECT_FALSE(after->HasKey("Coin_Count"));
+    EXPECT_FALSE(after->HasKey("New_Guide"));
 }

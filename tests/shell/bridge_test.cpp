@@ -224,9 +224,10 @@ TEST_F(BridgeTest, UserNameIsStoredButABlankOneKeepsTheStoredName) {
         eng::NativeInbox::Deliver("OnMessageGoogleUserName", blank);
         EXPECT_EQ(eng::PlayerPrefs::GetString("User_Name"), "Ann Lee");
     }
-    // Names are the player's own text: quotes and stray bytes must not break anything.
+    // Names are the player's own text: quotes are kept, a stray byte is replaced
+    // where the message enters.
     eng::NativeInbox::Deliver("OnMessageGoogleUserName", "\"Zoë\"\xff");
-    EXPECT_EQ(eng::PlayerPrefs::GetString("User_Name"), "\"Zoë\"\xff");
+    EXPECT_EQ(eng::PlayerPrefs::GetString("User_Name"), "\"Zoë\"\xEF\xBF\xBD");
     GameSDKManager::FacebookGetUserInfo(eng::PlayerPrefs::GetString("User_Name"));
     EXPECT_EQ(Sent("facebookGetUserInfo").size(), 1u);
 }

@@ -1,8 +1,13 @@
 #include "platform/app/app.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
+#include <exception>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <random>
@@ -31,6 +36,58 @@ namespace eng {
 namespace {
 
 constexpr float kHeadlessFrame = 1.f / 60.f;
+namespace fs = std::filesystem;
+
+// The signal that asked the run to end (SIGINT, SIGTERM), 0 while none did. The
+// main loop reads it between frames, so the run ends with the profile closed.
+volatile std::sig_atomic_t gEndSignal = 0;
+
+extern "C" void OnEndSignal(int sig) { gEndSignal = sig; }
+
+// Installed before any library starts: SDL then leaves both signals to us
+// instead of turning them into a quit event that only a windowed loop reads.
+void CatchEndSignals() {
+    struct sigaction sa {};
+    sa.sa_handler = OnEndSignal;
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = SA_RESTART;
+    sigaction(SIGINT, &sa, nullptr);
+    sigaction(SIGTERM, &sa, nullptr);
+}
+
+// Whether a name in `path` is longer than any file system allows.
+bool HasOverlongName(const fs::path& path) {
+    for (const auto& part : path)
+        if (part.native().size() > 255) return true;
+    return false;
+}
+
+// Why a file cannot be written at `path` (empty when it can): a folder in the way,
+// a missing or read-only folder, or a file that may not be replaced.
+std::string OutputProblem(const std::string& path) {
+    std::error_code ec;
+    fs::path p(path);
+    if (HasOverlongName(p)) return "a name in it is longer than 255 bytes";
+    if (fs::is_directory(p, ec)) return "it is a folder";
+    fs::path dir = p.has_parent_path() ? p.parent_path() : fs::path(".");
+    if (!fs::is_directory(dir, ec)) return "the folder " + dir.string() + " does not exist";
+    if (fs::exists(p, ec)) {
+        if (::access(p.c_str(), W_OK) != 0) return "the file may not be written";
+    } else if (::access(dir.c_str(), W_OK | X_OK) != 0) {
+        return "the folder " + dir.string() + " may not be written";
+    }
+    return {};
+}
+
+// Why the profile cannot live at `path` (empty when it may): bad names are refused
+// at once; anything else the store answers itself (read-only, damaged).
+std::string ProfileProblem(const std::string& path) {
+    std::error_code ec;
+    if (HasOverlongName(path)) return "a name in it is longer than 255 bytes";
+    if (path.size() >= 4096) return "it is too long";
+    if (fs::is_directory(path, ec)) return "it is a folder";
+    return {};
+}
 
 bool WriteFile(const std::string& path, const std::string& text, std::string* error) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
@@ -158,13 +215,18 @@ bool App::RunScriptUntil(double now) {
 int App::Run() {
     // Everything that can be refused is checked before anything is written.
     if (!opts_.script.empty()) {
-        std::ifstream in(opts_.script);
-        if (!in) {
+        std::error_code ec;
+        if (fs::is_directory(opts_.script, ec)) {
+            std::fprintf(stderr, "swish: the script %s is a folder, not a file\n", opts_.script.c_str());
+            return 2;
+        }
+        std::ifstream in(opts_.script, std::ios::binary);
+        std::stringstream ss;
+        if (in) ss << in.rdbuf();
+        if (!in || in.bad()) {
             std::fprintf(stderr, "swish: cannot read script %s\n", opts_.script.c_str());
             return 2;
         }
-        std::stringstream ss;
-        ss << in.rdbuf();
         std::string err;
         auto parsed = ParseScript(ss.str(), opts_.script, &err);
         if (!parsed) {
@@ -172,6 +234,32 @@ int App::Run() {
             return 2;
         }
         script_ = std::move(*parsed);
+        for (const ScriptCommand& c : script_) {
+            if (c.verb != "screenshot" && c.verb != "dump-ui") continue;
+            if (std::string why = OutputProblem(c.arg); !why.empty()) {
+                std::fprintf(stderr, "swish: script %s:%d: cannot write %s: %s\n", opts_.script.c_str(), c.line,
+                             c.arg.c_str(), why.c_str());
+                return 2;
+            }
+        }
+    }
+    // Every output is checked, and the logs opened, before the profile is touched.
+    const std::pair<const char*, const std::string*> outputs[] = {{"--screenshot", &opts_.screenshot},
+                                                                  {"--dump-ui", &opts_.dumpUi},
+                                                                  {"--bridge-log", &opts_.bridgeLog},
+                                                                  {"--analytics-log", &opts_.analyticsLog},
+                                                                  {"--record", &opts_.record}};
+    for (auto& [flag, path] : outputs) {
+        if (path->empty()) continue;
+        if (std::string why = OutputProblem(*path); !why.empty()) {
+            std::fprintf(stderr, "swish: %s: cannot write %s: %s\n", flag, path->c_str(), why.c_str());
+            return 2;
+        }
+    }
+    const std::string profilePath = opts_.profile.empty() ? DefaultProfilePath() : opts_.profile;
+    if (std::string why = ProfileProblem(profilePath); !why.empty()) {
+        std::fprintf(stderr, "swish: --profile: cannot use %s: %s\n", profilePath.c_str(), why.c_str());
+        return 2;
     }
     // A window talks to a native side of our own by default; headless runs to none.
     AppControl::headless = opts_.headless;
@@ -205,20 +293,21 @@ int App::Run() {
         }
     }
     if (opts_.botSkill) Autoplay::skill = *opts_.botSkill;
+    if (opts_.botMaxShots) Autoplay::maxShots = *opts_.botMaxShots;
     unsigned long long seed = opts_.seed ? *opts_.seed : std::random_device{}();
     Random::InitState(seed);
-    std::string notice;
-    PlayerPrefs::Use(KeyValueStore::Open(opts_.profile.empty() ? DefaultProfilePath() : opts_.profile, &notice));
-    if (!notice.empty()) std::fprintf(stderr, "swish: %s\n", notice.c_str());
-
+    // The logs open last of all that can be refused, and still before the profile.
     if (!opts_.bridgeLog.empty() && !bridgeLog_.Open(opts_.bridgeLog)) {
         std::fprintf(stderr, "swish: cannot write %s\n", opts_.bridgeLog.c_str());
-        return 1;
+        return 2;
     }
     if (!opts_.analyticsLog.empty() && !analyticsLog_.Open(opts_.analyticsLog)) {
         std::fprintf(stderr, "swish: cannot write %s\n", opts_.analyticsLog.c_str());
-        return 1;
+        return 2;
     }
+    std::string notice;
+    PlayerPrefs::Use(KeyValueStore::Open(profilePath, &notice));
+    if (!notice.empty()) std::fprintf(stderr, "swish: %s\n", notice.c_str());
     if (!opts_.analyticsLog.empty()) Analytics::sink = [this](const std::string& l) { analyticsLog_.Write(l); };
     if (!opts_.bridgeLog.empty()) NativeOutbox::log = [this](const std::string& l) { bridgeLog_.Write(l); };
 
@@ -283,7 +372,7 @@ int App::Run() {
     long long frames = 0;
     int recordedW = Screen::width, recordedH = Screen::height;
     bool running = true;
-    while (running && !AppControl::quitRequested()) {
+    while (running && !AppControl::quitRequested() && !gEndSignal) {
         if (opts_.frames && frames >= *opts_.frames) break;
         if (opts_.seconds && Time::unscaledTime >= *opts_.seconds - 1e-9) break;
         if (front_ && !opts_.headless && !front_->PumpEvents()) break;
@@ -316,15 +405,17 @@ int App::Run() {
         for (auto& p : pendingShots_) Shot(p);
         pendingShots_.clear();
     }
-    if (!opts_.screenshot.empty()) Shot(opts_.screenshot);
-    if (!opts_.dumpUi.empty()) DumpUi(opts_.dumpUi);
+    // A run ended by a signal stops at once: no final picture, dump or summary.
+    const int endSignal = gEndSignal;
+    if (!endSignal && !opts_.screenshot.empty()) Shot(opts_.screenshot);
+    if (!endSignal && !opts_.dumpUi.empty()) DumpUi(opts_.dumpUi);
     if (recorder_) {
         // The replay ends in the same frame.
         recorder_->Line(Time::unscaledTime, "quit");
         Input::recorder = nullptr;
         NativeInbox::recorder = nullptr;
     }
-    if (opts_.summary) {
+    if (opts_.summary && !endSignal) {
         std::string line = AppControl::summary ? AppControl::summary() : std::string();
         std::printf("%s\n", line.empty() ? "{}" : line.c_str());
         std::fflush(stdout);
@@ -336,13 +427,36 @@ int App::Run() {
     Analytics::sink = nullptr;
     NativeOutbox::log = nullptr;
     NativeOutbox::side = nullptr;
+    // The profile is closed here, not at exit: whatever ends the run, it ends closed.
+    PlayerPrefs::Use(nullptr);
     if (status == 0 && failures_) status = 1;
+    if (endSignal) {
+        std::fprintf(stderr, "swish: ended by %s\n", endSignal == SIGINT ? "SIGINT" : "SIGTERM");
+        status = 128 + endSignal;
+    }
     return status;
 }
 
 }  // namespace
 
+static int RunAppUnchecked(int argc, char** argv);
+
 int RunApp(int argc, char** argv) {
+    CatchEndSignals();
+    // Nothing may end the program with an uncaught exception: bad input has its own
+    // messages, and whatever else goes wrong still gets a line and a plain status.
+    try {
+        return RunAppUnchecked(argc, argv);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "swish: stopped by an internal error: %s\n", e.what());
+    } catch (...) {
+        std::fprintf(stderr, "swish: stopped by an internal error\n");
+    }
+    PlayerPrefs::Use(nullptr);
+    return 70;
+}
+
+static int RunAppUnchecked(int argc, char** argv) {
     std::string err;
     auto opts = ParseArgs(argc, argv, &err);
     if (!opts) {

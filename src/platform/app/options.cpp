@@ -30,7 +30,8 @@ std::string UsageText() {
     return "usage: swish [--headless] [--profile PATH] [--seed N] [--scene NAME] [--size WxH]\n"
            "             [--frames N | --seconds S] [--script FILE] [--autoplay MODE] [--play MODE]\n"
            "             [--screenshot PATH] [--dump-ui PATH] [--bridge-log PATH] [--analytics-log PATH]\n"
-           "             [--native none|desktop] [--bot-skill 0..1] [--record FILE] [--summary]\n";
+           "             [--native none|desktop] [--bot-skill 0..1] [--bot-max-shots N] [--record FILE]\n"
+           "             [--summary]\n";
 }
 
 std::optional<AppOptions> ParseArgs(int argc, char** argv, std::string* error) {
@@ -52,7 +53,8 @@ std::optional<AppOptions> ParseArgs(int argc, char** argv, std::string* error) {
         else if (a == "--help" || a == "-h") o.help = true;
         else if (a == "--profile" || a == "--scene" || a == "--script" || a == "--autoplay" || a == "--play" ||
                  a == "--screenshot" || a == "--dump-ui" || a == "--bridge-log" || a == "--analytics-log" ||
-                 a == "--native" || a == "--bot-skill" || a == "--record" || a == "--seed" || a == "--size" || a == "--frames" || a == "--seconds") {
+                 a == "--native" || a == "--bot-skill" || a == "--bot-max-shots" || a == "--record" || a == "--seed" ||
+                 a == "--size" || a == "--frames" || a == "--seconds") {
             if (!value(&v) || v.empty()) return fail(a + " needs a value");
             if (a == "--profile") o.profile = v;
             else if (a == "--scene") o.scene = v;
@@ -71,6 +73,11 @@ std::optional<AppOptions> ParseArgs(int argc, char** argv, std::string* error) {
                 double k;
                 if (!ParseDouble(v, &k) || k < 0 || k > 1) return fail("--bot-skill takes a number from 0 to 1, not '" + v + "'");
                 o.botSkill = static_cast<float>(k);
+            } else if (a == "--bot-max-shots") {
+                long long n;
+                if (!ParseInt(v, &n) || n < 1 || n > 1000000)
+                    return fail("--bot-max-shots takes a whole number from 1 to 1000000, not '" + v + "'");
+                o.botMaxShots = static_cast<int>(n);
             } else if (a == "--seed") {
                 unsigned long long s;
                 if (!ParseU64(v, &s)) return fail("--seed takes a non-negative integer, not '" + v + "'");

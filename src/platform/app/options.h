@@ -25,6 +25,7 @@ struct AppOptions {
     std::string analyticsLog;
     std::string native;  // "none" | "desktop"; empty = by mode
     std::optional<float> botSkill;  // 0..1
+    std::optional<int> botMaxShots;  // throws before an autoplay bot misses on purpose
     std::string record;  // --record FILE: the run's input written as a script
     bool summary = false;  // --summary: print the game's summary line at the end
     bool help = false;

@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/core/log.h"
+#include "platform/core/utf8.h"
 
 namespace eng {
 
@@ -40,6 +41,7 @@ bool AppControl::headless = true;
 std::string AppControl::native = "none";
 std::function<std::string()> AppControl::summary;
 float Autoplay::skill = 0.5f;
+int Autoplay::maxShots = 300;
 void AppControl::RequestQuit(int status) {
     if (!g_quit) g_status = status;
     g_quit = true;
@@ -80,7 +82,8 @@ bool NativeInbox::Deliver(const std::string& h, const std::string& payload) {
         return false;
     }
     auto fn = it->second;  // the handler may unregister itself
-    fn(payload);
+    // The native side may send any bytes; the game only ever holds valid UTF-8.
+    fn(SanitizeUtf8(payload));
     return true;
 }
 
@@ -90,7 +93,7 @@ void Analytics::Event(const std::string& name, const std::vector<std::pair<std::
     nlohmann::ordered_json j;
     j["event"] = name;
     for (auto& [k, v] : fields) j[k] = v;
-    sink(j.dump());
+    sink(j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
 }
 
 }  // namespace eng

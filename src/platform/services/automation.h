@@ -34,6 +34,8 @@ public:
     static bool Start(const std::string& mode);
     /// How well the bots play, 0..1 (--bot-skill); 1 aims perfectly.
     static float skill;
+    /// Throws a bot aims before it misses on purpose, so that every game ends (--bot-max-shots).
+    static int maxShots;
 };
 
 /// Stand-alone entries into a game mode (--play MODE).

@@ -2,9 +2,17 @@
 // The persistent key-value store: one SQLite file per profile, table
 // prefs(key TEXT PRIMARY KEY NOT NULL, value NOT NULL), integers stored as
 // INTEGER and strings as TEXT. Every write is committed before the call
-// returns. A file that cannot be read is moved aside, never overwritten.
+// returns, or with its transaction.
+//
+// A file is checked before anything writes to it. One that fails the check, or
+// whose prefs table is not of the shape above, is copied aside byte for byte
+// ("<path>.damaged-<n>") and every row that still reads is carried into a new
+// profile. A healthy file that may not be written (the file or its folder is
+// read-only) is played from a copy in memory: nothing is saved.
+#include <cstdint>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 
 struct sqlite3;
@@ -15,40 +23,57 @@ namespace eng {
 class KeyValueStore {
 public:
     /// Opens (or creates) the store at `path`; ":memory:" gives a store for tests.
-    /// A damaged file is renamed to "<path>.damaged-<n>" and a fresh store starts;
-    /// `notice` then holds the message that was logged.
+    /// Never throws. When the file was damaged, read-only or could not be used,
+    /// `notice` receives the one message that says what happened (without a
+    /// `notice` it is logged instead).
     static std::unique_ptr<KeyValueStore> Open(const std::string& path, std::string* notice = nullptr);
     static std::unique_ptr<KeyValueStore> InMemory() { return Open(":memory:"); }
     ~KeyValueStore();
 
     bool HasKey(const std::string& key) const;
+    /// The value as an int: integers, and reals or texts that hold an integer, saturated
+    /// to the int range. A value that is no integer gives `defaultValue` (logged once)
+    /// and stays in the file until the key is written.
     int GetInt(const std::string& key, int defaultValue = 0) const;
+    /// The value as text, made valid UTF-8; a value that is no text gives `defaultValue`.
     std::string GetString(const std::string& key, const std::string& defaultValue = "") const;
     void SetInt(const std::string& key, int value);
     void SetString(const std::string& key, const std::string& value);
     void DeleteKey(const std::string& key);
     void DeleteAll();
+    /// The file this profile came from (":memory:" for a store made in memory).
     const std::string& path() const { return path_; }
+    /// True when writes stay in memory: the file could not be written.
+    bool readOnly() const { return readOnly_; }
+    /// Identifies this store among all opened in the run (a transaction scope uses it
+    /// to tell whether the profile was swapped under it).
+    std::uint64_t id() const { return id_; }
 
     /// Opens a transaction; nested calls join the outer one. Writes made until the
     /// matching End() are committed together (all or nothing on a crash).
     void Begin();
-    /// Closes one level; the outermost commits, or rolls back when `commit` is false.
-    void End(bool commit = true);
+    /// Closes one level; the outermost commits, or rolls back when `commit` was false
+    /// at any level. Returns false when the outermost level could not commit.
+    bool End(bool commit = true);
     bool InTransaction() const { return depth_ > 0; }
 
 private:
-    KeyValueStore(sqlite3* db, std::string path);
-    struct Stmt;
-    std::optional<std::string> Read(const std::string& key, bool* isInt, long long* ival) const;
-    void Exec(const char* sql) const;
+    KeyValueStore(sqlite3* db, std::string path, bool readOnly);
+    bool Exec(const char* sql) const;
+    bool MayWrite(const std::string& key);
+    void Wrote(const std::string& key, int rc, const char* what);
+    void Complain(const std::string& key, const std::string& why) const;
     sqlite3* db_;
     std::string path_;
+    bool readOnly_;
+    std::uint64_t id_;
     sqlite3_stmt* get_ = nullptr;
     sqlite3_stmt* put_ = nullptr;
     sqlite3_stmt* del_ = nullptr;
     int depth_ = 0;
     bool rollback_ = false;
+    bool txFailed_ = false;  // the open transaction can no longer commit all of its writes
+    mutable std::set<std::string> complained_;  // keys whose unreadable value was logged
 };
 
 /// The game's profile: a process-wide store, opened by the program at start
@@ -80,7 +105,7 @@ public:
     PrefsTransaction& operator=(const PrefsTransaction&) = delete;
 
 private:
-    KeyValueStore* store_;
+    std::uint64_t storeId_;
     int exceptions_;
 };
 

@@ -51,7 +51,8 @@ std::string DumpUiJson() {
         if (go->GetComponent<Canvas>() && go->activeInHierarchy() &&
             (!go->transform()->parent() || !go->transform()->parent()->gameObject()->GetComponentInParent<Canvas>()))
             Walk(go, out);
-    return out.dump(1);
+    // Texts are valid UTF-8 where they enter; a stray byte still must not fail the dump.
+    return out.dump(1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
 }  // namespace eng
