@@ -428,6 +428,7 @@ void BuildMenuEconomy(eng::Transform* canvas, eng::Transform* mainPanel, PanelMa
     }
     if (eng::Transform* single = canvas->Find("SinglePlayerPanel")) BuildMoneyBar(single);
     if (eng::Transform* missions = canvas->Find("MissionsPanel")) BuildMoneyBar(missions);
+    if (eng::Transform* wager = canvas->Find("ClassicSelectPanel")) BuildMoneyBar(wager);
 
     MainMenuSmallEntry(mainPanel, "Btn_BallStore", "Balls", "button_purple", "icon_ball", MainSlot::BallStore,
                        [hm, store] {

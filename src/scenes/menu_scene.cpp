@@ -1,6 +1,7 @@
 #include "scenes/menu_scene.h"
 
 #include "platform/core/scene.h"
+#include "scenes/menu_wager.h"
 #include "scenes/economy_scene.h"
 #include "scenes/menu_missions.h"
 #include "scenes/ui_kit.h"
@@ -185,6 +186,7 @@ void BuildMenu() {
                            hm->OpenPanel(hsettings.get());
                        });
     core->_missionsMenu = BuildMenuMissions(canvas, main, hm);
+    BuildMenuWager(canvas, main, mgr);
     auto* name = ui::Label(canvas, "PlayerName", "", {24, 30}, {400, 40}, 26, {0.75f, 0.82f, 1, 1}, {0.f, 0.f});
     name->alignment = eng::Text::Align::Left;
     if (GlobalData::share)

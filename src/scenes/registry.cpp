@@ -6,12 +6,15 @@
 #include "rules/controller_creator.h"
 #include "scenes/autoplay.h"
 #include "scenes/autoplay_challenge.h"
+#include "scenes/autoplay_wager.h"
 #include "scenes/economy_scene.h"
 #include "scenes/game_scene.h"
 #include "scenes/menu_scene.h"
 #include "scenes/practice.h"
 #include "scenes/single_scene.h"
 #include "scenes/tutorial_scene.h"
+#include "scenes/versus_scene.h"
+#include "scenes/wager_scene.h"
 #include "platform/services/automation.h"
 #include "shell/native_desktop.h"
 #include "shell/scene_flow.h"
@@ -27,11 +30,13 @@ void RegisterGame() {
     RegisterLoadingScene();
     RegisterMenuScene();
     RegisterShooterTemplates();
+    RegisterCompetitorTemplate();
     RegisterSingleTemplates();
     RegisterPlayModes();
     RegisterChallengeAutoplay();
     RegisterTutorialTemplates();
     RegisterTutorialAutoplay();
+    RegisterWagerAutoplay();
     RegisterEconomyTemplates();
     eng::Resources::Register("Prefabs/Ball", [] { return BuildBall(); });
     for (int n = 1; n <= 5; ++n)
@@ -42,6 +47,7 @@ void RegisterGame() {
             ControllerMode mode = GlobalData::share ? GlobalData::share->_playModel : ControllerMode::None;
             if (mode == ControllerMode::Single) BuildSingleScreens();
             else if (mode == ControllerMode::NewGuide) BuildTutorialScene(creator);
+            else if (mode == ControllerMode::Classic) BuildWagerScene(creator);
             // Entered without a match (e.g. from the command line): free practice.
             else if (mode == ControllerMode::None) BuildPractice();
             BuildVenueEconomy(CurrentGameScene().canvas ? CurrentGameScene().canvas->transform() : nullptr);

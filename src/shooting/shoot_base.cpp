@@ -67,7 +67,9 @@ void ShootBase::ResetPos(ShootPoint pos, PositionDirection dir) {
     }
     _shootPoint = transform()->TransformPoint(eng::Vec3(0.f, 0.f, -pos.z));
 
-    if (ShootTest::instance) ShootTest::instance->InitPlayer();
+    // Only the player's own reset gives its ball a throwing model: in versus the
+    // competitor's resets would otherwise stack models on the player's ball.
+    if (ShootTest::instance && ShootTest::instance.get() == this) ShootTest::instance->InitPlayer();
 }
 
 void ShootBase::ClearBalls() {

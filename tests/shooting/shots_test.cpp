@@ -305,14 +305,15 @@ TEST_F(ShotsTest, ResetPosGivesThePlayerAFreshThrowingModel) {
     lab.shooter->ResetPos(ShootPoint{0.f, 3.f}, PositionDirection::LEFT);  // no ball of its own yet: nothing
     EXPECT_FALSE(player->CurrentPlayer);
     player->PoolBall();
-    // The competitor's reset reaches the player's ball too.
     player->ResetPos(ShootPoint{0.f, 3.f}, PositionDirection::RIGHT);
+    // Another shooter's reset (the competitor's, in versus) leaves the player's ball alone:
+    // otherwise every one of its throws would stack one more model on it.
     lab.shooter->ResetPos(ShootPoint{0.f, 3.f}, PositionDirection::LEFT);
     eng::Transform* ballT = player->_currentBall->transform();
-    ASSERT_EQ(ballT->childCount(), 3);
+    ASSERT_EQ(ballT->childCount(), 2);
     EXPECT_EQ(ballT->GetChild(0)->gameObject()->name(), "fire");
     EXPECT_EQ(ballT->GetChild(1)->gameObject()->name(), "Model");
-    EXPECT_EQ(ballT->GetChild(2)->localPosition(), eng::Vec3(-0.034f, -0.818f, -0.32f));
+    EXPECT_EQ(ballT->GetChild(1)->localPosition(), eng::Vec3(-0.034f, -0.818f, -0.32f));
 }
 
 TEST_F(ShotsTest, RandomClipsPlayOneOfTheListAndAnEmptyListIsQuiet) {

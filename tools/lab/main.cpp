@@ -3,6 +3,7 @@
 //
 //   swish-lab throw --distance D [--angle A] [--yaw PSI] [--seed N] [--triggers]
 //   swish-lab sweep --distances FROM:TO:COUNT --yaws FROM:TO:COUNT [--angle A] [--seed N] [--triggers]
+//   swish-lab competitor --offset DEG --distances FROM:TO:COUNT --shots N [--seed N]
 //   swish-lab balance --mode MODE --games N --skill S [--jobs J] [--seed N] [--histogram PNG]
 #include <algorithm>
 #include <cerrno>
@@ -17,6 +18,7 @@
 
 #include "balance.h"
 #include "platform/core/log.h"
+#include "scenes/competitor_lab.h"
 #include "scenes/shot_lab.h"
 #include "shooting/shot_analysis.h"
 
@@ -25,8 +27,10 @@ namespace {
 const char* kUsage =
     "usage: swish-lab throw --distance D [--angle A] [--yaw PSI] [--seed N] [--triggers]\n"
     "       swish-lab sweep --distances FROM:TO:COUNT --yaws FROM:TO:COUNT [--angle A] [--seed N] [--triggers]\n"
+    "       swish-lab competitor --offset DEG --distances FROM:TO:COUNT --shots N [--seed N]\n"
     "       swish-lab balance --mode MODE --games N --skill S [--jobs J] [--seed N] [--histogram PNG]\n"
     "--triggers adds the trigger volumes each ball entered to its line.\n"
+    "competitor throws with the computer competitor's shooter and prints one line per distance.\n"
     "balance plays N headless bot games of an --autoplay MODE (J at once, default: the cores) and prints\n"
     "the mean and 10th/50th/90th percentiles of score, goals, coins paid and coins per minute;\n"
     "--histogram writes a PNG of coins per game (default balance-MODE.png; \"\" for none).\n";
@@ -123,15 +127,16 @@ int Run(int argc, char** argv) {
         return 0;
     }
     if (cmd == "balance") return Balance(argc, argv);
-    if (cmd != "throw" && cmd != "sweep") throw BadArgs{"unknown command \"" + cmd + "\""};
+    if (cmd != "throw" && cmd != "sweep" && cmd != "competitor") throw BadArgs{"unknown command \"" + cmd + "\""};
     std::map<std::string, std::string> opts;
-    const std::vector<std::string> known = cmd == "throw"
-                                               ? std::vector<std::string>{"--distance", "--angle", "--yaw", "--seed"}
-                                               : std::vector<std::string>{"--distances", "--yaws", "--angle", "--seed"};
+    const std::vector<std::string> known =
+        cmd == "throw"   ? std::vector<std::string>{"--distance", "--angle", "--yaw", "--seed"}
+        : cmd == "sweep" ? std::vector<std::string>{"--distances", "--yaws", "--angle", "--seed"}
+                         : std::vector<std::string>{"--offset", "--distances", "--shots", "--seed"};
     bool triggers = false;
     for (int i = 2; i < argc; ++i) {
         std::string k = argv[i];
-        if (k == "--triggers") {
+        if (k == "--triggers" && cmd != "competitor") {
             triggers = true;
             continue;
         }
@@ -147,6 +152,24 @@ int Run(int argc, char** argv) {
         double s = Number("--seed", opts["--seed"], 0, 4294967295.0);
         if (s != std::floor(s)) throw BadArgs{"--seed must be a whole number"};
         seed = static_cast<uint64_t>(s);
+    }
+    if (cmd == "competitor") {
+        if (!opts.count("--offset")) throw BadArgs{"competitor needs --offset"};
+        if (!opts.count("--distances")) throw BadArgs{"competitor needs --distances"};
+        if (!opts.count("--shots")) throw BadArgs{"competitor needs --shots"};
+        double offset = Number("--offset", opts["--offset"], 0, kMaxYaw);
+        Range d = ParseRange("--distances", opts["--distances"], kMinDistance, kMaxDistance);
+        double shots = Number("--shots", opts["--shots"], 1, 10000);
+        if (shots != std::floor(shots)) throw BadArgs{"--shots must be a whole number"};
+        if (static_cast<long long>(d.count) * static_cast<long long>(shots) > 100000)
+            throw BadArgs{"competitor may throw at most 100000 shots"};
+        for (int i = 0; i < d.count; ++i) {
+            swish::CompetitorTally t = swish::ThrowCompetitor(static_cast<float>(d.at(i)), static_cast<float>(offset),
+                                                              static_cast<int>(shots), seed + static_cast<uint64_t>(i));
+            std::printf("%s\n", swish::CompetitorJson(t).c_str());
+            std::fflush(stdout);
+        }
+        return 0;
     }
     double angle = opts.count("--angle") ? Number("--angle", opts["--angle"], -kMaxAngle, kMaxAngle) : 0.0;
 

@@ -144,6 +144,7 @@ bool Inside(Vec2 p, const Vec4& r) { return p.x >= r.x && p.y >= r.y && p.x <= r
 struct UiHit {
     GameObject* target = nullptr;
     ScrollRect* scroll = nullptr;
+    DragHandler* drag = nullptr;
 };
 
 UiHit HitAt(Vec2 p) {
@@ -155,6 +156,7 @@ UiHit HitAt(Vec2 p) {
         if (Vec4 clip; UiClipRect(go, &clip) && !Inside(p, clip)) continue;
         if (!BlocksRaycasts(rt)) continue;
         if (auto* sr = go->GetComponent<ScrollRect>(); sr && sr->enabled()) hit.scroll = sr;
+        if (auto* d = go->GetComponent<DragHandler>(); d && d->enabled()) hit.drag = d;
         Selectable* sel = go->GetComponent<Button>();
         if (!sel) sel = go->GetComponent<Toggle>();
         if (!sel) sel = go->GetComponent<Slider>();
@@ -166,6 +168,7 @@ UiHit HitAt(Vec2 p) {
             if (g->raycastTarget && g->EffectiveAlpha() > 0.f) {
                 hit.target = nullptr;
                 if (hit.scroll && !go->transform()->IsChildOf(hit.scroll->transform())) hit.scroll = nullptr;
+                if (hit.drag && !go->transform()->IsChildOf(hit.drag->transform())) hit.drag = nullptr;
             }
         }
     }
@@ -216,8 +219,10 @@ bool UiClipRect(const GameObject* go, Vec4* rect) {
     Vec4 acc(0);
     for (Transform* t = go->transform()->parent(); t; t = t->parent()) {
         auto* sr = t->gameObject()->GetComponent<ScrollRect>();
-        if (!sr) continue;
-        RectTransform* vp = sr->viewport ? sr->viewport.get() : sr->GetComponent<RectTransform>();
+        RectTransform* vp = nullptr;
+        if (sr) vp = sr->viewport ? sr->viewport.get() : sr->GetComponent<RectTransform>();
+        else if (t->gameObject()->GetComponent<RectMask>()) vp = t->gameObject()->GetComponent<RectTransform>();
+        else continue;
         if (!vp || vp->gameObject() == go) continue;
         Vec4 r = vp->CanvasRect();
         if (!any) {
@@ -268,7 +273,11 @@ void EventSystem::RoutePointer() {
         UiHit h = HitAt(p);
         pressedGo_ = InteractiveOn(h.target) ? h.target : nullptr;
         dragScroll_ = nullptr;
-        if (h.scroll && !(pressedGo_ && pressedGo_->GetComponent<Slider>())) dragScroll_ = h.scroll;
+        dragHandler_ = nullptr;
+        dragging_ = false;
+        bool onSlider = pressedGo_ && pressedGo_->GetComponent<Slider>();
+        if (h.scroll && !onSlider) dragScroll_ = h.scroll;
+        if (h.drag && !onSlider) dragHandler_ = h.drag;
         pressCanvas_ = lastCanvas_ = p;
         if (auto* s = pressedGo_ ? pressedGo_->GetComponent<Slider>() : nullptr) SlideTo(s, p);
     } else if (Input::GetPointer()) {
@@ -277,10 +286,20 @@ void EventSystem::RoutePointer() {
         } else if (ScrollRect* sr = dragScroll_.get()) {
             if (glm::length(p - pressCanvas_) > kDragSlop) pressedGo_ = nullptr;  // a scroll, not a tap
             if (!pressedGo_) sr->DragBy(p.y - lastCanvas_.y);
+        } else if (DragHandler* d = dragHandler_.get()) {
+            if (!dragging_ && glm::length(p - pressCanvas_) > kDragSlop) {
+                pressedGo_ = nullptr;  // a drag, not a tap
+                dragging_ = true;
+                d->OnBeginDrag(pressCanvas_);
+            }
+            if (dragging_ && dragHandler_) d->OnDrag(p);
         }
         lastCanvas_ = p;
     }
     if (Input::GetPointerUp()) {
+        if (DragHandler* d = dragHandler_.get(); d && dragging_) d->OnEndDrag(p);
+        dragHandler_ = nullptr;
+        dragging_ = false;
         GameObject* was = pressedGo_.get();
         pressedGo_ = nullptr;
         dragScroll_ = nullptr;

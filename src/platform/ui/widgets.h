@@ -158,6 +158,20 @@ public:
     void LateUpdate() override { ApplyPosition(); }
 };
 
+/// Clips what lies below it to its own rectangle (drawing and pointer hits), as a
+/// scroll view's viewport does.
+class RectMask : public Component {};
+
+/// A UI element that a press may drag instead of clicking (a paged row). The
+/// event system hands it the drag once the pointer has wandered past the slop;
+/// a button under the press then no longer clicks.
+class DragHandler : public Component {
+public:
+    virtual void OnBeginDrag(Vec2 canvasPoint) {}
+    virtual void OnDrag(Vec2 canvasPoint) {}
+    virtual void OnEndDrag(Vec2 canvasPoint) {}
+};
+
 /// The selected UI element, and routing of the primary pointer to the UI: a
 /// button clicks when the pointer is released over the button it went down on,
 /// a toggle flips the same way, a slider follows the pointer, and a drag inside
@@ -172,11 +186,13 @@ public:
     /// Applies this frame's pointer edges (Input) to the UI.
     void RoutePointer();
     /// True while a press that began on a UI element is held.
-    bool pointerCaptured() const { return pressedGo_ || dragScroll_; }
+    bool pointerCaptured() const { return pressedGo_ || dragScroll_ || dragHandler_; }
 
 private:
     Handle<GameObject> pressedGo_;   // button, toggle or slider that took the press
     Handle<ScrollRect> dragScroll_;  // scroll view being dragged
+    Handle<DragHandler> dragHandler_;  // drag target under the press
+    bool dragging_ = false;            // the drag target has been handed the drag
     Vec2 pressCanvas_{0}, lastCanvas_{0};
 };
 

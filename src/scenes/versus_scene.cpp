@@ -1,0 +1,298 @@
+#include "scenes/versus_scene.h"
+
+#include <nlohmann/json.hpp>
+
+#include "platform/core/log.h"
+#include "platform/scene/render_data.h"
+#include "platform/services/assets.h"
+#include "rules/energy_bar.h"
+#include "scenes/game_scene.h"
+#include "scenes/ui_kit.h"
+#include "shell/interruption.h"
+#include "scenes/venue.h"
+#include "shell/panel_manager.h"
+#include "shell/pause_panel.h"
+#include "shooting/effects.h"
+#include "shooting/hoop_core.h"
+#include "shooting/shoot_ai.h"
+#include "state/global_data.h"
+#include "versus/cs_match_core.h"
+#include "versus/multi_model_controller.h"
+
+namespace swish {
+
+using eng::Color;
+using eng::Vec2;
+
+namespace {
+
+VersusScreens g_versus;
+
+const Color kGold{1.f, 0.84f, 0.25f, 1.f};
+const Color kPlayerColor{0.45f, 0.8f, 1.f, 1.f};
+const Color kCompetitorColor{1.f, 0.5f, 0.4f, 1.f};
+
+VersusConfig LoadVersusConfig() {
+    VersusConfig c;
+    std::string err;
+    nlohmann::json j = eng::Assets::Load("versus.json", &err);
+    if (!j.is_object()) return c;
+    auto bad = [](const std::string& what) { eng::Log::Error("versus.json: " + what + "; using the default"); };
+    auto integer = [&](const char* k, int* v, int lo, int hi) {
+        if (!j.contains(k)) return;
+        if (!j[k].is_number_integer() || j[k].get<long long>() < lo || j[k].get<long long>() > hi)
+            return bad(std::string("\"") + k + "\" must be a whole number from " + std::to_string(lo) + " to " +
+                       std::to_string(hi));
+        *v = j[k].get<int>();
+    };
+    auto real = [&](const char* k, float* v, float lo, float hi) {
+        if (!j.contains(k)) return;
+        if (!j[k].is_number() || j[k].get<double>() < lo || j[k].get<double>() > hi)
+            return bad(std::string("\"") + k + "\" must be a number from " + std::to_string(lo) + " to " +
+                       std::to_string(hi));
+        *v = j[k].get<float>();
+    };
+    integer("energyIncreaseAmp", &c.energyIncreaseAmp, 1, 100);
+    integer("energyDecreaseAmp", &c.energyDecreaseAmp, 0, 100);
+    integer("scoreBonusPercent", &c.scoreBonusPercent, 0, 100);
+    integer("ballBonusPercent", &c.ballBonusPercent, 0, 100);
+    if (c.scoreBonusPercent + c.ballBonusPercent > 100) {
+        bad("\"scoreBonusPercent\" and \"ballBonusPercent\" add up to more than 100");
+        c.scoreBonusPercent = 100;
+        c.ballBonusPercent = 0;
+    }
+    real("competitorDelay", &c.competitorDelay, 0.f, 10.f);
+    real("competitorOffset", &c.competitorOffset, 0.f, 45.f);
+    real("scorePanelDelay", &c.scorePanelDelay, 0.f, 30.f);
+    if (j.contains("shootPoints")) {
+        const auto& a = j["shootPoints"];
+        std::vector<ShootPoint> pts;
+        bool ok = a.is_array() && !a.empty();
+        for (size_t i = 0; ok && i < a.size(); ++i) {
+            const auto& p = a[i];
+            ok = p.is_object() && p.contains("angle") && p.contains("z") && p["angle"].is_number() &&
+                 p["z"].is_number() && p["z"].get<double>() >= 1.0 && p["z"].get<double>() <= 7.17 &&
+                 std::abs(p["angle"].get<double>()) <= 90.0;
+            if (ok) pts.push_back({p["angle"].get<float>(), p["z"].get<float>()});
+        }
+        if (ok) c.shootPoints = pts;
+        else bad("\"shootPoints\" must be a list of {angle: -90..90, z: 1..7.17}");
+    }
+    return c;
+}
+
+// One side's energy bar: a fill, its background and the "X1" multiplier.
+EnergyBar* SideEnergyBar(eng::Transform* parent, const std::string& name, Vec2 pos, Vec2 anchor, Color fill) {
+    eng::GameObject* go = ui::Node(parent, name, pos, {220, 26}, anchor);
+    auto* eb = go->AddComponent<EnergyBar>();
+    eb->_barBg = ui::Picture(go->transform(), name + "_Bg", "bar_bg", {0, 0}, {220, 24});
+    eng::Image* bar = ui::Picture(go->transform(), name + "_Fill", "bar_fill", {0, 0}, {212, 16}, fill);
+    bar->type = eng::Image::Type::Filled;
+    bar->fillAmount = 0.f;
+    eb->_bar = bar;
+    eb->_text = ui::Label(go->transform(), name + "_Text", "X1", {0, -26}, {80, 26}, 22);
+    eb->_barSprites = {eng::Sprite{"bar_fill", 212, 16}, eng::Sprite{"bar_fill", 212, 16}};
+    eb->_bgSprites = {eng::Sprite{"bar_bg", 220, 24}, eng::Sprite{"glow", 220, 24}};
+    eb->_textColors = {Color::White(), Color{1, 0.5f, 0.1f, 1}};
+    return eb;
+}
+
+// One side of the top bar: name, score and energy, mirrored for the two sides.
+void SideHeader(eng::Transform* h, bool player) {
+    const float side = player ? 1.f : -1.f;
+    const Vec2 anchor{player ? 1.f : 0.f, 1.f};
+    const std::string who = player ? "Player" : "Competitor";
+    const Color color = player ? kPlayerColor : kCompetitorColor;
+    eng::Text* name = ui::Label(h, who + "Name", player ? "YOU" : "???", {-side * 20, -16}, {230, 34}, 26, color, anchor);
+    eng::Text* score = ui::Label(h, who + "Score", "0", {-side * 25, -54}, {220, 66}, 58, Color::White(), anchor);
+    EnergyBar* bar = SideEnergyBar(h, who + "Energy", {-side * 25, -128}, anchor, player ? Color{0.35f, 0.75f, 1, 1}
+                                                                                             : Color{1, 0.55f, 0.3f, 1});
+    if (player) {
+        g_versus.playerName = name;
+        g_versus.playerScore = score;
+        g_versus.playerEnergy = bar;
+    } else {
+        g_versus.competitorName = name;
+        g_versus.competitorScore = score;
+        g_versus.competitorEnergy = bar;
+    }
+}
+
+PlusScoreText* SidePopup(eng::Transform* h, bool player) {
+    PlusScoreText* p = BuildPointsPopup(h);
+    p->gameObject()->setName(player ? "PlayerPlusScore" : "CompetitorPlusScore");
+    auto* rt = p->GetComponent<eng::RectTransform>();
+    rt->sizeDelta = {300, 140};
+    rt->anchoredPosition = {player ? 150.f : -150.f, 60.f};
+    for (const auto& t : {p->_descText, p->_scoreText})
+        if (t)
+            if (auto* r = t->GetComponent<eng::RectTransform>()) r->sizeDelta.x = 300;
+    if (p->_descText) p->_descText->fontSize = 30;
+    return p;
+}
+
+eng::GameObject* BuildCompetitorShooter() {
+    const VersusConfig& vc = VersusSettings();
+    eng::GameObject* go = eng::GameObject::Create("Competitor");
+    auto* s = go->AddComponent<ShootAI>();
+    s->_ballPrefab = BallPrefab();
+    s->_ringTrans = CurrentGameScene().ring;
+    s->_ballRadius = VenueSettings().ballRadius;
+    s->_shootDelayTime = vc.competitorDelay;
+    s->_shootOffset = vc.competitorOffset;
+    // The competitor's balls wear another colour, so each side can tell its own.
+    s->_ballMat = eng::MakeMaterial("competitor_ball", {0.25f, 0.55f, 0.95f, 1}, "ball_seams");
+    return go;
+}
+
+// Opens the versus pause panel over the match, as the pause button does.
+void OpenVersusPause(const eng::Handle<PanelManager>& hm) {
+    if (!hm || !g_versus.pausePanel) return;
+    hm->ButtonClick();
+    // The tournament's own quit is offered only while a tournament is under way.
+    const bool tournament = static_cast<bool>(CSMatchCore::share);
+    if (g_versus.quitTournamentButton) g_versus.quitTournamentButton->SetActive(tournament);
+    // The frame keeps its top and ends under the last button shown.
+    if (eng::Transform* f = g_versus.pausePanel->transform()->Find("PauseFrame"))
+        if (auto* rt = f->gameObject()->GetComponent<eng::RectTransform>()) {
+            float h = tournament ? 560.f : 450.f;
+            rt->sizeDelta.y = h;
+            rt->anchoredPosition.y = 280.f - h / 2.f;
+        }
+    hm->OpenSubPanel(g_versus.pausePanel.get());
+}
+
+}  // namespace
+
+const VersusConfig& VersusSettings() {
+    static VersusConfig c = LoadVersusConfig();
+    return c;
+}
+
+const VersusScreens& CurrentVersusScreens() { return g_versus; }
+
+void RegisterCompetitorTemplate() { eng::Resources::Register("Prefabs/Competitor", BuildCompetitorShooter); }
+
+const VersusScreens& BuildVersusScreens() {
+    g_versus = VersusScreens{};
+    const GameScene& gs = CurrentGameScene();
+    if (!gs.canvas) return g_versus;
+    eng::Transform* canvas = gs.canvas->transform();
+    g_versus.canvas = canvas;
+    const VersusConfig& vc = VersusSettings();
+    if (HoopCore::share)
+        HoopCore::share->SetPercent(vc.scoreBonusPercent, vc.ballBonusPercent,
+                                    100 - vc.scoreBonusPercent - vc.ballBonusPercent);
+
+    auto* mgrGo = eng::GameObject::Create("MenuManager", canvas);
+    mgrGo->AddComponent<eng::RectTransform>();
+    auto* mgr = mgrGo->AddComponent<PanelManager>();
+    g_versus.menuManager = mgr;
+    eng::Handle<PanelManager> hm = mgr;
+
+    // ---- the match screen ---------------------------------------------------------------
+    eng::Animator* hud = ui::Panel(canvas, "VersusMainMenu", false);
+    g_versus.mainMenu = hud;
+    eng::Transform* h = hud->transform();
+    ui::Picture(h, "TopBar", "rounded", {0, 10}, {640, 190}, {0.05f, 0.08f, 0.2f, 0.8f}, {0.5f, 1.f});
+    SideHeader(h, false);
+    SideHeader(h, true);
+
+    // The clock between the two sides: its fill empties as the match runs.
+    eng::GameObject* clock = ui::Node(h, "Clock", {0, -12}, {116, 116}, {0.5f, 1.f});
+    ui::Picture(clock->transform(), "ClockBg", "circle", {0, 0}, {116, 116}, {0.05f, 0.07f, 0.14f, 0.9f});
+    eng::Image* fill = ui::Picture(clock->transform(), "ClockFill", "circle", {0, 0}, {108, 108}, {1, 0.8f, 0.2f, 0.55f});
+    fill->type = eng::Image::Type::Filled;
+    fill->fillMethod = eng::Image::FillMethod::Radial360;
+    g_versus.timeImage = fill;
+    g_versus.timeText = ui::Label(clock->transform(), "TimeText", "0", {0, 0}, {110, 60}, 46);
+
+    eng::Handle<eng::GameObject> quitTour;
+    eng::Button* pauseBtn = ui::Btn(h, "Btn_Pause", "", "button_blue", {0, -134}, {64, 48}, [hm] {
+        OpenVersusPause(hm);
+    }, {0.5f, 1.f});
+    // An interruption pauses the player's throwing as the pause button does.
+    canvas->gameObject()->GetComponent<InterruptionGuard>()->pauseGame = [hm] {
+        if (!hm || !g_versus.pausePanel || !g_versus.mainMenu) return false;
+        if (g_versus.pausePanel->gameObject()->activeSelf()) return true;
+        if (hm->m_Open.get() != g_versus.mainMenu.get()) return false;  // the match is over
+        OpenVersusPause(hm);
+        return true;
+    };
+    ui::Picture(pauseBtn->transform(), "Btn_Pause_Icon", "icon_pause", {0, 0}, {36, 36});
+
+    g_versus.countDown = ui::Label(h, "CountDown", "3", {0, 60}, {300, 200}, 160, kGold);
+    g_versus.countDown->gameObject()->SetActive(false);
+    g_versus.competitorPopup = SidePopup(h, false);
+    g_versus.playerPopup = SidePopup(h, true);
+
+    auto* activeTip = ui::Label(h, "BonusActiveTip", "Bank it off the board for the bonus!", {0, -250}, {600, 40}, 26,
+                                {0.5f, 0.9f, 1, 1}, {0.5f, 1.f});
+    activeTip->gameObject()->SetActive(false);
+    auto* getTip = ui::Label(h, "BonusGetTip", "BONUS!", {0, 230}, {400, 70}, 56, kGold);
+    getTip->gameObject()->SetActive(false);
+    // Both tips go again by themselves: the versus flow only switches them on.
+    for (eng::GameObject* tip : {activeTip->gameObject(), getTip->gameObject()}) {
+        auto* a = tip->AddComponent<eng::Animator>();
+        eng::AnimClip c = eng::AnimClip::Slide(2.f, eng::Vec3(0, 12, 0), false);
+        c.Event(2.f, "Hide");
+        a->AddState("Show", c);
+        tip->AddComponent<AnimateComplete>();
+    }
+    g_versus.bonusActiveTip = activeTip->gameObject();
+    g_versus.bonusGetTip = getTip->gameObject();
+
+    // ---- waiting for the last ball ----------------------------------------------------------
+    eng::Animator* waiting = ui::Panel(canvas, "WaitingPanel", false);
+    g_versus.waitingPanel = waiting;
+    ui::Picture(waiting->transform(), "WaitingBg", "rounded", {0, 0}, {460, 90}, {0.02f, 0.03f, 0.08f, 0.75f});
+    ui::Label(waiting->transform(), "WaitingText", "TIME UP! Last ball in the air...", {0, 0}, {440, 60}, 30, kGold);
+
+    // ---- pause ---------------------------------------------------------------------------------
+    eng::Animator* pause = ui::Panel(canvas, "VersusPausePanel", true);
+    g_versus.pausePanel = pause;
+    eng::Transform* p = pause->transform();
+    ui::Frame(p, "PauseFrame", {0, 0}, {500, 560});
+    ui::Label(p, "PauseTitle", "PAUSED", {0, 200}, {400, 60}, 48, kGold);
+    ui::Label(p, "PauseNote", "The clock keeps running!", {0, 135}, {440, 40}, 26, {0.8f, 0.86f, 1, 1});
+    auto* pp = pause->gameObject()->AddComponent<PausePanel>();
+    eng::Handle<PausePanel> hp = pp;
+    eng::Handle<eng::Animator> hpause = pause;
+    ui::Btn(p, "Btn_Resume", "Resume", "button_green", {0, 40}, {320, 84}, [hp, hm, hpause] {
+        if (hm) hm->CloseSubPanel(hpause.get());
+        if (hp) hp->Resume();
+    });
+    ui::Btn(p, "Btn_Quit", "Quit match", "button_orange", {0, -70}, {320, 84}, [hp] {
+        if (hp) hp->Quit();
+    });
+    eng::Button* qt = ui::Btn(p, "Btn_QuitTournament", "Quit tournament", "button_red", {0, -180}, {320, 84}, [hp] {
+        if (hp) hp->QuitChampionShips();
+    });
+    g_versus.quitTournamentButton = qt->gameObject();
+    return g_versus;
+}
+
+void WireVersusController(MultiModelController* c, const VersusScreens& s) {
+    const VersusConfig& vc = VersusSettings();
+    c->_menuManager = s.menuManager;
+    c->_mainMenu = s.mainMenu;
+    c->_waitingPanel = s.waitingPanel;
+    c->_countDownText = s.countDown;
+    c->_timeText = s.timeText;
+    c->_timeImage = s.timeImage;
+    c->_playerPlusScore = s.playerPopup;
+    c->_competitorPlusScore = s.competitorPopup;
+    c->_bonusActiveTip = s.bonusActiveTip;
+    c->_bonusGetTip = s.bonusGetTip;
+    c->_player.nameText = s.playerName;
+    c->_player.scoreText = s.playerScore;
+    c->_player.energyBar = s.playerEnergy;
+    c->_competitor.nameText = s.competitorName;
+    c->_competitor.scoreText = s.competitorScore;
+    c->_competitor.energyBar = s.competitorEnergy;
+    c->_shootPoints = vc.shootPoints;
+    c->_energyIncreaseAmp = vc.energyIncreaseAmp;
+    c->_energyDecreaseAmp = vc.energyDecreaseAmp;
+}
+
+}  // namespace swish
