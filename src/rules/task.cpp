@@ -1,16 +1,74 @@
 #include "rules/task.h"
 
+#include <nlohmann/json.hpp>
+
+#include "platform/core/log.h"
+#include "platform/services/assets.h"
 #include "platform/store/store.h"
 
 namespace swish {
 
+std::shared_ptr<TaskProfile> TaskProfile::main;
+std::map<int, std::shared_ptr<TaskProfile>> Task::all;
 eng::Handle<TaskManager> TaskManager::share;
 
 namespace {
 bool ReadFlag(const std::string& key) {
     return ParseBool(eng::PlayerPrefs::GetString(key, BoolText(false)));
 }
+
+struct TargetWords {
+    TaskTargetType type;
+    const char* name;  // in assets/missions.json
+    const char* prefix;
+    const char* suffix;
+};
+const TargetWords kTargets[] = {
+    {TaskTargetType::ScoreAtLeast, "ScoreAtLeast", "SCORE AT LEAST", "POINTS"},
+    {TaskTargetType::ScoreExactly, "ScoreExactly", "EXACTLY SCORE", "POINTS"},
+    {TaskTargetType::GoalsAtLeast, "GoalsAtLeast", "GOALS AT LEAST", "TIMES"},
+    {TaskTargetType::ClearGoalsAtLeast, "ClearGoalsAtLeast", "CLEAR GOALS AT LEAST", "TIMES"},
+    {TaskTargetType::HoopGoals, "HoopGoals", "HIT HOOP & GOALS", "TIMES"},
+    {TaskTargetType::MaxCombos, "MaxCombos", "GOALS MORE THAN", "COMBOS"},
+    {TaskTargetType::ClearCombos, "ClearCombos", "CLEAR GOALS MORE THAN", "COMBOS"},
+    {TaskTargetType::Bonus, "Bonus", "GET ANY BONUS", "TIMES"},
+    {TaskTargetType::Bonus_2P, "Bonus_2P", "COLLECT +2P BONUS", "TIMES"},
+    {TaskTargetType::Bonus_4P, "Bonus_4P", "COLLECT +4P BONUS", "TIMES"},
+    {TaskTargetType::Bonus_6P, "Bonus_6P", "COLLECT +6P BONUS", "TIMES"},
+    {TaskTargetType::Bonus_Ball, "Bonus_Ball", "COLLECT BALL BONUS", "TIMES"},
+    {TaskTargetType::Bonus_Time, "Bonus_Time", "COLLECT TIME BONUS", "TIMES"},
+    {TaskTargetType::FailedShots, "FailedShots", "FAILED SHOOT NOT MORE THAN", "TIMES"},
+};
+
+struct ModeWords {
+    SingleType type;
+    const char* name;  // in assets/missions.json
+    const char* phrase;
+};
+const ModeWords kModes[] = {
+    {SingleType::CHALLENGE, "challenge", " IN CHALLENGE MODE"},
+    {SingleType::ARCADE, "arcade", " IN ARCADE MODE"},
+    {SingleType::TIME_ATTACK, "timeattack", " IN TIME ATTACK MODE"},
+    {SingleType::NOT_MISS, "notmiss", " IN NOT MISS MODE"},
+    {SingleType::FREE_THROW, "freethrow", " IN FREE THROW MODE"},
+    {SingleType::THREE_POINT, "threepoint", " IN THREE POINT MODE"},
+};
 }  // namespace
+
+std::string TaskProfile::Describe() const {
+    std::string text;
+    for (const TargetWords& w : kTargets)
+        if (w.type == targetType) {
+            text = w.prefix;
+            text += " <color=#c3ff55>";
+            text += std::to_string(target);
+            text += "</color> ";
+            text += w.suffix;
+        }
+    for (const ModeWords& m : kModes)
+        if (m.type == singleType) text += m.phrase;
+    return text;
+}
 
 bool TaskProfile::Finished() const {
     return ReadFlag("Mission_" + std::to_string(id));
@@ -26,6 +84,130 @@ bool TaskProfile::GetBonus() const {
 
 void TaskProfile::SetGetBonus(bool v) const {
     eng::PlayerPrefs::SetString("Mission_GetBonus_" + std::to_string(id), BoolText(v));
+}
+
+MoneyType TaskProfile::PaidIn(TaskBonusType t) {
+    if (t == TaskBonusType::Coin) return MoneyType::Coin;
+    if (t == TaskBonusType::Cash) return MoneyType::Cash;
+    return MoneyType::None;
+}
+
+void Task::Awake() {
+    if (!profile) profile = std::make_shared<TaskProfile>();
+    profile->id = transform()->GetSiblingIndex() + 1;
+    all.emplace(profile->id, profile);  // an id already in the catalogue keeps its first mission
+    // The catalogue keeps the profile; the carrier object has done its work.
+    eng::GameObject::Destroy(gameObject());
+}
+
+// ---- the catalogue's scene values --------------------------------------------------------
+
+namespace {
+// What the game ships with when assets/missions.json cannot be used.
+std::vector<TaskProfile> BuiltInMissions() {
+    auto m = [](SingleType s, TaskTargetType t, int target, TaskBonusType b, int count, int skip) {
+        TaskProfile p;
+        p.singleType = s;
+        p.targetType = t;
+        p.target = target;
+        p.bonusType = b;
+        p.bonusCount = count;
+        p.skipCost = skip;
+        return p;
+    };
+    using S = SingleType;
+    using T = TaskTargetType;
+    using B = TaskBonusType;
+    return {m(S::ARCADE, T::ScoreAtLeast, 30, B::Coin, 100, 150),
+            m(S::FREE_THROW, T::GoalsAtLeast, 8, B::Coin, 100, 150),
+            m(S::TIME_ATTACK, T::ScoreAtLeast, 40, B::Coin, 120, 180),
+            m(S::NOT_MISS, T::GoalsAtLeast, 5, B::Coin, 120, 180),
+            m(S::THREE_POINT, T::GoalsAtLeast, 5, B::Coin, 150, 220),
+            m(S::CHALLENGE, T::ScoreAtLeast, 60, B::Cash, 2, 250)};
+}
+
+bool ReadInt(const nlohmann::json& e, const char* key, int lo, int hi, int* out, std::string* why) {
+    if (!e.contains(key) || !e[key].is_number_integer() || e[key].get<long long>() < lo ||
+        e[key].get<long long>() > hi) {
+        *why = std::string("\"") + key + "\" must be a whole number from " + std::to_string(lo) + " to " +
+               std::to_string(hi);
+        return false;
+    }
+    *out = e[key].get<int>();
+    return true;
+}
+
+bool ReadMission(const nlohmann::json& e, TaskProfile* p, std::string* why) {
+    if (!e.is_object()) {
+        *why = "not an object";
+        return false;
+    }
+    std::string mode = e.value("mode", std::string());
+    std::string target = e.value("target_type", std::string());
+    std::string bonus = e.value("bonus", std::string());
+    p->singleType = SingleType::NONE;
+    for (const ModeWords& w : kModes)
+        if (mode == w.name) p->singleType = w.type;
+    if (p->singleType == SingleType::NONE) {
+        *why = "\"mode\" must be one of challenge, arcade, timeattack, notmiss, freethrow, threepoint";
+        return false;
+    }
+    p->targetType = TaskTargetType::None;
+    for (const TargetWords& w : kTargets)
+        if (target == w.name) p->targetType = w.type;
+    if (p->targetType == TaskTargetType::None) {
+        *why = "\"target_type\" \"" + target + "\" is not a mission target";
+        return false;
+    }
+    if (bonus == "Coin") p->bonusType = TaskBonusType::Coin;
+    else if (bonus == "Cash") p->bonusType = TaskBonusType::Cash;
+    else if (bonus == "Xp") p->bonusType = TaskBonusType::Xp;
+    else {
+        *why = "\"bonus\" must be Coin, Cash or Xp";
+        return false;
+    }
+    return ReadInt(e, "target", 1, 100000, &p->target, why) && ReadInt(e, "count", 0, 1000000, &p->bonusCount, why) &&
+           ReadInt(e, "skip_cost", 0, 1000000, &p->skipCost, why);
+}
+}  // namespace
+
+std::vector<TaskProfile> LoadMissionCatalogue(std::string* error) {
+    std::string why;
+    nlohmann::json j = eng::Assets::Load("missions.json", &why);
+    if (!j.is_object() || !j.contains("missions") || !j["missions"].is_array() || j["missions"].empty()) {
+        if (why.empty()) why = "\"missions\" is missing or empty";
+        eng::Log::Error("missions.json: " + why + "; using the built-in missions");
+        if (error) *error = why;
+        return BuiltInMissions();
+    }
+    std::vector<TaskProfile> out;
+    int n = 0;
+    for (const auto& e : j["missions"]) {
+        ++n;
+        TaskProfile p;
+        if (!ReadMission(e, &p, &why)) {
+            std::string msg = "missions.json: mission " + std::to_string(n) + ": " + why + "; left out";
+            eng::Log::Error(msg);
+            if (error) *error = msg;
+            continue;
+        }
+        p.taskID = n;
+        out.push_back(p);
+    }
+    if (out.empty()) return BuiltInMissions();
+    return out;
+}
+
+void BuildMissionCatalogue(eng::Transform* parent, const std::vector<TaskProfile>& missions) {
+    // The holder stays (empty once its missions have registered and gone); each Task reads its
+    // place among siblings that are all still there when they come alive together.
+    eng::GameObject* holder = eng::GameObject::Create("Tasks", parent);
+    holder->SetActive(false);
+    for (size_t i = 0; i < missions.size(); ++i) {
+        eng::GameObject* go = eng::GameObject::Create("Task_" + std::to_string(i + 1), holder->transform());
+        go->AddComponent<Task>()->profile = std::make_shared<TaskProfile>(missions[i]);
+    }
+    holder->SetActive(true);
 }
 
 }  // namespace swish

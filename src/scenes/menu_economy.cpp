@@ -427,6 +427,7 @@ void BuildMenuEconomy(eng::Transform* canvas, eng::Transform* mainPanel, PanelMa
         fit->titleText = title->gameObject()->GetComponent<eng::Text>();
     }
     if (eng::Transform* single = canvas->Find("SinglePlayerPanel")) BuildMoneyBar(single);
+    if (eng::Transform* missions = canvas->Find("MissionsPanel")) BuildMoneyBar(missions);
     if (eng::Transform* wager = canvas->Find("ClassicSelectPanel")) BuildMoneyBar(wager);
     if (eng::Transform* tournament = canvas->Find("CSSelectPanel")) BuildMoneyBar(tournament);
     if (eng::Transform* bracket = canvas->Find("CS_Match")) BuildMoneyBar(bracket);

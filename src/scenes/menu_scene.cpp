@@ -4,6 +4,7 @@
 #include "scenes/menu_tournament.h"
 #include "scenes/menu_wager.h"
 #include "scenes/economy_scene.h"
+#include "scenes/menu_missions.h"
 #include "scenes/menu_social.h"
 #include "scenes/ui_kit.h"
 #include "shell/menu_pages.h"
@@ -102,7 +103,7 @@ void BuildMenu() {
     ui::Picture(mt, "Logo", "icon_ball", {0, -20}, {105, 105}, Color::White(), {0.5f, 1.f});
     ui::Label(mt, "Title", "SWISH", {0, -128}, {560, 100}, 84, kGold, {0.5f, 1.f});
 
-    // Single-player page: the five modes with their best scores.
+    // Single-player page: the six modes with their best scores.
     eng::Animator* single = Page(canvas, "SinglePlayerPanel", "SINGLE PLAYER", hm, &g_main);
     auto* page = single->gameObject()->AddComponent<SinglePlayerPage>();
     page->records.resize(6);
@@ -112,15 +113,16 @@ void BuildMenu() {
         const char* name;
         const char* label;
         const char* sprite;
-    } modes[] = {{SingleType::ARCADE, "Btn_Mode_Arcade", "Arcade", "button_orange"},
+    } modes[] = {{SingleType::CHALLENGE, "Btn_Mode_Challenge", "Challenge", "button_cyan"},
+                 {SingleType::ARCADE, "Btn_Mode_Arcade", "Arcade", "button_orange"},
                  {SingleType::FREE_THROW, "Btn_Mode_FreeThrow", "Free Throw", "button_green"},
                  {SingleType::NOT_MISS, "Btn_Mode_NotMiss", "Not Miss", "button_red"},
                  {SingleType::TIME_ATTACK, "Btn_Mode_TimeAttack", "Time Attack", "button_blue"},
                  {SingleType::THREE_POINT, "Btn_Mode_ThreePoint", "Three Point", "button_purple"}};
-    float y = 240;
+    float y = 250;
     for (const ModeButton& m : modes) {
         int type = static_cast<int>(m.type);
-        eng::Button* b = ui::Btn(single->transform(), m.name, "", m.sprite, {0, y}, {460, 100}, [hp, hm, type] {
+        eng::Button* b = ui::Btn(single->transform(), m.name, "", m.sprite, {0, y}, {460, 90}, [hp, hm, type] {
             if (hm) hm->ButtonClick();
             if (hp) hp->GotoScene(type);
         });
@@ -129,7 +131,7 @@ void BuildMenu() {
         ui::Picture(b->transform(), std::string(m.name) + "_Star", "icon_trophy", {120, 0}, {44, 44});
         auto* rec = ui::Label(b->transform(), std::string("Record_") + m.label, "0", {185, 0}, {90, 50}, 34, kGold);
         page->records[static_cast<size_t>(type)] = rec;
-        y -= 120;
+        y -= 102;
     }
 
     // Settings: music and sound switches.
@@ -195,6 +197,7 @@ void BuildMenu() {
                        });
     BuildMenuTournament(canvas, main, mgr);
     BuildMenuSocial(canvas, mt, hm);
+    core->_missionsMenu = BuildMenuMissions(canvas, main, hm);
     BuildMenuWager(canvas, main, mgr);
     // Bottom left, just above the banner ad's strip (the money bar holds the top).
     auto* name = ui::Label(canvas, "PlayerName", "", {24, 90}, {400, 40}, 26, {0.75f, 0.82f, 1, 1}, {0.f, 0.f});

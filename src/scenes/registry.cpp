@@ -5,6 +5,7 @@
 #include "platform/core/scene.h"
 #include "rules/controller_creator.h"
 #include "scenes/autoplay.h"
+#include "scenes/autoplay_challenge.h"
 #include "scenes/autoplay_wager.h"
 #include "scenes/economy_scene.h"
 #include "scenes/free_aim_scene.h"
@@ -35,6 +36,7 @@ void RegisterGame() {
     RegisterCompetitorTemplate();
     RegisterSingleTemplates();
     RegisterPlayModes();
+    RegisterChallengeAutoplay();
     RegisterTutorialTemplates();
     RegisterTutorialAutoplay();
     RegisterWagerAutoplay();

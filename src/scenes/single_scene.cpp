@@ -10,6 +10,8 @@
 #include "rules/energy_bar.h"
 #include "rules/single_modes.h"
 #include "rules/single_screens.h"
+#include "rules/challenge_controller.h"
+#include "scenes/challenge_scene.h"
 #include "scenes/game_scene.h"
 #include "scenes/ui_kit.h"
 #include "shell/back_key.h"
@@ -319,6 +321,8 @@ void BuildSingleScreens() {
         if (hm) hm->ButtonClick();
         if (hg) hg->Home();
     });
+
+    BuildChallengeScreens(canvas);
 }
 
 namespace {
@@ -344,6 +348,7 @@ C* AddMode(eng::Transform* parent, const char* name, eng::Handle<eng::GameObject
     c->_gameTime = cfg.gameTime;
     c->_energyIncreaseAmp = cfg.energyIncreaseAmp;
     c->_energyDecreaseAmp = cfg.energyDecreaseAmp;
+    WireMissionScreens(c);
     *slot = go;
     return c;
 }
@@ -353,6 +358,7 @@ eng::GameObject* BuildSingleController() {
     eng::GameObject* root = eng::GameObject::Create("SingleController");
     auto* sel = root->AddComponent<ModelSelectController>();
     eng::Transform* t = root->transform();
+    SetUpChallenge(AddMode<ChallengeController>(t, "ChallengeController", &sel->_challengeController));
     AddMode<ArcadeController>(t, "ArcadeController", &sel->_arcadeController)->_ballCount = cfg.arcadeBalls;
     auto* free = AddMode<FreeThrowController>(t, "FreeThrowController", &sel->_freethrowController);
     free->_ballCount = cfg.freeThrowBalls;

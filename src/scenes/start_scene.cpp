@@ -8,6 +8,7 @@
 #include "shell/ad_manager.h"
 #include "shell/game_sdk_manager.h"
 #include "shell/menu_pages.h"
+#include "rules/task.h"
 #include "shell/scene_flow.h"
 #include "shooting/sound_controller.h"
 #include "state/global_data.h"
@@ -67,6 +68,8 @@ GlobalData* CreateSharedState() {
     go->AddComponent<GameSDKManager>();
     go->AddComponent<GameSceneManager>();
     go->AddComponent<MainMenuManager>();
+    go->AddComponent<TaskManager>();
+    BuildMissionCatalogue(go->transform(), LoadMissionCatalogue());
     // Music and effects play across scenes: the same track goes on from the menu into a game.
     eng::GameObject* music = eng::GameObject::Create("GameMusic", go->transform());
     music->AddComponent<eng::AudioSource>();

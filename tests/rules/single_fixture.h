@@ -79,7 +79,7 @@ protected:
         eng::AudioBackend::Install(nullptr);
         eng::NativeOutbox::log = [this](const std::string& line) { bridge.push_back(line); };
         gd = CreateSharedState();
-        tasks = gd->gameObject()->AddComponent<TaskManager>();
+        tasks = TaskManager::share.get();  // made with the shared state
         venue = BuildVenue();
         eng::GameObject* s = eng::GameObject::Create("Sound");
         s->AddComponent<eng::AudioSource>();
