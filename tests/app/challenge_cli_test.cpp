@@ -89,11 +89,24 @@ TEST_F(CliTest, AMissionFromTheListIsAccomplishedCollectedOnceAndTheListMovesOn)
     EXPECT_EQ(store->GetInt("Coin_Count", 0), 0);  // a mission pays from the list, not at the end of its game
     store.reset();
 
-    // Back in the menu: collect the reward, tap again, look at the list.
+    // Back in the menu: where is the collect button?
     std::string script = (dir / "collect.txt").string(), ui = (dir / "list.json").string();
-    std::ofstream(script) << "0.5 click Btn_Missions\n1.5 click Btn_TaskGet_1\n1.6 click Btn_TaskGet_1\n"
-                             "2.5 dump-ui "
-                          << ui << "\n3 quit\n";
+    std::ofstream(script) << "0.5 click Btn_Missions\n1.4 dump-ui " << ui << "\n1.5 quit\n";
+    RunSwish("--headless --profile " + profile + " --script " + script, &status);
+    ASSERT_EQ(status, 0);
+    float x = -1, y = -1;
+    {
+        std::ifstream in(ui);
+        for (auto& e : nlohmann::json::parse(in))
+            if (e["name"] == "Btn_TaskGet_1" && e["active"] == true) {
+                x = e["rect"][0].get<float>() + e["rect"][2].get<float>() / 2;
+                y = e["rect"][1].get<float>() + e["rect"][3].get<float>() / 2;
+            }
+    }
+    ASSERT_GE(x, 0) << "no collect button on the list";
+    // Collect the reward, and a second finger tap right after on the same place; look at the list.
+    std::ofstream(script) << "0.5 click Btn_Missions\n1.5 click Btn_TaskGet_1\n1.6 down " << x << " " << y
+                          << "\n1.65 up " << x << " " << y << "\n2.5 dump-ui " << ui << "\n3 quit\n";
     RunSwish("--headless --profile " + profile + " --script " + script, &status);
     EXPECT_EQ(status, 0);
     store = eng::KeyValueStore::Open(profile);
