@@ -81,6 +81,7 @@ void ShootBase::ClearBalls() {
 }
 
 void ShootBase::ShootReset() {
+    restSince_ = restSeen_ = -1;
     _goalType = GoalType::CLEAR;
     _passed1 = false;
     _onGoal = false;
@@ -173,8 +174,29 @@ void ShootBase::OnBallTriggerEnter(BallCore* ball, eng::Collider* other) {
 
 void ShootBase::OnBallCollisionStay(BallCore* ball, const eng::Collision& c) {
     if (!ball || _currentBall != ball) return;
-    if (c.name != "PlayZone") return;
     auto* rb = ball->GetComponent<eng::Rigidbody>();
+    if (c.tag == "ring" || c.tag == "Board") {
+        // A ball wedged on the rim or against the board can never score, and a match
+        // waiting for it would never end: after a while at rest it is a miss, like a
+        // ball at rest on the base.
+        // Resting means staying in place (a wedged ball jitters, so its speed is no guide).
+        if (!_isShooting || !rb) return;
+        const double now = eng::Time::fixedTime;
+        const eng::Vec3 p = ball->transform()->position();
+        const bool continued = restSeen_ >= 0 && now - restSeen_ <= 0.1;
+        if (!continued || glm::length(p - restAt_) > 0.02f) {
+            restSince_ = now;
+            restAt_ = p;
+        }
+        restSeen_ = now;
+        if (now - restSince_ < _restOnHoopSeconds) return;
+        restSince_ = restSeen_ = -1;
+        _isShooting = false;
+        ball->SetDropDown();
+        OnFail();
+        return;
+    }
+    if (c.name != "PlayZone") return;
     if (!rb || glm::length(rb->velocity()) >= 0.05f) return;
     _isShooting = false;
     ball->SetDropDown();

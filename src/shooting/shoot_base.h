@@ -35,6 +35,8 @@ public:
     bool _onGoal = false;
     /// A shot is in flight and not yet resolved.
     bool _isShooting = false;
+    /// Seconds a shot may rest on the rim or against the board before it counts as a miss.
+    float _restOnHoopSeconds = 1.f;
     /// Balls of this shooter show their flame.
     bool _ballFire = false;
     /// Where the ball rests before a shot (world space).
@@ -106,6 +108,11 @@ protected:
     void OnBallCollisionEnter(BallCore* ball, const eng::Collision& c);
     void OnBallTriggerEnter(BallCore* ball, eng::Collider* other);
     void OnBallCollisionStay(BallCore* ball, const eng::Collision& c);
+
+private:
+    // The shot's rest on the rim or the board: since when (fixed time), and the last step seen.
+    double restSince_ = -1, restSeen_ = -1;
+    eng::Vec3 restAt_{0.f};
 };
 
 }  // namespace swish

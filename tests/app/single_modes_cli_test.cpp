@@ -69,3 +69,18 @@ TEST(SingleModes, SameSeedSameGame) {
     EXPECT_EQ(a, b);
     fs::remove_all(dir);
 }
+
+// Seed 64 at skill 0.3 wedges a three-pointer between the rim and the board. A
+// ball at rest there can never score: it counts as a miss and the game ends
+// (it used to wait for that ball for ever).
+TEST(SingleModes, AShotWedgedOnTheRimIsAMissAndTheGameStillEnds) {
+    fs::path dir = fs::temp_directory_path() / ("swish-wedge-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    int status = -1;
+    std::string out = RunSwish("--headless --autoplay threepoint --bot-skill 0.3 --seed 64 --seconds 400 --profile " +
+                                   (dir / "p.db").string(),
+                               &status);
+    fs::remove_all(dir);
+    EXPECT_EQ(status, 0);
+    ASSERT_NE(out.find("\"mode\":\"threepoint\""), std::string::npos) << "no summary: the game never ended";
+}
