@@ -22,8 +22,8 @@ using eng::Vec2;
 
 namespace {
 
-const Color kGold{1.f, 0.84f, 0.25f, 1.f};
-const Color kPale{0.75f, 0.82f, 1.f, 1.f};
+using ui::kGold;
+using ui::kPale;
 const Color kRowColour{0.12f, 0.17f, 0.38f, 0.95f};
 
 // ---- scene values ---------------------------------------------------------------------------

@@ -14,7 +14,7 @@ using eng::Vec2;
 
 namespace {
 
-const Color kGold{1.f, 0.84f, 0.25f, 1.f};
+using ui::kGold;
 constexpr float kRowWidth = 520.f;
 constexpr float kRowHeight = 150.f;
 

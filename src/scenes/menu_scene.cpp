@@ -33,7 +33,7 @@ eng::Button* MainMenuLargeEntry(eng::Transform* mainPanel, const std::string& na
 
 namespace {
 
-const Color kGold{1.f, 0.84f, 0.25f, 1.f};
+using ui::kGold;
 
 // A page: a framed panel with a title and a back button to the main panel.
 eng::Animator* Page(eng::Transform* canvas, const std::string& name, const std::string& title,

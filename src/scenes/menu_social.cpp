@@ -13,7 +13,7 @@ using eng::Vec2;
 
 namespace {
 
-const Color kGold{1.f, 0.84f, 0.25f, 1.f};
+using ui::kGold;
 constexpr float kRowHeight = 100.f;
 
 eng::GameObject* BuildRankItem() {

@@ -17,8 +17,8 @@ using eng::Vec2;
 
 namespace {
 
-const Color kGold{1.f, 0.84f, 0.25f, 1.f};
-const Color kPale{0.75f, 0.82f, 1.f, 1.f};
+using ui::kGold;
+using ui::kPale;
 const Color kLine{0.45f, 0.65f, 1.f, 0.8f};
 
 // Turns its object about the view axis while it is shown (the search's spinner).

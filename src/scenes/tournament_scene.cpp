@@ -19,8 +19,8 @@ using eng::Vec2;
 
 namespace {
 
-const Color kGold{1.f, 0.84f, 0.25f, 1.f};
-const Color kPale{0.75f, 0.82f, 1.f, 1.f};
+using ui::kGold;
+using ui::kPale;
 // An empty set slot; a won set shows the cup picture in its place.
 const char* kSlot = "circle_navy";
 const char* kTemplate = "Prefabs/TouramentController";

@@ -9,6 +9,10 @@
 
 namespace swish::ui {
 
+/// The menus' colours: titles and highlights, and pale secondary text.
+inline const eng::Color kGold{1.f, 0.84f, 0.25f, 1.f};
+inline const eng::Color kPale{0.75f, 0.82f, 1.f, 1.f};
+
 /// The outline of texts that sit over the court, the backboard or the crowd.
 inline const eng::Color kTextOutline{0.02f, 0.03f, 0.1f, 0.9f};
 

@@ -16,7 +16,7 @@ using eng::Vec2;
 
 namespace {
 
-const Color kGold{1.f, 0.84f, 0.25f, 1.f};
+using ui::kGold;
 const char* kVenueColors[5] = {"orange", "blue", "green", "purple", "red"};
 
 // Writes the card's venue name once the card knows its venue.

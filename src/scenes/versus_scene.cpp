@@ -28,7 +28,7 @@ namespace {
 
 VersusScreens g_versus;
 
-const Color kGold{1.f, 0.84f, 0.25f, 1.f};
+using ui::kGold;
 const Color kPlayerColor{0.45f, 0.8f, 1.f, 1.f};
 const Color kCompetitorColor{1.f, 0.5f, 0.4f, 1.f};
 

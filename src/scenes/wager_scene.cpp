@@ -18,7 +18,7 @@ using eng::Vec2;
 
 namespace {
 
-const Color kGold{1.f, 0.84f, 0.25f, 1.f};
+using ui::kGold;
 
 struct WagerScreens {
     eng::Handle<eng::Animator> scorePanel, overPanel;

@@ -12,21 +12,11 @@
 #include <sstream>
 
 #include "platform/store/store.h"
+#include "support/run_swish.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-std::string RunTool(const std::string& program, const std::string& args, int* status) {
-    std::string cmd = std::string(SWISH_BUILD_DIR) + "/" + program + " " + args + " 2>/dev/null";
-    std::FILE* p = ::popen(cmd.c_str(), "r");
-    std::string out;
-    char buf[4096];
-    while (p && std::fgets(buf, sizeof buf, p)) out += buf;
-    int st = p ? ::pclose(p) : -1;
-    *status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-    return out;
-}
-
 // The last line of an output that is a JSON object.
 nlohmann::json LastJson(const std::string& out) {
     nlohmann::json found;
@@ -64,7 +54,7 @@ protected:
 
 TEST_F(ToolRun, ARecordedBotGameReplaysToTheSameSummaryAndProfile) {
     int st = 0;
-    std::string played = RunTool("swish", "--headless --autoplay notmiss --bot-skill 0.5 --seed 11 --profile " +
+    std::string played = RunProgram("swish", "--headless --autoplay notmiss --bot-skill 0.5 --seed 11 --profile " +
                                           At("a.db") + " --record " + At("game.txt"),
                              &st);
     ASSERT_EQ(st, 0);
@@ -77,7 +67,7 @@ TEST_F(ToolRun, ARecordedBotGameReplaysToTheSameSummaryAndProfile) {
     EXPECT_NE(header.find("# swish recording: seed 11, size 540x960"), std::string::npos) << header;
     EXPECT_NE(header.find("--play notmiss"), std::string::npos) << header;
 
-    std::string replayed = RunTool("swish", "--headless --seed 11 --play notmiss --summary --profile " + At("b.db") +
+    std::string replayed = RunProgram("swish", "--headless --seed 11 --play notmiss --summary --profile " + At("b.db") +
                                             " --script " + At("game.txt"),
                                &st);
     ASSERT_EQ(st, 0);
@@ -85,7 +75,7 @@ TEST_F(ToolRun, ARecordedBotGameReplaysToTheSameSummaryAndProfile) {
     EXPECT_EQ(Rows(At("b.db")), Rows(At("a.db")));
 
     // Another seed is another game: the recording holds the input, not the outcome.
-    std::string other = RunTool("swish", "--headless --seed 12 --play notmiss --summary --profile " + At("c.db") +
+    std::string other = RunProgram("swish", "--headless --seed 12 --play notmiss --summary --profile " + At("c.db") +
                                          " --script " + At("game.txt"),
                             &st);
     EXPECT_EQ(st, 0);
@@ -94,14 +84,14 @@ TEST_F(ToolRun, ARecordedBotGameReplaysToTheSameSummaryAndProfile) {
 
 TEST_F(ToolRun, RecordRefusesAnUnwritablePathBeforeTheProfileIsMade) {
     int st = 0;
-    RunTool("swish", "--headless --frames 2 --profile " + At("p.db") + " --record " + At("missing/dir/rec.txt"), &st);
+    RunProgram("swish", "--headless --frames 2 --profile " + At("p.db") + " --record " + At("missing/dir/rec.txt"), &st);
     EXPECT_NE(st, 0);
     EXPECT_FALSE(fs::exists(At("p.db")));
 }
 
 TEST_F(ToolRun, BalanceSummarisesBotGamesAndDrawsTheHistogram) {
     int st = 0;
-    std::string out = RunTool("swish-lab", "balance --mode notmiss --games 3 --skill 0.2 --jobs 3 --histogram " +
+    std::string out = RunProgram("swish-lab", "balance --mode notmiss --games 3 --skill 0.2 --jobs 3 --histogram " +
                                            At("coins.png"),
                           &st);
     ASSERT_EQ(st, 0) << out;
@@ -117,9 +107,9 @@ TEST_F(ToolRun, BalanceSummarisesBotGamesAndDrawsTheHistogram) {
     EXPECT_GT(fs::file_size(At("coins.png")), 100u);
 
     // A mode the game does not know fails every game, and says which.
-    RunTool("swish-lab", "balance --mode nosuchmode --games 2 --skill 0.5 --histogram ''", &st);
+    RunProgram("swish-lab", "balance --mode nosuchmode --games 2 --skill 0.5 --histogram ''", &st);
     EXPECT_NE(st, 0);
-    RunTool("swish-lab", "balance --mode notmiss --games 0 --skill 0.5", &st);
+    RunProgram("swish-lab", "balance --mode notmiss --games 0 --skill 0.5", &st);
     EXPECT_EQ(st, 2);
 }
 
@@ -142,7 +132,7 @@ TEST_F(ToolRun, APracticeMissSaysWhichWayTheSwipeBent) {
         script << "9 quit\n";
         script.close();
         int st = 0;
-        RunTool("swish", "--headless --scene S2 --profile " + profile + " --script " + At("s.txt"), &st);
+        RunProgram("swish", "--headless --scene S2 --profile " + profile + " --script " + At("s.txt"), &st);
         ASSERT_EQ(st, 0);
         std::string tip;
         for (int q = 0; q < 24 && tip.empty(); ++q) {

@@ -1,12 +1,13 @@
 #pragma once
-// Runs the game program of this build with arguments and returns its standard output.
+// Runs a program of this build (the game, the shot lab) with arguments and returns its
+// standard output.
 #include <sys/wait.h>
 
 #include <cstdio>
 #include <string>
 
-inline std::string RunSwish(const std::string& args, int* status) {
-    std::string cmd = std::string(SWISH_BUILD_DIR) + "/swish " + args + " 2>/dev/null";
+inline std::string RunProgram(const std::string& program, const std::string& args, int* status) {
+    std::string cmd = std::string(SWISH_BUILD_DIR) + "/" + program + " " + args + " 2>/dev/null";
     std::FILE* p = ::popen(cmd.c_str(), "r");
     std::string out;
     char buf[4096];
@@ -15,3 +16,5 @@ inline std::string RunSwish(const std::string& args, int* status) {
     *status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
     return out;
 }
+
+inline std::string RunSwish(const std::string& args, int* status) { return RunProgram("swish", args, status); }
