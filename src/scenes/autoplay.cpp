@@ -7,7 +7,6 @@
 
 #include "platform/core/log.h"
 #include "platform/core/time.h"
-#include "platform/input/input.h"
 #include "platform/services/automation.h"
 #include "platform/ui/widgets.h"
 #include "rules/single_model_controller.h"
@@ -26,18 +25,6 @@ const char* kModes[] = {"arcade", "freethrow", "notmiss", "timeattack", "threepo
 std::string g_mode;  // the single-player mode being played by a bot or from --play
 eng::Handle<SwipeBot> g_bot;  // the bot playing it, if one does
 
-// Taps a button with the finger, at its centre, as a person would (and as a
-// recording of the run will show).
-void Tap(eng::Button* b) {
-    auto* rt = b->gameObject()->GetComponent<eng::RectTransform>();
-    if (!rt) return;
-    eng::Vec4 r = rt->CanvasRect();
-    float s = eng::Canvas::Scale();
-    eng::Vec2 centre{(r.x + r.z * 0.5f) * s, (r.y + r.w * 0.5f) * s};
-    eng::Input::Queue(eng::Input::Kind::Down, centre);
-    eng::Input::Queue(eng::Input::Kind::Up, centre);
-}
-
 // Watches the game for the bot: answers the offer and reports the result.
 class AutoplayDriver : public eng::Component {
 public:
@@ -49,7 +36,8 @@ public:
             (void)offer;
             // One tap at a time: the next frame shows whether it was taken.
             if (eng::Button* no = eng::FindButton("Btn_NoUse"); no && !tapped_) {
-                Tap(no);
+                // A finger's tap, as a person would (and as a recording of the run shows).
+                eng::TapCentre(no->gameObject());
                 tapped_ = true;
                 return;
             }

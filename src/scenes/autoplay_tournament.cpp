@@ -78,10 +78,7 @@ public:
 private:
     // A tap on a UI element, down this frame and up the next, through the input queue.
     void Tap(eng::GameObject* go) {
-        auto* rt = go ? go->GetComponent<eng::RectTransform>() : nullptr;
-        if (!rt) return;
-        eng::Vec4 r = rt->CanvasRect();
-        tapAt_ = eng::Canvas::CanvasToScreen({r.x + r.z / 2, r.y + r.w / 2});
+        if (!eng::ScreenCentre(go, &tapAt_)) return;
         eng::Input::Queue(eng::Input::Kind::Down, tapAt_);
         tapUp_ = true;
     }

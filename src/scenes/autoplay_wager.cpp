@@ -7,7 +7,6 @@
 
 #include "platform/core/scene.h"
 #include "platform/core/time.h"
-#include "platform/input/input.h"
 #include "platform/services/automation.h"
 #include "platform/ui/page_view.h"
 #include "platform/ui/widgets.h"
@@ -31,12 +30,7 @@ int Coins() { return GlobalData::share ? GlobalData::share->GetUserMoney(MoneyTy
 
 // A finger tap at the middle of a button, through the ordinary input path.
 void Tap(eng::Button* b) {
-    auto* rt = b ? b->GetComponent<eng::RectTransform>() : nullptr;
-    if (!rt) return;
-    eng::Vec4 r = rt->CanvasRect();
-    eng::Vec2 p = eng::Canvas::CanvasToScreen({r.x + r.z * 0.5f, r.y + r.w * 0.5f});
-    eng::Input::Queue(eng::Input::Kind::Down, p);
-    eng::Input::Queue(eng::Input::Kind::Up, p);
+    if (b) eng::TapCentre(b->gameObject());
 }
 
 // Walks the menu to the venue's card, then watches the match and reports its end.

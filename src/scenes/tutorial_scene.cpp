@@ -221,11 +221,7 @@ public:
 private:
     float wait_ = 0.f;
 
-    static void Tap(Vec2 screen) {
-        // Queued together, the press and the release are seen in two frames.
-        eng::Input::Queue(eng::Input::Kind::Down, screen);
-        eng::Input::Queue(eng::Input::Kind::Up, screen);
-    }
+    static void Tap(Vec2 screen) { eng::TapScreen(screen); }
 
     void PressReward(NewGuideController* g) {
         eng::GameObject* dialog = g->_rewardDialog ? g->_rewardDialog->gameObject() : nullptr;
@@ -248,13 +244,7 @@ private:
         wentHome = true;
         // Without a menu scene going home ends the run at once: say what happened first.
         if (!eng::SceneManager::Exists("MenuScene")) Report(false);
-        auto* rt = b->GetComponent<eng::RectTransform>();
-        if (rt) {
-            eng::Vec4 r = rt->CanvasRect();
-            Tap(eng::Canvas::CanvasToScreen({r.x + r.z * 0.5f, r.y + r.w * 0.5f}));
-        } else {
-            b->Press();
-        }
+        if (!eng::TapCentre(b->gameObject())) b->Press();
     }
 
     void Report(bool quit = true) {

@@ -359,4 +359,24 @@ Button* FindButton(const std::string& name) {
     return nullptr;
 }
 
+bool ScreenCentre(const GameObject* go, Vec2* out) {
+    auto* rt = go ? go->GetComponent<RectTransform>() : nullptr;
+    if (!rt) return false;
+    Vec4 r = rt->CanvasRect();
+    *out = Canvas::CanvasToScreen({r.x + r.z * 0.5f, r.y + r.w * 0.5f});
+    return true;
+}
+
+void TapScreen(Vec2 screen) {
+    Input::Queue(Input::Kind::Down, screen);
+    Input::Queue(Input::Kind::Up, screen);
+}
+
+bool TapCentre(const GameObject* go) {
+    Vec2 p;
+    if (!ScreenCentre(go, &p)) return false;
+    TapScreen(p);
+    return true;
+}
+
 }  // namespace eng

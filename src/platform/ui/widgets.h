@@ -240,4 +240,13 @@ Button* ButtonAt(Vec2 canvasPoint);
 /// The active, interactable button on an object of this name, or null.
 Button* FindButton(const std::string& objectName);
 
+/// The centre of a UI element in screen pixels (y up), where a finger taps it;
+/// false when the object has no place on the canvas.
+bool ScreenCentre(const GameObject* go, Vec2* out);
+/// A finger tap at a screen point through the input queue: pressed and released
+/// (the two are seen in consecutive frames), as a bot or a tool taps.
+void TapScreen(Vec2 screen);
+/// A finger tap at the centre of a UI element; false when it has no place on the canvas.
+bool TapCentre(const GameObject* go);
+
 }  // namespace eng
