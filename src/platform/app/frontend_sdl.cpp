@@ -30,27 +30,41 @@ namespace eng {
 
 namespace {
 
-// Multisampling costs a software rasteriser nearly its whole frame at 4x; it
-// gets 2x, a GPU 4x.
-int AffordableSamples() {
+// Multisampling costs a software rasteriser nearly half its frame even at 2x;
+// there the scene's edges are smoothed by a filter in the pass that brings it
+// to the window instead. A GPU gets 4x.
+bool SoftwareRasteriser() {
     const char* r = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
     std::string name = r ? r : "";
     for (const char* soft : {"llvmpipe", "softpipe", "SWR", "Software Rasterizer"})
-        if (name.find(soft) != std::string::npos) return 2;
-    return 4;
+        if (name.find(soft) != std::string::npos) return true;
+    return false;
 }
 
-// A framebuffer with a colour and a depth buffer of `samples` (0 = plain).
-bool MakeTarget(unsigned* fbo, unsigned* color, unsigned* depth, int samples, int w, int h) {
+// A framebuffer with a colour and a depth buffer of `samples` (0 = plain). With
+// `texture` the colour is a texture (the picture is sampled later), else a renderbuffer.
+bool MakeTarget(unsigned* fbo, unsigned* color, unsigned* depth, int samples, int w, int h,
+                bool texture = false) {
     glGenFramebuffers(1, fbo);
     glBindFramebuffer(GL_FRAMEBUFFER, *fbo);
-    glGenRenderbuffers(1, color);
-    glBindRenderbuffer(GL_RENDERBUFFER, *color);
-    if (samples > 0)
-        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, w, h);
-    else
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, *color);
+    if (texture) {
+        glGenTextures(1, color);
+        glBindTexture(GL_TEXTURE_2D, *color);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, *color, 0);
+    } else {
+        glGenRenderbuffers(1, color);
+        glBindRenderbuffer(GL_RENDERBUFFER, *color);
+        if (samples > 0)
+            glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, w, h);
+        else
+            glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, *color);
+    }
     glGenRenderbuffers(1, depth);
     glBindRenderbuffer(GL_RENDERBUFFER, *depth);
     if (samples > 0)
@@ -91,7 +105,8 @@ private:
     unsigned msFbo_ = 0, msColor_ = 0, msDepth_ = 0;
     unsigned fbo_ = 0, color_ = 0, depth_ = 0;
     int targetW_ = 0, targetH_ = 0;
-    // The 3D scene's own targets when it is drawn below the window's resolution.
+    // The 3D scene's own targets when it is drawn below the window's resolution or
+    // filtered on its way to the window (sceneColor_ is a texture).
     unsigned sceneMsFbo_ = 0, sceneMsColor_ = 0, sceneMsDepth_ = 0;
     unsigned sceneFbo_ = 0, sceneColor_ = 0, sceneDepth_ = 0;
     int sceneW_ = 0, sceneH_ = 0;
@@ -135,10 +150,14 @@ bool SdlFrontend::Open(const FrontendOptions& o, std::string* error) {
     }
     SDL_GL_MakeCurrent(window_, gl_);
     SDL_GL_SetSwapInterval(o.hidden ? 0 : 1);
-    samples_ = o.samples >= 0 ? std::clamp(o.samples, 0, 16) : AffordableSamples();
-    if (const char* s = std::getenv("SWISH_MSAA"); s && o.samples < 0) samples_ = std::clamp(std::atoi(s), 0, 16);
+    // Asked-for multisampling (the option, else SWISH_MSAA) is used as asked, 0 = none at all.
+    int asked = o.samples;
+    if (const char* s = std::getenv("SWISH_MSAA"); s && asked < 0) asked = std::atoi(s);
+    bool soft = SoftwareRasteriser();
+    samples_ = asked >= 0 ? std::clamp(asked, 0, 16) : soft ? 0 : 4;
     renderer_ = std::make_unique<render::Renderer>();
     if (!renderer_->Init(error)) return false;
+    renderer_->postFilter = asked < 0 && soft;
     UpdateScreenSize();
     if (o.hidden) {
         // A hidden window may not get the size asked for; the offscreen target does.
@@ -292,8 +311,9 @@ void SdlFrontend::EnsureTargets(int w, int h) {
 void SdlFrontend::FreeSceneTargets() {
     unsigned fbos[] = {sceneMsFbo_, sceneFbo_};
     glDeleteFramebuffers(2, fbos);
-    unsigned rbs[] = {sceneMsColor_, sceneMsDepth_, sceneColor_, sceneDepth_};
-    glDeleteRenderbuffers(4, rbs);
+    unsigned rbs[] = {sceneMsColor_, sceneMsDepth_, sceneDepth_};
+    glDeleteRenderbuffers(3, rbs);
+    glDeleteTextures(1, &sceneColor_);
     sceneMsFbo_ = sceneMsColor_ = sceneMsDepth_ = sceneFbo_ = sceneColor_ = sceneDepth_ = 0;
     sceneW_ = sceneH_ = 0;
 }
@@ -301,7 +321,7 @@ void SdlFrontend::FreeSceneTargets() {
 void SdlFrontend::EnsureSceneTargets(int w, int h) {
     if (w == sceneW_ && h == sceneH_ && sceneFbo_) return;
     FreeSceneTargets();
-    MakeTarget(&sceneFbo_, &sceneColor_, &sceneDepth_, 0, w, h);
+    MakeTarget(&sceneFbo_, &sceneColor_, &sceneDepth_, 0, w, h, true);
     if (samples_ > 0 && !MakeTarget(&sceneMsFbo_, &sceneMsColor_, &sceneMsDepth_, samples_, w, h)) {
         unsigned f = sceneMsFbo_;
         glDeleteFramebuffers(1, &f);
@@ -322,9 +342,12 @@ void SdlFrontend::Present() {
     // another shape the scene is drawn at the window's size until a new resolution comes).
     float aspect = static_cast<float>(w) / static_cast<float>(h);
     bool sameShape = sh > 0 && std::fabs(static_cast<float>(sw) / static_cast<float>(sh) / aspect - 1.f) < 0.02f;
-    if (sw > 0 && sh > 0 && sw < w && sh < h && sameShape) {
-        // The 3D scene at the design resolution, scaled up; the UI on top at the
-        // window's, so its text stays sharp.
+    bool scaled = sw > 0 && sh > 0 && sw < w && sh < h && sameShape;
+    if (scaled || renderer_->postFilter) {
+        // The 3D scene into its own picture (at the design resolution when scaled),
+        // brought to the window by the renderer's pass; the UI on top at the
+        // window's resolution, so its text stays sharp and is never filtered.
+        if (!scaled) sw = w, sh = h;
         EnsureSceneTargets(sw, sh);
         glBindFramebuffer(GL_FRAMEBUFFER, sceneMsFbo_ ? sceneMsFbo_ : sceneFbo_);
         renderer_->RenderScene(sw, sh);
@@ -333,10 +356,8 @@ void SdlFrontend::Present() {
             glBindFramebuffer(GL_DRAW_FRAMEBUFFER, sceneFbo_);
             glBlitFramebuffer(0, 0, sw, sh, 0, 0, sw, sh, GL_COLOR_BUFFER_BIT, GL_NEAREST);
         }
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneFbo_);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, fbo_);
-        glBlitFramebuffer(0, 0, sw, sh, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_LINEAR);
         glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+        renderer_->PresentScene(sceneColor_, sw, sh, w, h);
         renderer_->RenderUi(w, h);
     } else {
         glBindFramebuffer(GL_FRAMEBUFFER, msFbo_ ? msFbo_ : fbo_);

@@ -29,27 +29,41 @@ uniform mat4 uMVP;
 uniform mat4 uModel;
 uniform mat3 uNormalMat;
 uniform vec2 uUvScale;
+uniform vec3 uEye;
+uniform vec4 uFog;
 out vec3 vPos;
 out vec3 vNormal;
 out vec2 vUV;
+out float vFog;
 void main() {
     vPos = (uModel * vec4(aPos, 1.0)).xyz;
     vNormal = uNormalMat * aNormal;
     vUV = aUV * uUvScale;
+    // Haze grows slowly with distance: over a mesh drawn by this program it is
+    // as good as constant, so it is worked out per vertex.
+    vFog = clamp(1.0 - exp(-length(uEye - vPos) * uFog.a), 0.0, 0.6);
     gl_Position = uMVP * vec4(aPos, 1.0);
 })";
 
+// The highlight's power of 40 by squaring: pow() costs a software rasteriser an
+// exp and a log per pixel.
+#define SWISH_POW40 \
+    "float Pow40(float s) {\n" \
+    "    float s2 = s * s, s4 = s2 * s2, s8 = s4 * s4, s16 = s8 * s8;\n" \
+    "    return s16 * s16 * s8;\n" \
+    "}\n"
+
 // Two-sided lighting: the normal is turned towards the viewer, so the winding of
 // a mesh (open cloth, planes seen from below) never makes it black.
-const char* kMeshFs = R"(#version 330 core
+const char* kMeshFs = "#version 330 core\n" SWISH_POW40 R"(
 in vec3 vPos;
 in vec3 vNormal;
 in vec2 vUV;
+in float vFog;
 uniform vec4 uColor;
 uniform sampler2D uTex;
 uniform int uUseTex;
-uniform int uUnlit;
-uniform vec3 uLightDir;
+uniform vec3 uToLight;
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
 uniform vec3 uEye;
@@ -59,19 +73,34 @@ out vec4 frag;
 void main() {
     vec4 base = uColor;
     if (uUseTex == 1) base *= texture(uTex, vUV);
-    if (uUnlit == 1) { frag = base; return; }
     vec3 n = normalize(vNormal);
     vec3 v = normalize(uEye - vPos);
-    if (dot(n, v) < 0.0) n = -n;
-    vec3 l = -normalize(uLightDir);
-    float diff = max(dot(n, l), 0.0);
+    float nv = dot(n, v);
+    if (nv < 0.0) {
+        n = -n;
+        nv = -nv;
+    }
+    float diff = max(dot(n, uToLight), 0.0);
     float hemi = 0.8 + 0.2 * n.y;
-    vec3 h = normalize(l + v);
-    float spec = pow(max(dot(n, h), 0.0), 40.0) * uSpec;
-    float rim = pow(1.0 - max(dot(n, v), 0.0), 3.0) * 0.12;
+    vec3 h = normalize(uToLight + v);
+    float spec = Pow40(max(dot(n, h), 0.0)) * uSpec;
+    float e = 1.0 - nv;
+    float rim = e * e * e * 0.12;
     vec3 c = base.rgb * (uAmbient * hemi + uLightColor * diff) + uLightColor * spec + rim * uAmbient;
-    float f = 1.0 - exp(-length(uEye - vPos) * uFog.a);
-    frag = vec4(mix(c, uFog.rgb, clamp(f, 0.0, 0.6)), base.a);
+    frag = vec4(mix(c, uFog.rgb, vFog), base.a);
+})";
+
+// Unlit materials: their colour (and picture) as it is.
+const char* kUnlitFs = R"(#version 330 core
+in vec2 vUV;
+uniform vec4 uColor;
+uniform sampler2D uTex;
+uniform int uUseTex;
+out vec4 frag;
+void main() {
+    vec4 base = uColor;
+    if (uUseTex == 1) base *= texture(uTex, vUV);
+    frag = base;
 })";
 
 // Large static surfaces (the court, the stands, the crowd): what varies slowly
@@ -85,7 +114,7 @@ uniform mat4 uMVP;
 uniform mat4 uModel;
 uniform mat3 uNormalMat;
 uniform vec2 uUvScale;
-uniform vec3 uLightDir;
+uniform vec3 uToLight;
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
 uniform vec3 uEye;
@@ -102,8 +131,7 @@ void main() {
     vec3 v = normalize(uEye - vPos);
     if (dot(n, v) < 0.0) n = -n;
     vNormal = n;
-    vec3 l = -normalize(uLightDir);
-    float diff = max(dot(n, l), 0.0);
+    float diff = max(dot(n, uToLight), 0.0);
     float hemi = 0.8 + 0.2 * n.y;
     vLight = uAmbient * hemi + uLightColor * diff;
     vRim = pow(1.0 - max(dot(n, v), 0.0), 3.0) * 0.12 * uAmbient;
@@ -112,7 +140,7 @@ void main() {
     gl_Position = uMVP * vec4(aPos, 1.0);
 })";
 
-const char* kFlatFs = R"(#version 330 core
+const char* kFlatFs = "#version 330 core\n" SWISH_POW40 R"(
 in vec3 vPos;
 in vec3 vNormal;
 in vec2 vUV;
@@ -122,7 +150,7 @@ in float vFog;
 uniform vec4 uColor;
 uniform sampler2D uTex;
 uniform int uUseTex;
-uniform vec3 uLightDir;
+uniform vec3 uToLight;
 uniform vec3 uLightColor;
 uniform vec3 uEye;
 uniform float uSpec;
@@ -131,8 +159,8 @@ out vec4 frag;
 void main() {
     vec4 base = uColor;
     if (uUseTex == 1) base *= texture(uTex, vUV);
-    vec3 h = normalize(normalize(uEye - vPos) - normalize(uLightDir));
-    float spec = pow(max(dot(vNormal, h), 0.0), 40.0) * uSpec;
+    vec3 h = normalize(normalize(uEye - vPos) + uToLight);
+    float spec = Pow40(max(dot(vNormal, h), 0.0)) * uSpec;
     vec3 c = base.rgb * vLight + uLightColor * spec + vRim;
     frag = vec4(mix(c, uFog.rgb, vFog), base.a);
 })";
@@ -180,13 +208,15 @@ void main() {
     gl_Position = vec4(aPos / uCanvas * 2.0 - 1.0, 0.0, 1.0);
 })";
 
-// Modes: 0 textured, 1 text (atlas alpha), 2 procedural shape (uStyle).
+// One program per kind of canvas quad, each compiled from this source with MODE
+// (0 textured, 1 text: atlas alpha, 2 procedural shape by uStyle) and, for a
+// radial fill, RADIAL defined: a software rasteriser runs every branch of a
+// shader, so a text quad must not pay for the shapes' distance fields.
 // uv runs from the top-left of the element; shapes work in pixels from the bottom-left.
-const char* kUiFs = R"(#version 330 core
+const char* kUiFs = R"(
 in vec2 vUV;
 in vec4 vColor;
 uniform sampler2D uTex;
-uniform int uMode;
 uniform int uStyle;
 uniform vec2 uSize;
 uniform float uRadius;
@@ -201,14 +231,19 @@ float box(vec2 p, vec2 halfSize, float r) {
 }
 void main() {
     vec2 local = vec2(vUV.x, 1.0 - vUV.y);
-    if (uRadial >= 0.0) {
+#ifdef RADIAL
+    {
         vec2 c = local - 0.5;
         float a = atan(c.x, c.y) / 6.2831853;
         if (a < 0.0) a += 1.0;
         if (a > uRadial) discard;
     }
-    if (uMode == 0) { frag = texture(uTex, vUV) * vColor; return; }
-    if (uMode == 1) { frag = vec4(vColor.rgb, vColor.a * texture(uTex, vUV).r); return; }
+#endif
+#if MODE == 0
+    frag = texture(uTex, vUV) * vColor;
+#elif MODE == 1
+    frag = vec4(vColor.rgb, vColor.a * texture(uTex, vUV).r);
+#else
     vec2 p = local * uSize;
     vec2 halfSize = uSize * 0.5;
     float r = min(uRadius, min(halfSize.x, halfSize.y));
@@ -241,6 +276,7 @@ void main() {
         cover = pow(clamp(1.0 - rr, 0.0, 1.0), 2.0);
     }
     frag = vec4(c.rgb, c.a * cover) * vColor;
+#endif
 })";
 
 unsigned Compile(unsigned type, const char* src, std::string* error) {
@@ -337,6 +373,8 @@ void FloatAttributes(std::initializer_list<int> sizes) {
 
 std::vector<Picture> MipChain(int w, int h, const uint8_t* rgba);
 
+unsigned LinkProgram(const char* vs, const char* fs, std::string* error) { return Link(vs, fs, error); }
+
 int Renderer::Program::U(const char* name) {
     auto it = uniforms.find(name);
     if (it != uniforms.end()) return it->second;
@@ -372,15 +410,22 @@ Renderer::~Renderer() {
     glDeleteBuffers(1, &uiVbo_);
     glDeleteVertexArrays(1, &ptVao_);
     glDeleteBuffers(1, &ptVbo_);
-    for (Program* p : {&mesh_, &flat_, &ui_, &particle_, &line_}) glDeleteProgram(p->id);
+    for (Program* p : {&mesh_, &unlit_, &flat_, &particle_, &line_}) glDeleteProgram(p->id);
+    for (Program& p : ui_) glDeleteProgram(p.id);
 }
 
 bool Renderer::Init(std::string* error) {
     if (!(mesh_.id = Link(kMeshVs, kMeshFs, error))) return false;
+    if (!(unlit_.id = Link(kMeshVs, kUnlitFs, error))) return false;
     if (!(flat_.id = Link(kFlatVs, kFlatFs, error))) return false;
-    if (!(ui_.id = Link(kUiVs, kUiFs, error))) return false;
+    for (int k = 0; k < kUiPrograms; ++k) {
+        std::string fs = "#version 330 core\n#define MODE " + std::to_string(k / 2) + "\n" +
+                         (k % 2 ? "#define RADIAL\n" : "") + kUiFs;
+        if (!(ui_[k].id = Link(kUiVs, fs.c_str(), error))) return false;
+    }
     if (!(particle_.id = Link(kWorldVs, kWorldFs, error))) return false;
     if (!(line_.id = Link(kLineVs, kLineFs, error))) return false;
+    if (!post_.Init(error)) return false;
 
     glGenVertexArrays(1, &uiVao_);
     glGenBuffers(1, &uiVbo_);
@@ -692,6 +737,10 @@ void Renderer::RenderScene(int width, int height) {
     glBindVertexArray(0);
 }
 
+void Renderer::PresentScene(unsigned texture, int srcW, int srcH, int width, int height) {
+    if (ready_) post_.Draw(texture, srcW, srcH, width, height, postFilter);
+}
+
 void Renderer::RenderUi(int width, int height) {
     if (!ready_) return;
     width_ = std::max(width, 1);
@@ -768,9 +817,10 @@ void Renderer::DrawScene(int width, int height) {
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glDisable(GL_CULL_FACE);
-    for (Program* p : {&flat_, &mesh_}) {
+    Vec3 toLight = -glm::normalize(lightDir);
+    for (Program* p : {&flat_, &unlit_, &mesh_}) {
         glUseProgram(p->id);
-        glUniform3f(p->U("uLightDir"), lightDir.x, lightDir.y, lightDir.z);
+        glUniform3f(p->U("uToLight"), toLight.x, toLight.y, toLight.z);
         glUniform3f(p->U("uLightColor"), lc.r * li, lc.g * li, lc.b * li);
         glUniform3f(p->U("uAmbient"), amb.r, amb.g, amb.b);
         glUniform3f(p->U("uEye"), eye.x, eye.y, eye.z);
@@ -784,7 +834,7 @@ void Renderer::DrawScene(int width, int height) {
         static const Material kDefault{"default", {0.8f, 0.8f, 0.8f, 1}, "", false,
                                        false,     {0, 0, 0, 1}};
         const Material& mat = it.mr->material ? *it.mr->material : kDefault;
-        Program& prog = it.flat ? flat_ : mesh_;
+        Program& prog = mat.unlit ? unlit_ : it.flat ? flat_ : mesh_;
         if (&prog != current) {
             glUseProgram(prog.id);
             current = &prog;
@@ -799,7 +849,6 @@ void Renderer::DrawScene(int width, int height) {
         if (tex && !MaterialTextureTinted(mat.texture)) c = {1, 1, 1, mat.color.a};
         glUniform4f(prog.U("uColor"), c.r, c.g, c.b, c.a);
         glUniform1i(prog.U("uUseTex"), tex ? 1 : 0);
-        glUniform1i(prog.U("uUnlit"), mat.unlit ? 1 : 0);
         // Leather and painted wood shine a little; everything else barely.
         float spec = mat.texture.rfind("ball_", 0) == 0 ? 0.35f
                      : mat.texture == "court_lines" ? 0.25f
@@ -954,9 +1003,20 @@ void Renderer::UiQuad(const Vec4& r, const Vec4& uv, Color c) {
     for (auto& row : v) uiVerts_.insert(uiVerts_.end(), row, row + 8);
 }
 
+Renderer::Program& Renderer::UseUi(int mode) {
+    bool radial = uiRadial_ >= 0.f && mode != 1;
+    Program& p = ui_[mode * 2 + (radial ? 1 : 0)];
+    if (uiCurrent_ != &p) {
+        glUseProgram(p.id);
+        uiCurrent_ = &p;
+    }
+    if (radial) glUniform1f(p.U("uRadial"), uiRadial_);
+    return p;
+}
+
 void Renderer::FlushUi(unsigned texture, int mode) {
     if (uiVerts_.empty()) return;
-    glUniform1i(ui_.U("uMode"), mode);
+    UseUi(mode);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, texture ? texture : whiteTex_);
     glBindVertexArray(uiVao_);
@@ -990,10 +1050,13 @@ void Renderer::DrawUi(int width, int height) {
     glDisable(GL_DEPTH_TEST);
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    glUseProgram(ui_.id);
-    glUniform2f(ui_.U("uCanvas"), size.x, static_cast<float>(height) / canvasScale_);
-    glUniform1i(ui_.U("uTex"), 0);
-    glUniform1f(ui_.U("uRadial"), -1.f);
+    for (Program& p : ui_) {
+        glUseProgram(p.id);
+        glUniform2f(p.U("uCanvas"), size.x, static_cast<float>(height) / canvasScale_);
+        glUniform1i(p.U("uTex"), 0);
+    }
+    uiCurrent_ = nullptr;
+    uiRadial_ = -1.f;
     for (GameObject* go : order) {
         auto* rt = go->GetComponent<RectTransform>();
         if (!rt) continue;
@@ -1049,7 +1112,7 @@ void Renderer::DrawImage(Image* img, const Vec4& full, float alpha) {
                 break;
         }
     }
-    glUniform1f(ui_.U("uRadial"), radial);
+    uiRadial_ = radial;
     if (const auto& tex = img->sprite.texture) {
         // A part of a run-time picture: its rectangle counts from the bottom-left,
         // the quad's v from the top.
@@ -1061,7 +1124,7 @@ void Renderer::DrawImage(Image* img, const Vec4& full, float alpha) {
         unsigned t = RuntimeTexture(tex);
         UiQuad(rect, puv, c);
         FlushUi(t ? t : whiteTex_, 0);
-        glUniform1f(ui_.U("uRadial"), -1.f);
+        uiRadial_ = -1.f;
         return;
     }
     SpriteInfo info = SpriteFor(img->sprite.name);
@@ -1074,8 +1137,9 @@ void Renderer::DrawImage(Image* img, const Vec4& full, float alpha) {
         FlushUi(t ? t : whiteTex_, 0);
     } else {
         float s = canvasScale_;
-        glUniform1i(ui_.U("uStyle"), StyleId(info.style));
-        glUniform2f(ui_.U("uSize"), full.z * s, full.w * s);
+        Program& shape = UseUi(2);
+        glUniform1i(shape.U("uStyle"), StyleId(info.style));
+        glUniform2f(shape.U("uSize"), full.z * s, full.w * s);
         float radius = 0;
         switch (info.style) {
             case SpriteStyle::Button:
@@ -1092,18 +1156,18 @@ void Renderer::DrawImage(Image* img, const Vec4& full, float alpha) {
                 radius = 1e6f;
                 break;
         }
-        glUniform1f(ui_.U("uRadius"), radius);
-        glUniform1f(ui_.U("uBorder"), std::max(2.f, 4.f * s));
-        glUniform4f(ui_.U("uTint"), info.tint.r, info.tint.g, info.tint.b, info.tint.a);
-        glUniform4f(ui_.U("uTint2"), info.tint2.r, info.tint2.g, info.tint2.b, info.tint2.a);
+        glUniform1f(shape.U("uRadius"), radius);
+        glUniform1f(shape.U("uBorder"), std::max(2.f, 4.f * s));
+        glUniform4f(shape.U("uTint"), info.tint.r, info.tint.g, info.tint.b, info.tint.a);
+        glUniform4f(shape.U("uTint2"), info.tint2.r, info.tint2.g, info.tint2.b, info.tint2.a);
         // Shapes are drawn over the whole rectangle; a linear fill crops the quad.
         if (img->type == Image::Type::Filled && img->fillMethod != Image::FillMethod::Radial360) {
-            glUniform2f(ui_.U("uSize"), full.z * s, full.w * s);
+            glUniform2f(shape.U("uSize"), full.z * s, full.w * s);
         }
         UiQuad(rect, uv, c);
         FlushUi(whiteTex_, 2);
     }
-    glUniform1f(ui_.U("uRadial"), -1.f);
+    uiRadial_ = -1.f;
 }
 
 void Renderer::DrawText(Text* txt, const Vec4& rect, float alpha) {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/render/font.h"
+#include "platform/render/post_filter.h"
 #include "platform/render/procedural.h"
 #include "platform/scene/render_data.h"
 
@@ -46,6 +47,12 @@ public:
     /// The two halves of Render, for a scene drawn at a lower resolution than the UI.
     void RenderScene(int width, int height);
     void RenderUi(int width, int height);
+    /// Draws the scene's picture `texture` (srcW x srcH, drawn by RenderScene) over the
+    /// bound framebuffer of `width` x `height`, with its edges smoothed when postFilter.
+    void PresentScene(unsigned texture, int srcW, int srcH, int width, int height);
+    /// Smooth the scene's edges in PresentScene: the anti-aliasing of a driver that
+    /// cannot afford multisampling. Chosen by the frontend.
+    bool postFilter = false;
     const FrameStats& stats() const { return stats_; }
     /// Frees GPU copies of meshes that no longer exist.
     void CollectGarbage();
@@ -98,12 +105,20 @@ private:
     void DrawText(Text* txt, const Vec4& rect, float alpha);
     void DrawUiParticles(ParticleSystem* ps, float alpha);
     void UiQuad(const Vec4& rect, const Vec4& uv, Color c);
+    /// Binds the canvas program for `mode` and the current radial fill.
+    Program& UseUi(int mode);
     void FlushUi(unsigned texture, int mode);
     void FlushWorld(unsigned texture, const Mat4& vp);
     void SetScissor(const Vec4* canvasRect);
 
     bool ready_ = false;
-    Program mesh_, flat_, ui_, particle_, line_;
+    Program mesh_, unlit_, flat_, particle_, line_;
+    // Canvas quads: by mode (textured, text, shape), each plain and radially filled.
+    static constexpr int kUiPrograms = 6;
+    Program ui_[kUiPrograms];
+    Program* uiCurrent_ = nullptr;
+    float uiRadial_ = -1.f;  // fill of the image being drawn, < 0 = whole
+    PostFilter post_;
     unsigned uiVao_ = 0, uiVbo_ = 0;  // streamed UI vertices: x y u v r g b a
     unsigned ptVao_ = 0, ptVbo_ = 0;  // streamed world quads: x y z u v r g b a
     unsigned whiteTex_ = 0, shadowTex_ = 0, particleTex_ = 0;
