@@ -26,8 +26,15 @@ public:
     void Draw(unsigned texture, int srcW, int srcH, int width, int height, bool smooth);
 
 private:
-    unsigned program_ = 0, copy_ = 0, vao_ = 0;
-    int texelLoc_ = -1, sceneLoc_ = -1;
+    bool EnsureTarget(int w, int h);
+    void FreeTarget();
+    void Pass(unsigned program, unsigned texture, int width, int height);
+
+    unsigned smooth_ = 0, copy_ = 0, vao_ = 0;
+    int texelLoc_ = -1;
+    // The smoothed picture of a scene drawn below the window's size, before scaling.
+    unsigned fbo_ = 0, color_ = 0;
+    int targetW_ = 0, targetH_ = 0;
 };
 
 }  // namespace eng::render
