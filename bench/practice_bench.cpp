@@ -1,17 +1,21 @@
 // Frame time of the practice scene "S2" while a ball is in the air: the real
 // venue, cloth net, camera rig and HUD, with the player swiping up the middle
 // again and again through injected input. Only the frames of a flight are
-// timed (engine frame, drawing, and the read-back that waits for the GPU);
-// the wind-up and the rise in between run untimed and undrawn. Needs a
-// display (Xvfb works).
+// timed, swap to swap as a player sees them: the engine frame, drawing, and
+// the window's swap, which waits for the rasteriser and hands the picture to
+// the display (without waiting for its refresh). The wind-up and the rise in
+// between run untimed and undrawn. Needs a display (Xvfb works).
 //
-//   [SWISH_MSAA=N] bench_practice [--size WxH] [--full-res] [benchmark flags]
+//   [SWISH_MSAA=N] bench_practice [--size WxH] [--full-res] [--offscreen] [benchmark flags]
 //
 // --size sets the window (default 540 x 960); like the game, a window larger
-// than the design draws its 3D scene at the design resolution.
+// than the design draws its 3D scene at the design resolution. --offscreen
+// times a hidden window instead, each frame read back (as screenshots and
+// tests see it).
 //
 // Reports the mean over the timed frames and, as counters, their median and
 // 95th percentile in milliseconds.
+#include <SDL.h>
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -39,6 +43,7 @@ namespace {
 constexpr float kFrame = 1.f / 60.f;
 int g_width = 540, g_height = 960;
 bool g_fullRes = false;  // --full-res: the 3D scene at the window's size, as before the design resolution
+bool g_offscreen = false;
 
 /// Swipes up 30 % of the screen, up the middle, whenever the ball is ready.
 class Swiper {
@@ -70,7 +75,7 @@ void BM_PracticeFlightFrame(benchmark::State& state) {
     PlayerPrefs::Use(KeyValueStore::InMemory());
     AudioBackend::Install(nullptr);
     FrontendOptions o;
-    o.hidden = true;
+    o.hidden = g_offscreen;
     o.width = g_width;
     o.height = g_height;
     std::string err;
@@ -79,6 +84,7 @@ void BM_PracticeFlightFrame(benchmark::State& state) {
         state.SkipWithError(("no display (run under Xvfb): " + err).c_str());
         return;
     }
+    SDL_GL_SetSwapInterval(0);  // the frame's own cost, not the display's refresh
     swish::RegisterGame();
     SceneManager::LoadScene("S2");
     Engine::Get().Frame(0.f);
@@ -114,7 +120,7 @@ void BM_PracticeFlightFrame(benchmark::State& state) {
         auto t0 = std::chrono::steady_clock::now();
         Engine::Get().Frame(kFrame);
         front->Present();
-        front->ReadPixels(&px, &w, &h);
+        if (g_offscreen) front->ReadPixels(&px, &w, &h);
         double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         state.SetIterationTime(s);
         ms.push_back(s * 1000.0);
@@ -132,13 +138,14 @@ BENCHMARK(BM_PracticeFlightFrame)->Unit(benchmark::kMillisecond)->UseManualTime(
 
 int main(int argc, char** argv) {
     Log::SetLevel(Log::Level::Warning);
-    for (int i = 1; i < argc; ++i)
-        if (std::string(argv[i]) == "--full-res") {
-            g_fullRes = true;
-            for (int k = i; k + 1 <= argc; ++k) argv[k] = argv[k + 1];
-            --argc;
-            break;
-        }
+    for (const char* flag : {"--full-res", "--offscreen"})
+        for (int i = 1; i < argc; ++i)
+            if (std::string(argv[i]) == flag) {
+                (std::string(flag) == "--full-res" ? g_fullRes : g_offscreen) = true;
+                for (int k = i; k + 1 <= argc; ++k) argv[k] = argv[k + 1];
+                --argc;
+                break;
+            }
     for (int i = 1; i + 1 < argc; ++i)
         if (std::string(argv[i]) == "--size" && std::sscanf(argv[i + 1], "%dx%d", &g_width, &g_height) == 2) {
             for (int k = i; k + 2 <= argc; ++k) argv[k] = argv[k + 2];

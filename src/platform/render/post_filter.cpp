@@ -17,18 +17,18 @@ void main() {
     gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);
 })";
 
-// Where the four diagonal neighbours differ little in brightness (flat colour,
-// the fine detail of a picture) the texel is kept as it is. Across an edge the
-// picture is sampled along the edge's direction, found from the neighbours'
-// brightness, which blends the stair steps of a rasterised edge. A blend that
-// leaves the neighbourhood's range (a thin line, a corner) falls back to the
-// narrower one.
 const char* kCopyFs = R"(#version 330 core
 in vec2 vUV;
 uniform sampler2D uScene;
 out vec4 frag;
 void main() { frag = vec4(texture(uScene, vUV).rgb, 1.0); })";
 
+// Where the four diagonal neighbours differ little in brightness (flat colour,
+// the fine detail of a picture) the texel is kept as it is. Across an edge the
+// picture is sampled twice along the edge's direction, found from the
+// neighbours' brightness, which blends the stair steps of a rasterised edge.
+// Texels are read exactly (the neighbours) wherever a filtered read is not
+// needed: on a software rasteriser a filtered read costs several exact ones.
 const char* kPostFs = R"(#version 330 core
 in vec2 vUV;
 uniform sampler2D uScene;
@@ -40,21 +40,19 @@ void main() {
     ivec2 hi = textureSize(uScene, 0) - 1;
     vec3 m = texelFetch(uScene, p, 0).rgb;
     float lM = Luma(m);
-    float lNW = Luma(texelFetch(uScene, clamp(p + ivec2(-1, -1), ivec2(0), hi), 0).rgb);
-    float lNE = Luma(texelFetch(uScene, clamp(p + ivec2(1, -1), ivec2(0), hi), 0).rgb);
-    float lSW = Luma(texelFetch(uScene, clamp(p + ivec2(-1, 1), ivec2(0), hi), 0).rgb);
-    float lSE = Luma(texelFetch(uScene, clamp(p + ivec2(1, 1), ivec2(0), hi), 0).rgb);
+    float lNW = Luma(texelFetch(uScene, clamp(p + ivec2(-1, 1), ivec2(0), hi), 0).rgb);
+    float lNE = Luma(texelFetch(uScene, clamp(p + ivec2(1, 1), ivec2(0), hi), 0).rgb);
+    float lSW = Luma(texelFetch(uScene, clamp(p + ivec2(-1, -1), ivec2(0), hi), 0).rgb);
+    float lSE = Luma(texelFetch(uScene, clamp(p + ivec2(1, -1), ivec2(0), hi), 0).rgb);
     float lMin = min(lM, min(min(lNW, lNE), min(lSW, lSE)));
     float lMax = max(lM, max(max(lNW, lNE), max(lSW, lSE)));
-    vec2 dir = vec2((lSW + lSE) - (lNW + lNE), (lNW + lSW) - (lNE + lSE));
+    // Along the edge: across the brightness gradient.
+    vec2 dir = vec2((lSW + lSE) - (lNW + lNE), (lNE + lSE) - (lNW + lSW));
     float reduce = max((lNW + lNE + lSW + lSE) * 0.03125, 1.0 / 128.0);
     float scale = 1.0 / (min(abs(dir.x), abs(dir.y)) + reduce);
     dir = clamp(dir * scale, vec2(-8.0), vec2(8.0)) * uTexel;
     vec3 a = 0.5 * (texture(uScene, vUV - dir * (1.0 / 6.0)).rgb + texture(uScene, vUV + dir * (1.0 / 6.0)).rgb);
-    vec3 b = a * 0.5 + 0.25 * (texture(uScene, vUV - dir * 0.5).rgb + texture(uScene, vUV + dir * 0.5).rgb);
-    float lB = Luma(b);
-    vec3 c = (lB < lMin || lB > lMax) ? a : b;
-    frag = vec4(lMax - lMin < max(0.0625, lMax * 0.125) ? m : c, 1.0);
+    frag = vec4(lMax - lMin < max(0.0625, lMax * 0.125) ? m : a, 1.0);
 })";
 
 }  // namespace
