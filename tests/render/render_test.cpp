@@ -2,12 +2,16 @@
 // drawn, read back and checked where the camera says things are.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 
 #include "display.h"
 #include "platform/app/frontend.h"
 #include "platform/input/input.h"
+#include "platform/render/gl.h"
+#include "platform/render/post_filter.h"
 #include "platform/render/renderer.h"
 #include "platform/scene/particles.h"
 #include "platform/scene/render_data.h"
@@ -244,41 +248,127 @@ TEST_F(RenderTest, AMeshUploadLeavesTheNextDrawsAlone) {
     EXPECT_NEAR(sky.b, 0.2 * 255, 30) << "the sky under no UI stays the camera's background";
 }
 
-TEST_F(RenderTest, ASceneDrawnBelowTheWindowsResolutionLeavesTheUiSharp) {
+TEST_F(RenderTest, ASceneScaledOrFilteredStaysUnderASharpUi) {
     BuildScene();
     Present();
     std::vector<uint8_t> full = px_;
-    // The 3D scene at half the window's size, scaled up; the UI at the window's.
-    Screen::sceneWidth = w_ / 2;
-    Screen::sceneHeight = h_ / 2;
-    Present();
-    Screen::sceneWidth = Screen::sceneHeight = 0;
-    ASSERT_EQ(px_.size(), full.size());
-
-    // The title over the plain sky: its glyphs are the same pixels as before.
     Vec4 tr = text_->GetComponent<RectTransform>()->CanvasRect();
     Vec2 a = Canvas::CanvasToScreen({tr.x, tr.y}), b = Canvas::CanvasToScreen({tr.x + tr.z, tr.y + tr.w});
-    size_t differ = 0, inked = 0;
-    int maxDiff = 0;
-    for (int y = static_cast<int>(a.y); y < static_cast<int>(b.y); ++y)
-        for (int x = static_cast<int>(a.x); x < static_cast<int>(b.x); ++x) {
-            size_t i = (static_cast<size_t>(h_ - 1 - y) * w_ + x) * 4;
-            int d = std::max({std::abs(full[i] - px_[i]), std::abs(full[i + 1] - px_[i + 1]),
-                              std::abs(full[i + 2] - px_[i + 2])});
-            maxDiff = std::max(maxDiff, d);
-            differ += d > 0;
-            inked += px_[i] > 230 && px_[i + 1] > 230 && px_[i + 2] > 230;
+    render::Renderer* renderer = front_->renderer();
+    ASSERT_TRUE(renderer);
+    struct Case {
+        const char* name;
+        int divide;   // the 3D scene at 1/divide of the window's size, scaled up
+        bool filter;  // its edges smoothed on the way to the window
+    };
+    for (Case c : {Case{"half size", 2, false}, Case{"filtered", 1, true}, Case{"half size, filtered", 2, true}}) {
+        SCOPED_TRACE(c.name);
+        Screen::sceneWidth = c.divide > 1 ? w_ / c.divide : 0;
+        Screen::sceneHeight = c.divide > 1 ? h_ / c.divide : 0;
+        renderer->postFilter = c.filter;
+        Present();
+        renderer->postFilter = false;
+        Screen::sceneWidth = Screen::sceneHeight = 0;
+        ASSERT_EQ(px_.size(), full.size());
+
+        // The title over the plain sky: its glyphs are the same pixels as before.
+        size_t differ = 0, inked = 0;
+        int maxDiff = 0;
+        for (int y = static_cast<int>(a.y); y < static_cast<int>(b.y); ++y)
+            for (int x = static_cast<int>(a.x); x < static_cast<int>(b.x); ++x) {
+                size_t i = (static_cast<size_t>(h_ - 1 - y) * w_ + x) * 4;
+                int d = std::max({std::abs(full[i] - px_[i]), std::abs(full[i + 1] - px_[i + 1]),
+                                  std::abs(full[i + 2] - px_[i + 2])});
+                maxDiff = std::max(maxDiff, d);
+                differ += d > 0;
+                inked += px_[i] > 230 && px_[i + 1] > 230 && px_[i + 2] > 230;
+            }
+        EXPECT_GT(inked, 40u);
+        EXPECT_EQ(differ, 0u) << "text drawn with the scene would be blurred (up to " << maxDiff << " off)";
+        // The scene fills the window and the ball stays where the camera puts it.
+        Vec3 s = camera_->WorldToScreenPoint(sphere_->transform()->position(), static_cast<float>(w_),
+                                             static_cast<float>(h_));
+        Rgb ball = At(s.x, s.y);
+        EXPECT_GT(ball.r, 120);
+        EXPECT_GT(ball.r, 2 * ball.g);
+        EXPECT_NEAR(At(w_ * 0.5f, h_ - 2.f).b, 0.2 * 255, 25) << "the sky reaches the top edge";
+        EXPECT_NEAR(At(2.f, h_ * 0.7f).b, 0.2 * 255, 25) << "the sky reaches the left edge";
+    }
+}
+
+// The post filter on its own: a picture of two flat colours split by a hard,
+// shallow edge (a stair of 1-pixel steps), drawn through it into a target.
+TEST_F(RenderTest, ThePostFilterSmoothsAHardEdgeAndLeavesFlatColourAlone) {
+    constexpr int kW = 64, kH = 64;
+    const uint8_t dark[4] = {20, 30, 80, 255}, light[4] = {230, 225, 210, 255};
+    auto edgeY = [](int x) { return 10.f + 0.4f * static_cast<float>(x); };
+    std::vector<uint8_t> src(kW * kH * 4);
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x)
+            std::copy_n(static_cast<float>(y) + 0.5f > edgeY(x) ? light : dark, 4, &src[(y * kW + x) * 4]);
+    unsigned tex = 0;
+    glGenTextures(1, &tex);
+    glBindTexture(GL_TEXTURE_2D, tex);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kW, kH, 0, GL_RGBA, GL_UNSIGNED_BYTE, src.data());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    render::PostFilter filter;
+    std::string err;
+    ASSERT_TRUE(filter.Init(&err)) << err;
+
+    struct Case {
+        bool smooth;
+        int scale;  // the target's size over the picture's
+    };
+    for (Case c : {Case{false, 1}, Case{true, 1}, Case{true, 2}}) {
+        SCOPED_TRACE(testing::Message() << "smooth " << c.smooth << ", scale " << c.scale);
+        int w = kW * c.scale, h = kH * c.scale;
+        unsigned fbo = 0, rb = 0;
+        glGenFramebuffers(1, &fbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+        glGenRenderbuffers(1, &rb);
+        glBindRenderbuffer(GL_RENDERBUFFER, rb);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, rb);
+        ASSERT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), static_cast<unsigned>(GL_FRAMEBUFFER_COMPLETE));
+        filter.Draw(tex, kW, kH, w, h, c.smooth);
+        int bound = 0;
+        glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &bound);
+        EXPECT_EQ(static_cast<unsigned>(bound), fbo) << "the pass draws into the target it was given";
+        std::vector<uint8_t> out(static_cast<size_t>(w) * h * 4);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, out.data());
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glDeleteRenderbuffers(1, &rb);
+        glDeleteFramebuffers(1, &fbo);
+
+        size_t flatChanged = 0, mixed = 0;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                // In the picture's own texels.
+                float px = (static_cast<float>(x) + 0.5f) / static_cast<float>(c.scale),
+                      py = (static_cast<float>(y) + 0.5f) / static_cast<float>(c.scale);
+                const uint8_t* o = &out[(static_cast<size_t>(y) * w + x) * 4];
+                float away = py - edgeY(static_cast<int>(px));
+                if (std::fabs(away) > 3.f) {
+                    const uint8_t* want = away > 0 ? light : dark;
+                    flatChanged += !std::equal(o, o + 3, want);
+                } else if (o[0] > dark[0] + 20 && o[0] < light[0] - 20) {
+                    ++mixed;
+                }
+            }
+        EXPECT_EQ(flatChanged, 0u) << "flat colour must come out as it went in";
+        if (c.smooth && c.scale == 1) {
+            EXPECT_GT(mixed, 20u) << "the stair steps of the edge are not blended";
         }
-    EXPECT_GT(inked, 40u);
-    EXPECT_EQ(differ, 0u) << "text drawn at the scene's resolution would be blurred (up to " << maxDiff
-                          << " off)";
-    // The scene fills the window and the ball stays where the camera puts it.
-    Vec3 s = camera_->WorldToScreenPoint(sphere_->transform()->position(), static_cast<float>(w_),
-                                         static_cast<float>(h_));
-    Rgb ball = At(s.x, s.y);
-    EXPECT_GT(ball.r, 120);
-    EXPECT_GT(ball.r, 2 * ball.g);
-    EXPECT_NEAR(At(w_ * 0.5f, h_ - 2.f).b, 0.2 * 255, 25) << "the sky reaches the top edge";
+        if (!c.smooth) {
+            EXPECT_EQ(mixed, 0u) << "an unfiltered picture of the same size is copied as it is";
+        }
+    }
+    glDeleteTextures(1, &tex);
 }
 
 TEST_F(RenderTest, ParticlesAndFilledImagesDraw) {
