@@ -23,6 +23,7 @@ void Cloth::Build() {
     prev_.clear();
     local_.clear();
     invMass_.clear();
+    free_.clear();
     edges_.clear();
     built_ = false;
     if (!mf || !mf->mesh) return;
@@ -34,6 +35,7 @@ void Cloth::Build() {
         prev_.push_back(w);
         float c = i < coefficients.size() ? coefficients[i] : 1.f;
         invMass_.push_back(c > 0.f ? 1.f : 0.f);
+        if (c > 0.f) free_.push_back(static_cast<int>(i));
     }
     // Every triangle edge once, in a stable order.
     std::set<std::pair<int, int>> seen;
@@ -102,20 +104,23 @@ void Cloth::Simulate(float dt, const Vec3& gravity) {
             pos_[e.a] += corr * wa;
             pos_[e.b] -= corr * wb;
         }
-        for (auto& c : caps)
-            for (size_t i = 0; i < pos_.size(); ++i) {
-                if (invMass_[i] == 0.f) continue;
-                Vec3 ab = c.b - c.a;
-                float l2 = glm::dot(ab, ab);
-                float t = l2 > 1e-12f ? std::clamp(glm::dot(pos_[i] - c.a, ab) / l2, 0.f, 1.f) : 0.f;
+        for (auto& c : caps) {
+            Vec3 ab = c.b - c.a;
+            float l2 = glm::dot(ab, ab), r2 = c.r * c.r;
+            for (int i : free_) {
+                Vec3 ap = pos_[i] - c.a;
+                float t = l2 > 1e-12f ? std::clamp(glm::dot(ap, ab) / l2, 0.f, 1.f) : 0.f;
                 Vec3 q = c.a + ab * t;
                 Vec3 d = pos_[i] - q;
+                // Most particles are clear of the ball: no square root for them.
+                if (glm::dot(d, d) >= r2) continue;
                 float dist = glm::length(d);
                 if (dist >= c.r) continue;
                 Vec3 n = dist > 1e-7f ? d / dist : Vec3(0, -1, 0);
                 pos_[i] = q + n * c.r;
                 pushed[i] = 1;
             }
+        }
     }
     pushed_ = caps.empty() ? 0 : static_cast<int>(std::count(pushed.begin(), pushed.end(), 1));
     WriteMesh();

@@ -60,6 +60,7 @@ private:
     std::vector<ClothSphereColliderPair> pairs_;
     std::vector<Vec3> pos_, prev_, local_;
     std::vector<float> invMass_;
+    std::vector<int> free_;  // the particles that are not pinned
     std::vector<Edge> edges_;
     std::vector<char> pushedMask_;  // kept between steps so a step allocates nothing
     int pushed_ = 0;

@@ -660,9 +660,15 @@ Renderer::GpuMesh* Renderer::Upload(const std::shared_ptr<Mesh>& m) {
 
 void Renderer::UploadLines(GpuMesh& g, const Mesh& m) {
     if (g.lineVersion == m.version && g.lineVao) return;
-    // The strings of a net are the edges of its mesh; positions come from the mesh buffer.
-    std::set<std::pair<unsigned, unsigned>> edges;
+    // The strings of a net are the edges of its mesh; positions come from the mesh
+    // buffer. A cloth moves its vertices every step, its triangles never: the
+    // strings are found again only when the triangles change.
     size_t n = m.positions.size();
+    g.lineVersion = m.version;
+    if (g.lineVao && g.lineVertexCount == n && g.lineTriangles == m.indices) return;
+    g.lineTriangles = m.indices;
+    g.lineVertexCount = n;
+    std::set<std::pair<unsigned, unsigned>> edges;
     for (size_t i = 0; i + 2 < m.indices.size(); i += 3)
         for (int k = 0; k < 3; ++k) {
             unsigned a = m.indices[i + k], b = m.indices[i + (k + 1) % 3];
@@ -683,7 +689,6 @@ void Renderer::UploadLines(GpuMesh& g, const Mesh& m) {
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * sizeof(unsigned)),
                  idx.data(), GL_STATIC_DRAW);
     g.lineCount = static_cast<int>(idx.size());
-    g.lineVersion = m.version;
 }
 
 unsigned Renderer::RuntimeTexture(const std::shared_ptr<const Texture>& tex) {

@@ -69,6 +69,8 @@ private:
         unsigned lineVao = 0, lineVbo = 0, lineIbo = 0;  // edges, for nets
         int lineCount = 0;
         unsigned lineVersion = ~0u;
+        std::vector<unsigned> lineTriangles;  // the indices the edges were found from
+        size_t lineVertexCount = 0;
         long long lastUsed = 0;
     };
     struct Program {
