@@ -63,6 +63,8 @@ void Engine::QueueStart(Component* c) { startQueue_.push_back(c); }
 
 void Engine::QueueDestroy(Object* o) {
     o->destroyPending_ = true;
+    // An object on its way out leaves the hierarchy order at once.
+    if (dynamic_cast<GameObject*>(o)) NoteStructureChanged();
     destroyQueue_.push_back(o);
 }
 
@@ -144,7 +146,7 @@ void Engine::RunPhase(Phase p, F&& fn) {
     if (phaseBuiltAt_[p] != structure_) {
         cached.clear();
         const unsigned bit = 1u << p;
-        for (auto* go : AllGameObjects())
+        for (auto* go : HierarchyOrder())
             for (auto& c : go->components_)
                 if (!(c->lacksPhase_ & bit)) cached.push_back(c.get());
         phaseBuiltAt_[p] = structure_;
@@ -301,6 +303,7 @@ void Engine::DestroyNow(GameObject* go) {
         auto& v = p->children_;
         v.erase(std::find(v.begin(), v.end(), go->transform()));
         go->transform()->parent_ = nullptr;
+        go->transform()->Moved();
     }
     std::unordered_set<GameObject*> dead(order.begin(), order.end());
     Scene* s = go->scene_;
@@ -341,6 +344,26 @@ void Engine::MoveToScene(GameObject* root, Scene* to) {
 }
 
 std::vector<GameObject*> Engine::LiveObjects() const { return AllGameObjects(); }
+
+namespace {
+void CollectSubtree(GameObject* go, std::vector<GameObject*>& out) {
+    if (go->destroyPending()) return;
+    out.push_back(go);
+    for (auto* c : go->transform()->children()) CollectSubtree(c->gameObject(), out);
+}
+}  // namespace
+
+const std::vector<GameObject*>& Engine::HierarchyOrder() {
+    if (hierarchyBuiltAt_ != structure_) {
+        hierarchy_.clear();
+        for (Scene* s : {active_.get(), persistent_.get()}) {
+            if (!s) continue;
+            for (auto* r : s->rootObjects()) CollectSubtree(r, hierarchy_);
+        }
+        hierarchyBuiltAt_ = structure_;
+    }
+    return hierarchy_;
+}
 
 void Engine::RegisterScene(const std::string& name, SceneManager::Builder b) {
     for (auto& [n, f] : builders_)

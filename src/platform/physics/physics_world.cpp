@@ -56,8 +56,20 @@ struct PhysicsEntry {
     }
 };
 
+namespace {
+/// One collision configuration for every world of the process: it is only the
+/// table of collision algorithms and the memory pools they draw from, and
+/// making one clears several megabytes of pools, which dominated the cost of a
+/// fresh world (the shot lab makes one per shot). Worlds run on the main thread
+/// only. Never freed, so no world outlives it at exit.
+btDefaultCollisionConfiguration& SharedCollisionConfig() {
+    static auto* config = new btDefaultCollisionConfiguration();
+    return *config;
+}
+}  // namespace
+
 struct PhysicsWorld::Impl {
-    btDefaultCollisionConfiguration config;
+    btDefaultCollisionConfiguration& config = SharedCollisionConfig();
     btCollisionDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
@@ -92,7 +104,9 @@ struct PhysicsWorld::Impl {
 
 // ---- world -----------------------------------------------------------------------
 
-PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>()) { impl_->world.setGravity(ToBt(gravity_)); }
+PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>()) {
+    impl_->world.setGravity(ToBt(gravity_));
+}
 
 PhysicsWorld::~PhysicsWorld() = default;
 
