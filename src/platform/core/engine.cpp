@@ -137,19 +137,25 @@ void Engine::SetWasActive(GameObject* go, bool active) {
         go->changedInPhase_ = phaseSerial_;
         go->activeAtPhaseStart_ = go->wasActive_;
     }
+    if (go->wasActive_ != active) ++activity_;
     go->wasActive_ = active;
 }
 
 template <class F>
 void Engine::RunPhase(Phase p, F&& fn) {
     std::vector<Component*>& cached = phaseLists_[p];
-    if (phaseBuiltAt_[p] != structure_) {
+    if (phaseBuiltAt_[p] != structure_ || phaseActivityAt_[p] != activity_) {
+        // Only objects active now can run in this phase (one switched on during
+        // it waits for the next), so the list leaves the others out: hidden
+        // menus and pages would otherwise be looked at in every phase.
         cached.clear();
         const unsigned bit = 1u << p;
         for (auto* go : HierarchyOrder())
-            for (auto& c : go->components_)
-                if (!(c->lacksPhase_ & bit)) cached.push_back(c.get());
+            if (go->wasActive_)
+                for (auto& c : go->components_)
+                    if (!(c->lacksPhase_ & bit)) cached.push_back(c.get());
         phaseBuiltAt_[p] = structure_;
+        phaseActivityAt_[p] = activity_;
     }
     // A copy: objects made during the phase wait for the next one, and a rebuild
     // meanwhile leaves this walk alone. Destruction waits for the end of the
@@ -158,6 +164,7 @@ void Engine::RunPhase(Phase p, F&& fn) {
     ++phaseSerial_;
     const unsigned serial = phaseSerial_;
     const unsigned builtAt = phaseBuiltAt_[p];
+    const unsigned activityAt = phaseActivityAt_[p];
     const unsigned bit = 1u << p;
     bool dropped = false;
     for (auto* c : list) {
@@ -168,7 +175,7 @@ void Engine::RunPhase(Phase p, F&& fn) {
         fn(c);
         dropped = dropped || (c->lacksPhase_ & bit);
     }
-    if (dropped && phaseBuiltAt_[p] == builtAt)
+    if (dropped && phaseBuiltAt_[p] == builtAt && phaseActivityAt_[p] == activityAt)
         std::erase_if(cached, [bit](Component* c) { return (c->lacksPhase_ & bit) != 0; });
 }
 

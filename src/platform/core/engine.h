@@ -102,10 +102,12 @@ private:
     std::vector<Handle<Component>> startQueue_;
     std::vector<Handle<Object>> destroyQueue_;
     std::vector<Hook> hooks_;
-    // Per update phase: the components that have it, in hierarchy order, and
-    // the structure version the list was built at.
+    // Per update phase: the components of active objects that have it, in
+    // hierarchy order, and the structure and activity counts it was built at.
     std::vector<Component*> phaseLists_[kPhases];
     unsigned phaseBuiltAt_[kPhases] = {~0u, ~0u, ~0u};
+    unsigned phaseActivityAt_[kPhases] = {~0u, ~0u, ~0u};
+    unsigned activity_ = 0;  // counts objects switched on or off
     unsigned structure_ = 0;
     std::vector<GameObject*> hierarchy_;
     unsigned hierarchyBuiltAt_ = ~0u;
