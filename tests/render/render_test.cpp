@@ -302,15 +302,20 @@ TEST_F(RenderTest, ThePostFilterSmoothsAHardEdgeAndLeavesFlatColourAlone) {
     constexpr int kW = 64, kH = 64;
     const uint8_t dark[4] = {20, 30, 80, 255}, light[4] = {230, 225, 210, 255};
     auto edgeY = [](int x) { return 10.f + 0.4f * static_cast<float>(x); };
-    std::vector<uint8_t> src(kW * kH * 4);
-    for (int y = 0; y < kH; ++y)
-        for (int x = 0; x < kW; ++x)
-            std::copy_n(static_cast<float>(y) + 0.5f > edgeY(x) ? light : dark, 4, &src[(y * kW + x) * 4]);
+    // `swapped`: the colours change sides, as the next frame of a scene changes its picture.
+    auto paint = [&](bool swapped) {
+        std::vector<uint8_t> src(kW * kH * 4);
+        for (int y = 0; y < kH; ++y)
+            for (int x = 0; x < kW; ++x)
+                std::copy_n((static_cast<float>(y) + 0.5f > edgeY(x)) != swapped ? light : dark, 4,
+                            &src[(y * kW + x) * 4]);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kW, kH, 0, GL_RGBA, GL_UNSIGNED_BYTE, src.data());
+    };
     unsigned tex = 0;
     glGenTextures(1, &tex);
     glBindTexture(GL_TEXTURE_2D, tex);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kW, kH, 0, GL_RGBA, GL_UNSIGNED_BYTE, src.data());
+    paint(false);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -322,9 +327,12 @@ TEST_F(RenderTest, ThePostFilterSmoothsAHardEdgeAndLeavesFlatColourAlone) {
     struct Case {
         bool smooth;
         int scale;  // the target's size over the picture's
+        bool swapped;
     };
-    for (Case c : {Case{false, 1}, Case{true, 1}, Case{true, 2}}) {
-        SCOPED_TRACE(testing::Message() << "smooth " << c.smooth << ", scale " << c.scale);
+    for (Case c : {Case{false, 1, false}, Case{true, 1, false}, Case{true, 2, false}, Case{true, 2, true}}) {
+        SCOPED_TRACE(testing::Message() << "smooth " << c.smooth << ", scale " << c.scale << ", swapped " << c.swapped);
+        glBindTexture(GL_TEXTURE_2D, tex);
+        paint(c.swapped);
         int w = kW * c.scale, h = kH * c.scale;
         unsigned fbo = 0, rb = 0;
         glGenFramebuffers(1, &fbo);
@@ -354,7 +362,7 @@ TEST_F(RenderTest, ThePostFilterSmoothsAHardEdgeAndLeavesFlatColourAlone) {
                 const uint8_t* o = &out[(static_cast<size_t>(y) * w + x) * 4];
                 float away = py - edgeY(static_cast<int>(px));
                 if (std::fabs(away) > 3.f) {
-                    const uint8_t* want = away > 0 ? light : dark;
+                    const uint8_t* want = (away > 0) != c.swapped ? light : dark;
                     flatChanged += !std::equal(o, o + 3, want);
                 } else if (o[0] > dark[0] + 20 && o[0] < light[0] - 20) {
                     ++mixed;

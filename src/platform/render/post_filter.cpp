@@ -86,7 +86,10 @@ void PostFilter::FreeTarget() {
 }
 
 bool PostFilter::EnsureTarget(int w, int h) {
-    if (fbo_ && w == targetW_ && h == targetH_) return true;
+    if (fbo_ && w == targetW_ && h == targetH_) {
+        glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+        return true;
+    }
     FreeTarget();
     glGenTextures(1, &color_);
     glBindTexture(GL_TEXTURE_2D, color_);

@@ -26,6 +26,7 @@ public:
     void Draw(unsigned texture, int srcW, int srcH, int width, int height, bool smooth);
 
 private:
+    /// Makes (when missing or of another size) and binds the smoothed picture's target.
     bool EnsureTarget(int w, int h);
     void FreeTarget();
     void Pass(unsigned program, unsigned texture, int width, int height);
