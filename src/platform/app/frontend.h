@@ -17,7 +17,7 @@ struct FrontendOptions {
     int width = 540;   // window size in pixels (portrait by default)
     int height = 960;
     bool hidden = false;  // offscreen: no visible window (headless screenshots)
-    int samples = -1;     // multisampling; -1 = by the driver (2 on a software rasteriser, 4 otherwise)
+    int samples = -1;     // multisampling; -1 = by the driver (a software rasteriser: none, a post filter; else 4)
     std::string title = "Swish";
 };
 
