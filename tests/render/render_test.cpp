@@ -296,6 +296,42 @@ TEST_F(RenderTest, ASceneScaledOrFilteredStaysUnderASharpUi) {
     }
 }
 
+// A shown window gets the frame drawn straight into it; reading it back must give
+// the very frame a hidden window keeps.
+TEST_F(RenderTest, AShownWindowReadsBackTheFrameItShows) {
+    BuildScene();
+    render::Renderer* renderer = front_->renderer();
+    ASSERT_TRUE(renderer);
+    renderer->postFilter = true;
+    Present();
+    renderer->postFilter = false;
+    std::vector<uint8_t> hidden = px_;
+
+    FrontendOptions o;
+    o.width = w_;
+    o.height = h_;
+    o.samples = 0;
+    std::string err;
+    auto shown = MakeWindowFrontend(o, &err);
+    ASSERT_TRUE(shown) << err;
+    Screen::width = w_;
+    Screen::height = h_;
+    shown->renderer()->postFilter = true;
+    for (int frame = 0; frame < 2; ++frame) {
+        shown->Present();
+        std::vector<uint8_t> px;
+        int w = 0, h = 0;
+        ASSERT_TRUE(shown->ReadPixels(&px, &w, &h));
+        ASSERT_EQ(w, w_);
+        ASSERT_EQ(h, h_);
+        size_t differ = 0;
+        for (size_t i = 0; i < px.size(); ++i) differ += px[i] != hidden[i];
+        EXPECT_EQ(differ, 0u) << "frame " << frame;
+    }
+    shown.reset();
+    Present();  // the shared window's context is the current one again
+}
+
 // The post filter on its own: a picture of two flat colours split by a hard,
 // shallow edge (a stair of 1-pixel steps), drawn through it into a target.
 TEST_F(RenderTest, ThePostFilterSmoothsAHardEdgeAndLeavesFlatColourAlone) {

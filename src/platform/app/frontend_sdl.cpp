@@ -91,6 +91,8 @@ private:
     void EnsureTargets(int w, int h);
     void FreeTargets();
     void EnsureSceneTargets(int w, int h);
+    /// Draws the frame (scene, post pass, UI) into `target` (0 = the window) of w x h.
+    void Compose(unsigned target, int w, int h);
     void FreeSceneTargets();
     Vec2 ToScreen(float windowX, float windowY) const;
 
@@ -111,6 +113,7 @@ private:
     unsigned sceneFbo_ = 0, sceneColor_ = 0, sceneDepth_ = 0;
     int sceneW_ = 0, sceneH_ = 0;
     bool presented_ = false;
+    bool kept_ = false;  // the latest frame is in fbo_ (not only in the window)
     // The primary pointer: the mouse, or the first finger down until it lifts.
     bool mouseDown_ = false;
     bool fingerDown_ = false;
@@ -333,10 +336,7 @@ void SdlFrontend::EnsureSceneTargets(int w, int h) {
     sceneH_ = h;
 }
 
-void SdlFrontend::Present() {
-    SDL_GL_MakeCurrent(window_, gl_);
-    int w = std::max(Screen::width, 1), h = std::max(Screen::height, 1);
-    EnsureTargets(w, h);
+void SdlFrontend::Compose(unsigned target, int w, int h) {
     int sw = Screen::sceneWidth, sh = Screen::sceneHeight;
     // Only a smaller picture of the window's own shape is scaled up (after a resize to
     // another shape the scene is drawn at the window's size until a new resolution comes).
@@ -356,25 +356,40 @@ void SdlFrontend::Present() {
             glBindFramebuffer(GL_DRAW_FRAMEBUFFER, sceneFbo_);
             glBlitFramebuffer(0, 0, sw, sh, 0, 0, sw, sh, GL_COLOR_BUFFER_BIT, GL_NEAREST);
         }
-        glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+        glBindFramebuffer(GL_FRAMEBUFFER, target);
         renderer_->PresentScene(sceneColor_, sw, sh, w, h);
         renderer_->RenderUi(w, h);
     } else {
-        glBindFramebuffer(GL_FRAMEBUFFER, msFbo_ ? msFbo_ : fbo_);
+        // The window has no depth buffer: a scene drawn whole goes through a target.
+        if (target == 0 && !msFbo_) target = fbo_;
+        glBindFramebuffer(GL_FRAMEBUFFER, msFbo_ ? msFbo_ : target);
         renderer_->Render(w, h);
         if (msFbo_) {
             glBindFramebuffer(GL_READ_FRAMEBUFFER, msFbo_);
-            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, fbo_);
+            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, target);
             glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
         }
     }
+    kept_ = target == fbo_;
+}
+
+void SdlFrontend::Present() {
+    SDL_GL_MakeCurrent(window_, gl_);
+    int w = std::max(Screen::width, 1), h = std::max(Screen::height, 1);
+    EnsureTargets(w, h);
+    int dw = 0, dh = 0;
+    if (!hidden_) SDL_GL_GetDrawableSize(window_, &dw, &dh);
+    // A shown window of the frame's size gets the frame drawn straight into it: a copy
+    // through the kept target costs a software rasteriser a tenth of a frame. The kept
+    // target is then filled only when the frame is read back.
+    Compose(!hidden_ && dw == w && dh == h ? 0 : fbo_, w, h);
     presented_ = true;
     if (!hidden_) {
-        int dw = 0, dh = 0;
-        SDL_GL_GetDrawableSize(window_, &dw, &dh);
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo_);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-        glBlitFramebuffer(0, 0, w, h, 0, 0, dw, dh, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+        if (kept_) {
+            glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo_);
+            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+            glBlitFramebuffer(0, 0, w, h, 0, 0, dw, dh, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+        }
         SDL_GL_SwapWindow(window_);
     }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -383,6 +398,8 @@ void SdlFrontend::Present() {
 bool SdlFrontend::ReadPixels(std::vector<uint8_t>* rgba, int* width, int* height) {
     if (!presented_ || !fbo_) return false;
     SDL_GL_MakeCurrent(window_, gl_);
+    // Drawn into the window only: the same frame again (nothing has moved since) into the target.
+    if (!kept_) Compose(fbo_, targetW_, targetH_);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo_);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     std::vector<uint8_t> px(static_cast<size_t>(targetW_) * targetH_ * 4);
