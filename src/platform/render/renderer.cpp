@@ -1208,16 +1208,15 @@ void Renderer::DrawText(Text* txt, const Vec4& rect, float alpha) {
         }
     };
     // An outline: the glyphs in the rim colour around the text, a pixel or two out.
+    // Rim, shadow and text go in one draw: its quads are blended in order.
     if (rim.a > 0.f) {
         float d = std::max(1.f, std::round(px / 20.f));
         for (auto [dx, dy] : {std::pair{-d, 0.f}, {d, 0.f}, {0.f, -d}, {0.f, d}, {-d, -d}, {d, d}, {-d, d}, {d, -d}})
             emit(dx, dy, true);
-        FlushUi(atlas.texture, 1);
     } else if (px >= 14) {
         // A soft drop shadow keeps text readable over the court and the crowd.
         float d = std::max(1.f, std::round(px / 14.f));
         emit(d * 0.5f, -d, true);
-        FlushUi(atlas.texture, 1);
     }
     emit(0, 0, false);
     FlushUi(atlas.texture, 1);
