@@ -53,16 +53,19 @@ void main() {
     "    return s16 * s16 * s8;\n" \
     "}\n"
 
+// The lit fragment shaders below are compiled twice, with TEXTURED defined for
+// materials with a picture and without: a software rasteriser would read the
+// texture even behind a false branch.
+
 // Two-sided lighting: the normal is turned towards the viewer, so the winding of
 // a mesh (open cloth, planes seen from below) never makes it black.
-const char* kMeshFs = "#version 330 core\n" SWISH_POW40 R"(
+const char* kMeshFs = SWISH_POW40 R"(
 in vec3 vPos;
 in vec3 vNormal;
 in vec2 vUV;
 in float vFog;
 uniform vec4 uColor;
 uniform sampler2D uTex;
-uniform int uUseTex;
 uniform vec3 uToLight;
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
@@ -72,7 +75,9 @@ uniform vec4 uFog;
 out vec4 frag;
 void main() {
     vec4 base = uColor;
-    if (uUseTex == 1) base *= texture(uTex, vUV);
+#ifdef TEXTURED
+    base *= texture(uTex, vUV);
+#endif
     vec3 n = normalize(vNormal);
     vec3 v = normalize(uEye - vPos);
     float nv = dot(n, v);
@@ -91,15 +96,16 @@ void main() {
 })";
 
 // Unlit materials: their colour (and picture) as it is.
-const char* kUnlitFs = R"(#version 330 core
+const char* kUnlitFs = R"(
 in vec2 vUV;
 uniform vec4 uColor;
 uniform sampler2D uTex;
-uniform int uUseTex;
 out vec4 frag;
 void main() {
     vec4 base = uColor;
-    if (uUseTex == 1) base *= texture(uTex, vUV);
+#ifdef TEXTURED
+    base *= texture(uTex, vUV);
+#endif
     frag = base;
 })";
 
@@ -140,7 +146,7 @@ void main() {
     gl_Position = uMVP * vec4(aPos, 1.0);
 })";
 
-const char* kFlatFs = "#version 330 core\n" SWISH_POW40 R"(
+const char* kFlatFs = SWISH_POW40 R"(
 in vec3 vPos;
 in vec3 vNormal;
 in vec2 vUV;
@@ -149,7 +155,6 @@ in vec3 vRim;
 in float vFog;
 uniform vec4 uColor;
 uniform sampler2D uTex;
-uniform int uUseTex;
 uniform vec3 uToLight;
 uniform vec3 uLightColor;
 uniform vec3 uEye;
@@ -158,7 +163,9 @@ uniform vec4 uFog;
 out vec4 frag;
 void main() {
     vec4 base = uColor;
-    if (uUseTex == 1) base *= texture(uTex, vUV);
+#ifdef TEXTURED
+    base *= texture(uTex, vUV);
+#endif
     vec3 h = normalize(normalize(uEye - vPos) + uToLight);
     float spec = Pow40(max(dot(vNormal, h), 0.0)) * uSpec;
     vec3 c = base.rgb * vLight + uLightColor * spec + vRim;
@@ -410,14 +417,19 @@ Renderer::~Renderer() {
     glDeleteBuffers(1, &uiVbo_);
     glDeleteVertexArrays(1, &ptVao_);
     glDeleteBuffers(1, &ptVbo_);
-    for (Program* p : {&mesh_, &unlit_, &flat_, &particle_, &line_}) glDeleteProgram(p->id);
+    for (Program* p : {&particle_, &line_}) glDeleteProgram(p->id);
+    for (int t = 0; t < 2; ++t)
+        for (Program* p : {&mesh_[t], &unlit_[t], &flat_[t]}) glDeleteProgram(p->id);
     for (Program& p : ui_) glDeleteProgram(p.id);
 }
 
 bool Renderer::Init(std::string* error) {
-    if (!(mesh_.id = Link(kMeshVs, kMeshFs, error))) return false;
-    if (!(unlit_.id = Link(kMeshVs, kUnlitFs, error))) return false;
-    if (!(flat_.id = Link(kFlatVs, kFlatFs, error))) return false;
+    for (int t = 0; t < 2; ++t) {
+        std::string head = std::string("#version 330 core\n") + (t ? "#define TEXTURED\n" : "");
+        if (!(mesh_[t].id = Link(kMeshVs, (head + kMeshFs).c_str(), error))) return false;
+        if (!(unlit_[t].id = Link(kMeshVs, (head + kUnlitFs).c_str(), error))) return false;
+        if (!(flat_[t].id = Link(kFlatVs, (head + kFlatFs).c_str(), error))) return false;
+    }
     for (int k = 0; k < kUiPrograms; ++k) {
         std::string fs = "#version 330 core\n#define MODE " + std::to_string(k / 2) + "\n" +
                          (k % 2 ? "#define RADIAL\n" : "") + kUiFs;
@@ -823,7 +835,7 @@ void Renderer::DrawScene(int width, int height) {
     glDepthFunc(GL_LEQUAL);
     glDisable(GL_CULL_FACE);
     Vec3 toLight = -glm::normalize(lightDir);
-    for (Program* p : {&flat_, &unlit_, &mesh_}) {
+    for (Program* p : {&flat_[0], &unlit_[0], &mesh_[0], &flat_[1], &unlit_[1], &mesh_[1]}) {
         glUseProgram(p->id);
         glUniform3f(p->U("uToLight"), toLight.x, toLight.y, toLight.z);
         glUniform3f(p->U("uLightColor"), lc.r * li, lc.g * li, lc.b * li);
@@ -833,13 +845,15 @@ void Renderer::DrawScene(int width, int height) {
         glUniform1i(p->U("uTex"), 0);
     }
     glActiveTexture(GL_TEXTURE0);
-    Program* current = &mesh_;
+    Program* current = nullptr;
 
     auto draw = [&](const DrawItem& it) {
         static const Material kDefault{"default", {0.8f, 0.8f, 0.8f, 1}, "", false,
                                        false,     {0, 0, 0, 1}};
         const Material& mat = it.mr->material ? *it.mr->material : kDefault;
-        Program& prog = mat.unlit ? unlit_ : it.flat ? flat_ : mesh_;
+        unsigned tex = MaterialTexture(mat);
+        int t = tex ? 1 : 0;
+        Program& prog = mat.unlit ? unlit_[t] : it.flat ? flat_[t] : mesh_[t];
         if (&prog != current) {
             glUseProgram(prog.id);
             current = &prog;
@@ -849,11 +863,9 @@ void Renderer::DrawScene(int width, int height) {
         glUniformMatrix4fv(prog.U("uMVP"), 1, GL_FALSE, &mvp[0][0]);
         glUniformMatrix4fv(prog.U("uModel"), 1, GL_FALSE, &it.model[0][0]);
         glUniformMatrix3fv(prog.U("uNormalMat"), 1, GL_FALSE, &nm[0][0]);
-        unsigned tex = MaterialTexture(mat);
         Color c = mat.color;
         if (tex && !MaterialTextureTinted(mat.texture)) c = {1, 1, 1, mat.color.a};
         glUniform4f(prog.U("uColor"), c.r, c.g, c.b, c.a);
-        glUniform1i(prog.U("uUseTex"), tex ? 1 : 0);
         // Leather and painted wood shine a little; everything else barely.
         float spec = mat.texture.rfind("ball_", 0) == 0 ? 0.35f
                      : mat.texture == "court_lines" ? 0.25f
@@ -884,8 +896,7 @@ void Renderer::DrawScene(int width, int height) {
     DrawShadows(casters, vp, groundY);
 
     // Transparent materials back to front, without writing depth.
-    glUseProgram(mesh_.id);
-    current = &mesh_;
+    current = nullptr;
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);

@@ -114,7 +114,8 @@ private:
     void SetScissor(const Vec4* canvasRect);
 
     bool ready_ = false;
-    Program mesh_, unlit_, flat_, particle_, line_;
+    Program particle_, line_;
+    Program mesh_[2], unlit_[2], flat_[2];  // lit, unlit, large static: [1] with a picture
     // Canvas quads: by mode (textured, text, shape), each plain and radially filled.
     static constexpr int kUiPrograms = 6;
     Program ui_[kUiPrograms];
