@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cmath>
 #include <numbers>
 #include <functional>
@@ -815,10 +816,14 @@ Signal SearchingTheme() {
 
 namespace {
 // Makes every clip of the bank ahead of use, off the main thread, for a backend
-// that sounds; joined at exit before the bank goes.
+// that sounds; joined at exit before the bank goes. At exit it stops after the
+// clip in hand: the rest are not needed any more, and a run that ends soon after
+// start would otherwise wait for all of them.
 struct BankWorker {
     std::thread thread;
+    std::atomic<bool> stop{false};
     ~BankWorker() {
+        stop = true;
         if (thread.joinable()) thread.join();
     }
 };
@@ -831,7 +836,10 @@ const SoundBank& SoundBank::Get() {
     if (eng::AudioBackend::Current().audible())
         std::call_once(started, [] {
             worker.thread = std::thread([] {
-                for (const ClipRef& c : bank.All()) c->data();
+                for (const ClipRef& c : bank.All()) {
+                    if (worker.stop) return;
+                    c->data();
+                }
             });
         });
     return bank;
