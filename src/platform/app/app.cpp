@@ -422,6 +422,7 @@ int App::Run() {
     long long frames = 0;
     int recordedW = Screen::width, recordedH = Screen::height;
     bool running = true;
+    std::string markedScene;
     while (running && !AppControl::quitRequested() && !gEndSignal) {
         if (opts_.frames && frames >= *opts_.frames) break;
         if (opts_.seconds && Time::unscaledTime >= *opts_.seconds - 1e-9) break;
@@ -457,9 +458,13 @@ int App::Run() {
         if (front_ && (!opts_.headless || shoot)) front_->Present();
         for (auto& p : pendingShots_) Shot(p);
         pendingShots_.clear();
-        if (frames == 1) startup::Mark("first frame shown");
+        // When each scene's first frame is done (on screen, with a window).
+        if (Scene* scene = SceneManager::GetActiveScene(); scene && scene->name() != markedScene) {
+            markedScene = scene->name();
+            startup::Mark(("first frame of " + markedScene).c_str());
+        }
     }
-    startup::Mark("run over");
+    startup::Mark("last frame done");
     // A run ended by a signal stops at once: no final picture, dump or summary.
     const int endSignal = gEndSignal;
     if (!endSignal && !opts_.screenshot.empty()) Shot(opts_.screenshot);

@@ -42,8 +42,9 @@ int AffordableSamples() {
     return 4;
 }
 
-// A framebuffer with a colour and a depth buffer of `samples` (0 = plain).
-bool MakeTarget(unsigned* fbo, unsigned* color, unsigned* depth, int samples, int w, int h) {
+// A framebuffer with a colour buffer of `samples` (0 = plain), and a depth buffer
+// when `withDepth` (a target only ever resolved into needs none).
+bool MakeTarget(unsigned* fbo, unsigned* color, unsigned* depth, int samples, int w, int h, bool withDepth = true) {
     glGenFramebuffers(1, fbo);
     glBindFramebuffer(GL_FRAMEBUFFER, *fbo);
     glGenRenderbuffers(1, color);
@@ -53,6 +54,7 @@ bool MakeTarget(unsigned* fbo, unsigned* color, unsigned* depth, int samples, in
     else
         glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, *color);
+    if (!withDepth) return glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
     glGenRenderbuffers(1, depth);
     glBindRenderbuffer(GL_RENDERBUFFER, *depth);
     if (samples > 0)
@@ -292,7 +294,8 @@ void SdlFrontend::FreeTargets() {
 void SdlFrontend::EnsureTargets(int w, int h, bool multisampled) {
     if (w != targetW_ || h != targetH_ || !fbo_) {
         FreeTargets();
-        MakeTarget(&fbo_, &color_, &depth_, 0, w, h);
+        // With multisampling the 3D scene has the other target's depth; menus need none.
+        MakeTarget(&fbo_, &color_, &depth_, 0, w, h, samples_ <= 0);
         targetW_ = w;
         targetH_ = h;
     }
@@ -306,6 +309,11 @@ void SdlFrontend::EnsureTargets(int w, int h, bool multisampled) {
         glDeleteRenderbuffers(2, rbs);
         msFbo_ = msColor_ = msDepth_ = 0;
         samples_ = 0;
+        // The 3D scene is drawn into the kept target now, which needs a depth buffer.
+        FreeTargets();
+        MakeTarget(&fbo_, &color_, &depth_, 0, w, h);
+        targetW_ = w;
+        targetH_ = h;
     }
 }
 
@@ -321,13 +329,17 @@ void SdlFrontend::FreeSceneTargets() {
 void SdlFrontend::EnsureSceneTargets(int w, int h) {
     if (w == sceneW_ && h == sceneH_ && sceneFbo_) return;
     FreeSceneTargets();
-    MakeTarget(&sceneFbo_, &sceneColor_, &sceneDepth_, 0, w, h);
+    MakeTarget(&sceneFbo_, &sceneColor_, &sceneDepth_, 0, w, h, samples_ <= 0);
     if (samples_ > 0 && !MakeTarget(&sceneMsFbo_, &sceneMsColor_, &sceneMsDepth_, samples_, w, h)) {
         unsigned f = sceneMsFbo_;
         glDeleteFramebuffers(1, &f);
         unsigned rbs[] = {sceneMsColor_, sceneMsDepth_};
         glDeleteRenderbuffers(2, rbs);
         sceneMsFbo_ = sceneMsColor_ = sceneMsDepth_ = 0;
+        unsigned plain = sceneFbo_;
+        glDeleteFramebuffers(1, &plain);
+        glDeleteRenderbuffers(1, &sceneColor_);
+        MakeTarget(&sceneFbo_, &sceneColor_, &sceneDepth_, 0, w, h);
     }
     sceneW_ = w;
     sceneH_ = h;

@@ -7,6 +7,9 @@
 #include <future>
 #include <set>
 #include <utility>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include "platform/core/log.h"
 #include "platform/input/input.h"
@@ -338,6 +341,14 @@ void FloatAttributes(std::initializer_list<int> sizes) {
 
 std::vector<Picture> MipChain(int w, int h, const uint8_t* rgba);
 namespace {
+// Painting a venue's pictures borrows tens of megabytes for a moment (float
+// canvases, the pictures before upload); the C library keeps freed blocks for
+// later, so they are handed back to the system once the pictures are up.
+void GiveBackFreedMemory() {
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
+}
 void PushWorldQuad(std::vector<float>& out, const Vec3 corners[4], const Vec4& uv, const Color& c);
 }
 
@@ -477,9 +488,14 @@ bool Renderer::WarmUpStep() {
         auto [p, chain] = it->second.get();
         textures_[it->first] = p.Empty() ? 0 : MakeTexture(p.width, p.height, p.rgba.data(), p.repeat, true, &chain);
         prebaked_.erase(it);
+        if (prebaked_.empty()) GiveBackFreedMemory();
         return true;
     }
-    if (warmStep_ > meshSteps + 2) return !prebaked_.empty();
+    if (warmStep_ > meshSteps + 2) {
+        // Icons nobody asked for by now are painted when asked.
+        if (prebaked_.empty()) icons_.reset();
+        return !prebaked_.empty();
+    }
     int step = warmStep_++;
     const Mat4 id(1.f);
     glEnable(GL_DEPTH_TEST);
@@ -652,6 +668,7 @@ void Renderer::BakeMaterialTextures(const std::vector<const Material*>& mats) {
         textures_[j.key] =
             p.Empty() ? 0 : MakeTexture(p.width, p.height, p.rgba.data(), p.repeat || j.repeat, true, &chain);
     }
+    if (!jobs.empty()) GiveBackFreedMemory();
 }
 
 unsigned Renderer::SpriteTexture(const std::string& name) {
@@ -1232,6 +1249,8 @@ void Renderer::DrawText(Text* txt, const Vec4& rect, float alpha) {
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
         glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, atlas.width, atlas.height, 0, GL_RED,
                      GL_UNSIGNED_BYTE, atlas.alpha.data());
+        // The driver keeps its own copy; layout needs only the glyphs' places.
+        std::vector<uint8_t>().swap(atlas.alpha);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
