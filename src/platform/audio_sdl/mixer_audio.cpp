@@ -135,7 +135,8 @@ private:
     struct Converted {
         std::weak_ptr<const AudioClip> clip;
         std::vector<Uint8>
-            pcm;  // the chunk's samples in the device format (the chunk does not own them)
+            pcm;  // the chunk's samples in the device format when they needed converting
+                  // (the chunk does not own them)
         Mix_Chunk* chunk = nullptr;
     };
 
@@ -205,6 +206,16 @@ private:
         const size_t bytes = clip->data().size() * sizeof(short);
         Converted conv;
         conv.clip = clip;
+        if (!cvt.needed) {
+            // The mix runs in the clips' own format: the chunk plays the clip's samples
+            // where they are (the clip outlives its chunk: see above).
+            auto* raw = const_cast<Uint8*>(reinterpret_cast<const Uint8*>(clip->data().data()));
+            conv.chunk = Mix_QuickLoad_RAW(raw, static_cast<Uint32>(bytes));
+            if (!conv.chunk) return nullptr;
+            Mix_Chunk* chunk = conv.chunk;
+            cache_.emplace(clip.get(), std::move(conv));
+            return chunk;
+        }
         conv.pcm.resize(bytes * static_cast<size_t>(std::max(cvt.len_mult, 1)));
         std::memcpy(conv.pcm.data(), clip->data().data(), bytes);
         cvt.len = static_cast<int>(bytes);
@@ -238,9 +249,10 @@ std::unique_ptr<AudioBackend> MakeMixerAudio(std::string* error) {
     };
     if (g_deviceOpen) return fail("the sound device is already open");
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return fail(SdlError("cannot start SDL audio"));
-    if (Mix_OpenAudioDevice(44100, AUDIO_S16SYS, 2, 1024, nullptr,
-                            SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE) !=
-        0) {
+    // The mix runs at the clips' own rate, in mono, as they are made: no clip needs a
+    // converted copy (four times its size at 44.1 kHz stereo), and SDL turns the mix
+    // into what the hardware takes as it streams.
+    if (Mix_OpenAudioDevice(AudioClip::kRate, AUDIO_S16SYS, 1, 512, nullptr, 0) != 0) {
         std::string why = SdlError("cannot open the sound device");
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return fail(why);

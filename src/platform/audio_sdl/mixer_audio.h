@@ -1,7 +1,8 @@
 #pragma once
 // The sound device: an eng::AudioBackend on SDL2_mixer. Clips (mono 16-bit PCM made
-// by code) are converted once to the device's format; every voice plays on a mixer
-// channel of its own, so one-shots overlap freely and music is a looping voice.
+// by code) are mixed as they are, at their own rate in mono, and SDL streams the mix
+// to the hardware's format; every voice plays on a mixer channel of its own, so
+// one-shots overlap freely and music is a looping voice.
 #include <memory>
 #include <string>
 
