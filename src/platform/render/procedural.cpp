@@ -336,19 +336,34 @@ Picture CourtTexture(Color floor, Color paint) {
     p.rgba.resize(W * H * 4);
     const Color line{0.97f, 0.97f, 0.95f, 1};
     float px = CW / W;  // metres per pixel across
+    // What depends on the column alone (the planks) is worked out once per column.
+    struct Column {
+        float cx;
+        int plank;
+        float plankLen, shift, gap;
+    };
+    std::vector<Column> columns(W);
+    const float plankW = 0.18f;
+    for (int x = 0; x < W; ++x) {
+        Column& c = columns[static_cast<size_t>(x)];
+        c.cx = (x + 0.5f) / W * CW;
+        c.plank = static_cast<int>(std::floor(c.cx / plankW));
+        c.plankLen = 2.4f + Hash(c.plank, 7) * 1.6f;
+        c.shift = Hash(c.plank, 11) * 3.f;
+        c.gap = std::fmod(c.cx, plankW) < px * 1.2f ? 0.82f : 1.f;
+    }
     // A million pixels, each on its own: bands of rows are painted side by side.
     ParallelRows(H, [&](int y0, int y1) {
     for (int y = y0; y < y1; ++y)
         for (int x = 0; x < W; ++x) {
-            float cx = (x + 0.5f) / W * CW, cy = (y + 0.5f) / H * CL;
+            const Column& col = columns[static_cast<size_t>(x)];
+            float cx = col.cx, cy = (y + 0.5f) / H * CL;
             // Planks run along the court, each a little different, with grain.
-            float plankW = 0.18f;
-            int plank = static_cast<int>(std::floor(cx / plankW));
-            float plankLen = 2.4f + Hash(plank, 7) * 1.6f;
-            int seg = static_cast<int>(std::floor((cy + Hash(plank, 11) * 3.f) / plankLen));
+            int plank = col.plank;
+            int seg = static_cast<int>(std::floor((cy + col.shift) / col.plankLen));
             float tone = 0.9f + 0.14f * Hash(plank, seg, 1);
             float grain = 0.94f + 0.06f * Noise(cx * 40, cy * 2.5f + plank * 13.f, 2);
-            float gap = std::fmod(cx, plankW) < px * 1.2f ? 0.82f : 1.f;
+            float gap = col.gap;
             Color c = Shade(floor, tone * grain * gap);
             c.a = 1;
             // Painted areas: the border band and both keys.
