@@ -343,7 +343,8 @@ std::vector<Picture> MipChain(int w, int h, const uint8_t* rgba);
 namespace {
 // Painting a venue's pictures borrows tens of megabytes for a moment (float
 // canvases, the pictures before upload); the C library keeps freed blocks for
-// later, so they are handed back to the system once the pictures are up.
+// later, so they are handed back to the system once the pictures are up (the
+// font atlases' copies at the next clean-up).
 void GiveBackFreedMemory() {
 #if defined(__GLIBC__)
     malloc_trim(0);
@@ -783,6 +784,10 @@ unsigned Renderer::RuntimeTexture(const std::shared_ptr<const Texture>& tex) {
 }
 
 void Renderer::CollectGarbage() {
+    if (freed_) {
+        GiveBackFreedMemory();
+        freed_ = false;
+    }
     for (auto it = runtimeTextures_.begin(); it != runtimeTextures_.end();) {
         if (it->second.source.expired()) {
             if (it->second.id) glDeleteTextures(1, &it->second.id);
@@ -1251,6 +1256,7 @@ void Renderer::DrawText(Text* txt, const Vec4& rect, float alpha) {
                      GL_UNSIGNED_BYTE, atlas.alpha.data());
         // The driver keeps its own copy; layout needs only the glyphs' places.
         std::vector<uint8_t>().swap(atlas.alpha);
+        freed_ = true;
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);

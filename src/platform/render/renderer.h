@@ -116,6 +116,7 @@ private:
     unsigned whiteTex_ = 0, shadowTex_ = 0, particleTex_ = 0;
     unsigned warmVao_ = 0, warmVbo_ = 0, warmIbo_ = 0, warmTileTex_ = 0, warmClampTex_ = 0;
     int warmStep_ = 0;
+    bool freed_ = false;  // pictures went up since memory was last handed back
     std::unordered_map<const Mesh*, GpuMesh> meshes_;
     std::unordered_map<std::string, unsigned> textures_;
     // Material pictures (and their mip levels) being painted ahead on worker threads.
