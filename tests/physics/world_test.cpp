@@ -406,3 +406,38 @@ TEST_F(PhysicsTest, ClothHangsAndOnlyRegisteredSpheresPushIt) {
 }
 
 }  // namespace
+
+// Worlds made afresh share a compound shape made for the same parts and scale;
+// a compound that differs in any part, or in scale, gets its own.
+TEST_F(PhysicsTest, CompoundShapesAreSharedOnlyWhenPartsAndScaleMatch) {
+    struct Case {
+        const char* name;
+        float radius;
+        Vec3 partAt;
+        float scale;
+        float wantDistance;  // a ray down the y axis from y = 5
+    };
+    const std::vector<Case> cases = {
+        {"first", 0.5f, Vec3(0.f), 1.f, 4.5f},
+        {"same again", 0.5f, Vec3(0.f), 1.f, 4.5f},
+        {"bigger part", 1.f, Vec3(0.f), 1.f, 4.f},
+        {"part moved", 0.5f, Vec3(0.f, 1.f, 0.f), 1.f, 3.5f},
+        {"scaled", 0.5f, Vec3(0.f), 2.f, 4.f},
+        {"first once more", 0.5f, Vec3(0.f), 1.f, 4.5f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Engine::Get().Reset();
+        GameObject* go = GameObject::Create("Compound");
+        go->transform()->setLocalScale(Vec3(c.scale));
+        auto* comp = go->AddComponent<CompoundCollider>();
+        CompoundCollider::Part p;
+        p.radius = c.radius;
+        p.position = c.partAt;
+        comp->parts = {p};
+        Steps(2);
+        RaycastHit hit;
+        ASSERT_TRUE(Physics::Raycast(Vec3(0, 5, 0), Vec3(0, -1, 0), hit));
+        EXPECT_NEAR(hit.distance, c.wantDistance, 1e-3f);
+    }
+}

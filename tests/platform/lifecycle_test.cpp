@@ -1,3 +1,4 @@
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -153,6 +154,96 @@ TEST_F(LifecycleTest, TransformsConvertBetweenLocalAndWorld) {
     e->transform()->LookAt({5, 0, 0});
     EXPECT_NEAR(e->transform()->forward().x, 1, 1e-5);
     EXPECT_NEAR(e->transform()->eulerAngles().y, 90, 1e-3);
+}
+
+// World values are kept between reads: every change above a transform must
+// show in them at once, equal to the values made afresh from the local poses.
+TEST_F(LifecycleTest, WorldValuesFollowEveryChangeAboveThem) {
+    // As the world matrix was made before it was kept: the parent's, times the local one.
+    std::function<Mat4(const Transform*)> fresh = [&](const Transform* t) {
+        Mat4 m = glm::translate(Mat4(1.f), t->localPosition()) * glm::mat4_cast(t->localRotation()) *
+                 glm::scale(Mat4(1.f), t->localScale());
+        return t->parent() ? fresh(t->parent()) * m : m;
+    };
+    std::function<Quat(const Transform*)> freshRotation = [&](const Transform* t) {
+        return t->parent() ? glm::normalize(freshRotation(t->parent()) * t->localRotation()) : t->localRotation();
+    };
+    struct Case {
+        const char* name;
+        std::function<void(Transform* top, Transform* mid, Transform* leaf, Transform* other)> change;
+    };
+    const std::vector<Case> cases = {
+        {"top moved", [](Transform* t, Transform*, Transform*, Transform*) { t->setLocalPosition({4, -1, 2}); }},
+        {"top turned", [](Transform* t, Transform*, Transform*, Transform*) { t->setLocalRotation(Euler(10, 70, -5)); }},
+        {"top scaled", [](Transform* t, Transform*, Transform*, Transform*) { t->setLocalScale({2, 0.5f, 3}); }},
+        {"mid euler", [](Transform*, Transform* m, Transform*, Transform*) { m->setLocalEulerAngles({0, -40, 15}); }},
+        {"mid world pose", [](Transform*, Transform* m, Transform*, Transform*) {
+             m->setPosition({-3, 2, 1});
+             m->setRotation(Euler(30, 0, 0));
+         }},
+        {"mid re-parented", [](Transform*, Transform* m, Transform*, Transform* o) { m->SetParent(o, false); }},
+        {"mid re-parented, world kept", [](Transform*, Transform* m, Transform*, Transform* o) { m->SetParent(o, true); }},
+        {"leaf to the root", [](Transform*, Transform*, Transform* l, Transform*) { l->SetParent(nullptr, false); }},
+        {"new parent moved after", [](Transform*, Transform* m, Transform*, Transform* o) {
+             m->SetParent(o, false);
+             o->setLocalPosition({0, 9, 0});
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto* top = GameObject::Create("top");
+        top->transform()->setLocalPosition({1, 2, 3});
+        top->transform()->setLocalRotation(Euler(0, 90, 0));
+        auto* mid = GameObject::Create("mid", top->transform());
+        mid->transform()->setLocalPosition({0, 1, -2});
+        mid->transform()->setLocalScale({1.5f, 1.5f, 1.5f});
+        auto* leaf = GameObject::Create("leaf", mid->transform());
+        leaf->transform()->setLocalPosition({0.25f, 0, 1});
+        leaf->transform()->setLocalRotation(Euler(20, 0, 0));
+        auto* other = GameObject::Create("other");
+        other->transform()->setLocalRotation(Euler(0, 0, 45));
+        Transform* l = leaf->transform();
+        // Fill every cached value, then change something above.
+        (void)l->localToWorldMatrix();
+        (void)l->worldToLocalMatrix();
+        (void)l->rotation();
+        (void)l->position();
+        c.change(top->transform(), mid->transform(), l, other->transform());
+        // Bit for bit: the same arithmetic, so kept values change no result.
+        Mat4 want = fresh(l);
+        EXPECT_EQ(l->localToWorldMatrix(), want);
+        EXPECT_EQ(l->worldToLocalMatrix(), glm::inverse(want));
+        EXPECT_EQ(l->rotation(), freshRotation(l));
+        EXPECT_EQ(l->position(), l->parent() ? Vec3(fresh(l->parent()) * Vec4(l->localPosition(), 1.f))
+                                             : l->localPosition());
+        for (auto* go : {top, other}) GameObject::Destroy(go);
+        if (!l->IsChildOf(top->transform()) && !l->IsChildOf(other->transform())) GameObject::Destroy(leaf);
+        Frames(1);
+    }
+}
+
+// Look-ups by name use a list kept between changes of the hierarchy: objects
+// made, destroyed or moved in the same frame are seen at once.
+TEST_F(LifecycleTest, FindSeesChangesWithinTheFrame) {
+    auto* a = GameObject::Create("a");
+    EXPECT_EQ(GameObject::Find("a"), a);
+    EXPECT_EQ(GameObject::Find("b"), nullptr);
+    auto* b = GameObject::Create("b", a->transform());
+    EXPECT_EQ(GameObject::Find("b"), b);
+    GameObject::Destroy(a);
+    EXPECT_EQ(GameObject::Find("a"), nullptr);  // on its way out, with its children
+    EXPECT_EQ(GameObject::Find("b"), nullptr);
+    auto* off = GameObject::Create("off");
+    off->SetActive(false);
+    auto* c = GameObject::Create("c");
+    EXPECT_EQ(GameObject::Find("c"), c);
+    c->transform()->SetParent(off->transform());
+    EXPECT_EQ(GameObject::Find("c"), nullptr);
+    c->transform()->SetParent(nullptr);
+    EXPECT_EQ(GameObject::Find("c"), c);
+    Frames(1);
+    EXPECT_EQ(GameObject::Find("b"), nullptr);
+    EXPECT_EQ(GameObject::Find("c"), c);
 }
 
 TEST_F(LifecycleTest, SceneLoadKeepsPersistentObjectsAndHoldsAsyncAtNinetyPercent) {

@@ -394,6 +394,13 @@ TEST_F(ShotsTest, LabPrintsTheSameBytesForTheSameArguments) {
     ASSERT_EQ(st, 0) << a;
     std::string b = RunLab("sweep --distances 2:6.8:3 --yaws -4:4:3", &st);
     EXPECT_EQ(a, b);
+    // Shots handed to worker processes come back in the order one process throws them.
+    for (const char* jobs : {"1", "2", "4", "64"}) {
+        SCOPED_TRACE(jobs);
+        std::string j = RunLab(std::string("sweep --distances 2:6.8:3 --yaws -4:4:3 --jobs ") + jobs, &st);
+        EXPECT_EQ(st, 0);
+        EXPECT_EQ(j, a);
+    }
     EXPECT_EQ(std::count(a.begin(), a.end(), '\n'), 10);
     EXPECT_NE(a.find("{\"summary\":{\"CLEAR\":"), std::string::npos);
     std::string t = RunLab("throw --distance 4 --angle 0 --yaw 0", &st);
@@ -406,7 +413,9 @@ TEST_F(ShotsTest, LabRejectsBadArgumentsWithOneLine) {
     for (const char* args : {"", "fly", "throw", "throw --distance", "throw --distance abc", "throw --distance 4 --yaw 400",
                              "throw --distance 4 --bogus 1", "sweep --distances 2:3 --yaws 0:0:1",
                              "sweep --distances 2:6.8:0 --yaws 0:0:1", "sweep --distances 2:6.8:2.5 --yaws 0:0:1",
-                             "sweep --yaws 0:0:1", "throw --distance 4 --distance 5"}) {
+                             "sweep --yaws 0:0:1", "throw --distance 4 --distance 5",
+                             "sweep --distances 2:3:2 --yaws 0:0:1 --jobs 0", "sweep --distances 2:3:2 --yaws 0:0:1 --jobs 1.5",
+                             "throw --distance 4 --jobs 2"}) {
         int st = 0;
         std::string out = RunLab(args, &st);
         SCOPED_TRACE(args);

@@ -2,7 +2,7 @@
 // prints one JSON line per shot.
 //
 //   swish-lab throw --distance D [--angle A] [--yaw PSI] [--seed N] [--triggers]
-//   swish-lab sweep --distances FROM:TO:COUNT --yaws FROM:TO:COUNT [--angle A] [--seed N] [--triggers]
+//   swish-lab sweep --distances FROM:TO:COUNT --yaws FROM:TO:COUNT [--angle A] [--seed N] [--triggers] [--jobs J]
 //   swish-lab competitor --offset DEG --distances FROM:TO:COUNT --shots N [--seed N]
 //   swish-lab balance --mode MODE --games N --skill S [--jobs J] [--seed N] [--histogram PNG]
 #include <algorithm>
@@ -17,6 +17,7 @@
 #include <thread>
 
 #include "balance.h"
+#include "sweep.h"
 #include "platform/core/log.h"
 #include "platform/physics/cloth.h"
 #include "scenes/competitor_lab.h"
@@ -28,9 +29,11 @@ namespace {
 const char* kUsage =
     "usage: swish-lab throw --distance D [--angle A] [--yaw PSI] [--seed N] [--triggers] [--cloth]\n"
     "       swish-lab sweep --distances FROM:TO:COUNT --yaws FROM:TO:COUNT [--angle A] [--seed N] [--triggers] [--cloth]\n"
+    "                       [--jobs J]\n"
     "       swish-lab competitor --offset DEG --distances FROM:TO:COUNT --shots N [--seed N]\n"
     "       swish-lab balance --mode MODE --games N --skill S [--jobs J] [--seed N] [--histogram PNG]\n"
     "--triggers adds the trigger volumes each ball entered to its line; --cloth simulates the net too.\n"
+    "sweep throws its shots on J worker processes at once (default: the cores); the output is the same.\n"
     "competitor throws with the computer competitor's shooter and prints one line per distance.\n"
     "balance plays N headless bot games of an --autoplay MODE (J at once, default: the cores) and prints\n"
     "the mean and 10th/50th/90th percentiles of score, goals, coins paid and coins per minute;\n"
@@ -132,7 +135,7 @@ int Run(int argc, char** argv) {
     std::map<std::string, std::string> opts;
     const std::vector<std::string> known =
         cmd == "throw"   ? std::vector<std::string>{"--distance", "--angle", "--yaw", "--seed"}
-        : cmd == "sweep" ? std::vector<std::string>{"--distances", "--yaws", "--angle", "--seed"}
+        : cmd == "sweep" ? std::vector<std::string>{"--distances", "--yaws", "--angle", "--seed", "--jobs"}
                          : std::vector<std::string>{"--offset", "--distances", "--shots", "--seed"};
     bool triggers = false;
     for (int i = 2; i < argc; ++i) {
@@ -203,20 +206,37 @@ int Run(int argc, char** argv) {
     Range d = ParseRange("--distances", opts["--distances"], kMinDistance, kMaxDistance);
     Range y = ParseRange("--yaws", opts["--yaws"], -kMaxYaw, kMaxYaw);
     if (static_cast<long long>(d.count) * y.count > 100000) throw BadArgs{"a sweep may hold at most 100000 shots"};
+    int jobs = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    if (opts.count("--jobs")) {
+        double j = Number("--jobs", opts["--jobs"], 1, 256);
+        if (j != std::floor(j)) throw BadArgs{"--jobs must be a whole number"};
+        jobs = static_cast<int>(j);
+    }
     std::map<std::string, int> summary{{"CLEAR", 0}, {"NORMAL", 0}, {"HOOP", 0}, {"MISS", 0}};
     int unresolved = 0;
-    for (int i = 0; i < d.count; ++i)
-        for (int k = 0; k < y.count; ++k) {
-            swish::ShotSpec s;
-            s.distance = static_cast<float>(d.at(i));
-            s.angle = static_cast<float>(angle);
-            s.yaw = static_cast<float>(y.at(k));
-            swish::ShotOutcome o = swish::ThrowShot(s, seed);
-            if (summary.count(o.result)) ++summary[o.result];
-            else ++unresolved;
-            std::printf("%s\n", swish::ShotJson(s, o, triggers).c_str());
-            std::fflush(stdout);
-        }
+    auto spec = [&](int index) {
+        swish::ShotSpec s;
+        s.distance = static_cast<float>(d.at(index / y.count));
+        s.angle = static_cast<float>(angle);
+        s.yaw = static_cast<float>(y.at(index % y.count));
+        return s;
+    };
+    auto shoot = [&](int index) {
+        swish::ShotSpec s = spec(index);
+        swish::ShotOutcome o = swish::ThrowShot(s, seed);
+        return swish::lab::ShotLine{o.result, swish::ShotJson(s, o, triggers)};
+    };
+    auto emit = [&](int, const swish::lab::ShotLine& line) {
+        if (summary.count(line.result)) ++summary[line.result];
+        else ++unresolved;
+        std::printf("%s\n", line.json.c_str());
+        std::fflush(stdout);
+    };
+    std::string why;
+    if (!swish::lab::RunShots(d.count * y.count, jobs, shoot, emit, &why)) {
+        std::fprintf(stderr, "swish-lab: %s\n", why.c_str());
+        return 1;
+    }
     std::printf("{\"summary\":{\"CLEAR\":%d,\"NORMAL\":%d,\"HOOP\":%d,\"MISS\":%d", summary["CLEAR"], summary["NORMAL"],
                 summary["HOOP"], summary["MISS"]);
     if (unresolved) std::printf(",\"UNRESOLVED\":%d", unresolved);

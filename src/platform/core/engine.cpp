@@ -63,6 +63,8 @@ void Engine::QueueStart(Component* c) { startQueue_.push_back(c); }
 
 void Engine::QueueDestroy(Object* o) {
     o->destroyPending_ = true;
+    // An object on its way out leaves the hierarchy order at once.
+    if (dynamic_cast<GameObject*>(o)) NoteStructureChanged();
     destroyQueue_.push_back(o);
 }
 
@@ -135,19 +137,25 @@ void Engine::SetWasActive(GameObject* go, bool active) {
         go->changedInPhase_ = phaseSerial_;
         go->activeAtPhaseStart_ = go->wasActive_;
     }
+    if (go->wasActive_ != active) ++activity_;
     go->wasActive_ = active;
 }
 
 template <class F>
 void Engine::RunPhase(Phase p, F&& fn) {
     std::vector<Component*>& cached = phaseLists_[p];
-    if (phaseBuiltAt_[p] != structure_) {
+    if (phaseBuiltAt_[p] != structure_ || phaseActivityAt_[p] != activity_) {
+        // Only objects active now can run in this phase (one switched on during
+        // it waits for the next), so the list leaves the others out: hidden
+        // menus and pages would otherwise be looked at in every phase.
         cached.clear();
         const unsigned bit = 1u << p;
-        for (auto* go : AllGameObjects())
-            for (auto& c : go->components_)
-                if (!(c->lacksPhase_ & bit)) cached.push_back(c.get());
+        for (auto* go : HierarchyOrder())
+            if (go->wasActive_)
+                for (auto& c : go->components_)
+                    if (!(c->lacksPhase_ & bit)) cached.push_back(c.get());
         phaseBuiltAt_[p] = structure_;
+        phaseActivityAt_[p] = activity_;
     }
     // A copy: objects made during the phase wait for the next one, and a rebuild
     // meanwhile leaves this walk alone. Destruction waits for the end of the
@@ -156,6 +164,7 @@ void Engine::RunPhase(Phase p, F&& fn) {
     ++phaseSerial_;
     const unsigned serial = phaseSerial_;
     const unsigned builtAt = phaseBuiltAt_[p];
+    const unsigned activityAt = phaseActivityAt_[p];
     const unsigned bit = 1u << p;
     bool dropped = false;
     for (auto* c : list) {
@@ -166,7 +175,7 @@ void Engine::RunPhase(Phase p, F&& fn) {
         fn(c);
         dropped = dropped || (c->lacksPhase_ & bit);
     }
-    if (dropped && phaseBuiltAt_[p] == builtAt)
+    if (dropped && phaseBuiltAt_[p] == builtAt && phaseActivityAt_[p] == activityAt)
         std::erase_if(cached, [bit](Component* c) { return (c->lacksPhase_ & bit) != 0; });
 }
 
@@ -301,6 +310,7 @@ void Engine::DestroyNow(GameObject* go) {
         auto& v = p->children_;
         v.erase(std::find(v.begin(), v.end(), go->transform()));
         go->transform()->parent_ = nullptr;
+        go->transform()->Moved();
     }
     std::unordered_set<GameObject*> dead(order.begin(), order.end());
     Scene* s = go->scene_;
@@ -341,6 +351,26 @@ void Engine::MoveToScene(GameObject* root, Scene* to) {
 }
 
 std::vector<GameObject*> Engine::LiveObjects() const { return AllGameObjects(); }
+
+namespace {
+void CollectSubtree(GameObject* go, std::vector<GameObject*>& out) {
+    if (go->destroyPending()) return;
+    out.push_back(go);
+    for (auto* c : go->transform()->children()) CollectSubtree(c->gameObject(), out);
+}
+}  // namespace
+
+const std::vector<GameObject*>& Engine::HierarchyOrder() {
+    if (hierarchyBuiltAt_ != structure_) {
+        hierarchy_.clear();
+        for (Scene* s : {active_.get(), persistent_.get()}) {
+            if (!s) continue;
+            for (auto* r : s->rootObjects()) CollectSubtree(r, hierarchy_);
+        }
+        hierarchyBuiltAt_ = structure_;
+    }
+    return hierarchy_;
+}
 
 void Engine::RegisterScene(const std::string& name, SceneManager::Builder b) {
     for (auto& [n, f] : builders_)

@@ -65,6 +65,11 @@ public:
     /// Objects or components came or went, or the hierarchy's order changed:
     /// the per-phase component lists are rebuilt before their next use.
     void NoteStructureChanged() { ++structure_; }
+    /// Every live object in hierarchy order (each root of the active scene, then
+    /// of the persistent one, each followed by its subtree), skipping objects on
+    /// their way out. Kept between structure changes: look-ups by name run every
+    /// frame. Valid until the next structure change.
+    const std::vector<GameObject*>& HierarchyOrder();
 
 private:
     Engine();
@@ -97,11 +102,15 @@ private:
     std::vector<Handle<Component>> startQueue_;
     std::vector<Handle<Object>> destroyQueue_;
     std::vector<Hook> hooks_;
-    // Per update phase: the components that have it, in hierarchy order, and
-    // the structure version the list was built at.
+    // Per update phase: the components of active objects that have it, in
+    // hierarchy order, and the structure and activity counts it was built at.
     std::vector<Component*> phaseLists_[kPhases];
     unsigned phaseBuiltAt_[kPhases] = {~0u, ~0u, ~0u};
+    unsigned phaseActivityAt_[kPhases] = {~0u, ~0u, ~0u};
+    unsigned activity_ = 0;  // counts objects switched on or off
     unsigned structure_ = 0;
+    std::vector<GameObject*> hierarchy_;
+    unsigned hierarchyBuiltAt_ = ~0u;
     unsigned phaseSerial_ = 1;
     int nextHook_ = 1;
     unsigned generation_ = 0;

@@ -10,12 +10,22 @@ namespace eng {
 // ---- Transform --------------------------------------------------------------
 
 Mat4 Transform::localToWorldMatrix() const {
-    Mat4 m = glm::translate(Mat4(1.f), localPosition_) * glm::mat4_cast(localRotation_) *
-             glm::scale(Mat4(1.f), localScale_);
-    return parent_ ? parent_->localToWorldMatrix() * m : m;
+    if (!(cached_ & kWorldCached)) {
+        Mat4 m = glm::translate(Mat4(1.f), localPosition_) * glm::mat4_cast(localRotation_) *
+                 glm::scale(Mat4(1.f), localScale_);
+        world_ = parent_ ? parent_->localToWorldMatrix() * m : m;
+        cached_ |= kWorldCached;
+    }
+    return world_;
 }
 
-Mat4 Transform::worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
+Mat4 Transform::worldToLocalMatrix() const {
+    if (!(cached_ & kInverseCached)) {
+        inverseWorld_ = glm::inverse(localToWorldMatrix());
+        cached_ |= kInverseCached;
+    }
+    return inverseWorld_;
+}
 
 Vec3 Transform::position() const {
     return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_;
@@ -23,14 +33,21 @@ Vec3 Transform::position() const {
 
 void Transform::setPosition(const Vec3& p) {
     localPosition_ = parent_ ? parent_->InverseTransformPoint(p) : p;
+    Moved();
 }
 
 Quat Transform::rotation() const {
-    return parent_ ? glm::normalize(parent_->rotation() * localRotation_) : localRotation_;
+    if (!parent_) return localRotation_;
+    if (!(cached_ & kRotationCached)) {
+        worldRotation_ = glm::normalize(parent_->rotation() * localRotation_);
+        cached_ |= kRotationCached;
+    }
+    return worldRotation_;
 }
 
 void Transform::setRotation(const Quat& q) {
     localRotation_ = parent_ ? glm::normalize(glm::inverse(parent_->rotation()) * q) : glm::normalize(q);
+    Moved();
 }
 
 Vec3 Transform::lossyScale() const {
@@ -112,6 +129,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
         v.erase(std::find(v.begin(), v.end(), this));
     }
     parent_ = parent;
+    Moved();
     if (parent_) {
         parent_->children_.push_back(this);
         if (parent_->owner_->scene() != owner_->scene()) Engine::Get().MoveToScene(owner_, parent_->owner_->scene());
@@ -123,6 +141,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
         localScale_ = Vec3(ps.x != 0 ? ws.x / ps.x : ws.x, ps.y != 0 ? ws.y / ps.y : ws.y,
                            ps.z != 0 ? ws.z / ps.z : ws.z);
     }
+    Moved();
     Engine::Get().RefreshActive(owner_);
 }
 
@@ -196,41 +215,26 @@ Component* GameObject::Attach(std::unique_ptr<Component> c) {
     return raw;
 }
 
-static void Collect(GameObject* go, std::vector<GameObject*>& out) {
-    if (go->destroyPending()) return;
-    out.push_back(go);
-    for (auto* c : go->transform()->children()) Collect(c->gameObject(), out);
-}
-
 GameObject* GameObject::Find(const std::string& name) {
-    for (auto* go : AllGameObjects())
+    for (auto* go : Engine::Get().HierarchyOrder())
         if (go->name_ == name && go->activeInHierarchy()) return go;
     return nullptr;
 }
 
 GameObject* GameObject::FindWithTag(const std::string& tag) {
-    for (auto* go : AllGameObjects())
+    for (auto* go : Engine::Get().HierarchyOrder())
         if (go->tag_ == tag && go->activeInHierarchy()) return go;
     return nullptr;
 }
 
 std::vector<GameObject*> GameObject::FindGameObjectsWithTag(const std::string& tag) {
     std::vector<GameObject*> out;
-    for (auto* go : AllGameObjects())
+    for (auto* go : Engine::Get().HierarchyOrder())
         if (go->tag_ == tag && go->activeInHierarchy()) out.push_back(go);
     return out;
 }
 
-std::vector<GameObject*> AllGameObjects() {
-    // Hierarchy order: each root, then its subtree.
-    std::vector<GameObject*> out;
-    Engine& e = Engine::Get();
-    for (Scene* s : {e.activeScene(), e.persistentScene()}) {
-        if (!s) continue;
-        for (auto* r : s->rootObjects()) Collect(r, out);
-    }
-    return out;
-}
+std::vector<GameObject*> AllGameObjects() { return Engine::Get().HierarchyOrder(); }
 
 // ---- Component --------------------------------------------------------------
 

@@ -34,13 +34,25 @@ public:
     void SetParent(Transform* parent, bool worldPositionStays = true);
 
     Vec3 localPosition() const { return localPosition_; }
-    void setLocalPosition(const Vec3& p) { localPosition_ = p; }
+    void setLocalPosition(const Vec3& p) {
+        localPosition_ = p;
+        Moved();
+    }
     Quat localRotation() const { return localRotation_; }
-    void setLocalRotation(const Quat& q) { localRotation_ = glm::normalize(q); }
+    void setLocalRotation(const Quat& q) {
+        localRotation_ = glm::normalize(q);
+        Moved();
+    }
     Vec3 localScale() const { return localScale_; }
-    void setLocalScale(const Vec3& s) { localScale_ = s; }
+    void setLocalScale(const Vec3& s) {
+        localScale_ = s;
+        Moved();
+    }
     Vec3 localEulerAngles() const { return EulerAngles(localRotation_); }
-    void setLocalEulerAngles(const Vec3& e) { localRotation_ = Euler(e); }
+    void setLocalEulerAngles(const Vec3& e) {
+        localRotation_ = Euler(e);
+        Moved();
+    }
 
     Vec3 position() const;
     void setPosition(const Vec3& p);
@@ -80,12 +92,29 @@ public:
 private:
     friend class GameObject;
     friend class Engine;
+    /// The local pose or the parent changed: the world values cached here and
+    /// below are stale. A node whose cache is all stale has a stale subtree (a
+    /// child's world values are made from its parent's), so the walk stops there.
+    void Moved() {
+        if (cached_ == 0) return;
+        cached_ = 0;
+        for (Transform* c : children_) c->Moved();
+    }
+
     GameObject* owner_;
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
     Vec3 localPosition_{0.f};
     Quat localRotation_{1.f, 0.f, 0.f, 0.f};
     Vec3 localScale_{1.f};
+    // World values made on demand, kept until the pose here or above changes:
+    // read every frame by physics, rendering and game code, and the same
+    // arithmetic as making them afresh, so cached and fresh values are equal.
+    enum : unsigned char { kWorldCached = 1, kInverseCached = 2, kRotationCached = 4 };
+    mutable unsigned char cached_ = 0;
+    mutable Mat4 world_{1.f};
+    mutable Mat4 inverseWorld_{1.f};
+    mutable Quat worldRotation_{1.f, 0.f, 0.f, 0.f};
 };
 
 /// A node of the scene: a name, a tag, a layer, a transform and components.

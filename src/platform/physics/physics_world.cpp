@@ -23,15 +23,49 @@ Quat FromBt(const btQuaternion& q) { return Quat(q.w(), q.x(), q.y(), q.z()); }
 /// passes near the rim "touch" it.
 constexpr float kTouchSlop = 0.002f;
 
-/// A compound shape that owns its children.
+/// A compound shape that owns its children (or shares them).
 struct OwnedCompound : btCompoundShape {
-    std::vector<std::unique_ptr<btCollisionShape>> kids;
+    std::vector<std::shared_ptr<btCollisionShape>> kids;
     OwnedCompound() : btCompoundShape(false) {}
-    void Add(const btTransform& t, btCollisionShape* s) {
-        kids.emplace_back(s);
-        addChildShape(t, s);
+    void Add(const btTransform& t, std::shared_ptr<btCollisionShape> s) {
+        addChildShape(t, s.get());
+        kids.push_back(std::move(s));
     }
 };
+
+/// A compound collider of many parts (the rim: a ring of spheres with its own
+/// bounds tree) costs far more to make than to use, and a world made afresh
+/// (each shot of the shot lab) makes the same one again. Shapes are never
+/// changed once made, so the worlds share one per parts and scale; the few made
+/// last are kept.
+std::shared_ptr<btCollisionShape> SharedCompound(const CompoundCollider& c, const Vec3& scale) {
+    struct Kept {
+        std::vector<float> key;
+        std::shared_ptr<btCollisionShape> shape;
+    };
+    static std::vector<Kept> kept;
+    constexpr size_t kKeep = 8;
+    std::vector<float> key = {scale.x, scale.y, scale.z};
+    key.reserve(3 + c.parts.size() * 12);
+    for (const auto& p : c.parts)
+        key.insert(key.end(), {static_cast<float>(p.kind), p.position.x, p.position.y, p.position.z, p.rotation.x,
+                               p.rotation.y, p.rotation.z, p.rotation.w, p.radius, p.size.x, p.size.y, p.size.z});
+    for (size_t i = 0; i < kept.size(); ++i)
+        if (kept[i].key == key) {
+            std::rotate(kept.begin() + static_cast<long>(i), kept.begin() + static_cast<long>(i) + 1, kept.end());
+            return kept.back().shape;
+        }
+    std::shared_ptr<btCollisionShape> made(c.CreateShape(scale));
+    if (!made) return nullptr;
+    if (kept.size() == kKeep) kept.erase(kept.begin());
+    kept.push_back({std::move(key), made});
+    return made;
+}
+
+std::shared_ptr<btCollisionShape> MakeShape(const Collider& c, const Vec3& scale) {
+    if (auto* comp = dynamic_cast<const CompoundCollider*>(&c)) return SharedCompound(*comp, scale);
+    return std::shared_ptr<btCollisionShape>(c.CreateShape(scale));
+}
 
 }  // namespace
 
@@ -42,7 +76,7 @@ struct PhysicsEntry {
     Handle<Rigidbody> rb;
     std::vector<Handle<Collider>> colliders;  // child index order of a body's compound
     bool trigger = false;
-    std::unique_ptr<btCollisionShape> shape;
+    std::shared_ptr<btCollisionShape> shape;
     std::unique_ptr<btCollisionObject> object;
     btRigidBody* body = nullptr;  // == object when a body
     Mat4 lastMatrix{0.f};          // world matrix last seen (static and trigger colliders)
@@ -56,8 +90,20 @@ struct PhysicsEntry {
     }
 };
 
+namespace {
+/// One collision configuration for every world of the process: it is only the
+/// table of collision algorithms and the memory pools they draw from, and
+/// making one clears several megabytes of pools, which dominated the cost of a
+/// fresh world (the shot lab makes one per shot). Worlds run on the main thread
+/// only. Never freed, so no world outlives it at exit.
+btDefaultCollisionConfiguration& SharedCollisionConfig() {
+    static auto* config = new btDefaultCollisionConfiguration();
+    return *config;
+}
+}  // namespace
+
 struct PhysicsWorld::Impl {
-    btDefaultCollisionConfiguration config;
+    btDefaultCollisionConfiguration& config = SharedCollisionConfig();
     btCollisionDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
@@ -92,7 +138,9 @@ struct PhysicsWorld::Impl {
 
 // ---- world -----------------------------------------------------------------------
 
-PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>()) { impl_->world.setGravity(ToBt(gravity_)); }
+PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>()) {
+    impl_->world.setGravity(ToBt(gravity_));
+}
 
 PhysicsWorld::~PhysicsWorld() = default;
 
@@ -137,15 +185,15 @@ btTransform PoseOf(const Transform* t) {
     return x;
 }
 
-btCollisionShape* ShapeWithCenter(const Collider& c, const Vec3& scale) {
-    btCollisionShape* s = c.CreateShape(scale);
+std::shared_ptr<btCollisionShape> ShapeWithCenter(const Collider& c, const Vec3& scale) {
+    std::shared_ptr<btCollisionShape> s = MakeShape(c, scale);
     if (!s) return nullptr;
     if (c.center == Vec3(0.f)) return s;
-    auto* comp = new OwnedCompound();
+    auto comp = std::make_shared<OwnedCompound>();
     btTransform t;
     t.setIdentity();
     t.setOrigin(ToBt(c.center * scale));
-    comp->Add(t, s);
+    comp->Add(t, std::move(s));
     return comp;
 }
 
@@ -196,7 +244,7 @@ void PhysicsWorld::Sync() {
                 e->go = go;
                 e->colliders.push_back(col);
                 e->trigger = col->isTrigger;
-                e->shape.reset(ShapeWithCenter(*col, scale));
+                e->shape = ShapeWithCenter(*col, scale);
                 if (!e->shape) continue;
                 e->object = std::make_unique<btCollisionObject>();
                 e->object->setCollisionShape(e->shape.get());
@@ -221,16 +269,16 @@ void PhysicsWorld::Sync() {
             e->go = go;
             e->rb = rb;
             if (solid.size() == 1) {
-                e->shape.reset(ShapeWithCenter(*solid[0], scale));
+                e->shape = ShapeWithCenter(*solid[0], scale);
             } else {
-                auto* comp = new OwnedCompound();
+                auto comp = std::make_shared<OwnedCompound>();
                 for (auto* c : solid) {
                     btTransform t;
                     t.setIdentity();
                     t.setOrigin(ToBt(c->center * scale));
-                    if (auto* s = c->CreateShape(scale)) comp->Add(t, s);
+                    if (auto s = MakeShape(*c, scale)) comp->Add(t, std::move(s));
                 }
-                e->shape.reset(comp);
+                e->shape = std::move(comp);
             }
             if (!e->shape) continue;
             for (auto* c : solid) e->colliders.push_back(c);
