@@ -21,6 +21,11 @@
 
 using namespace eng;
 
+// The system's D-Bus client, reached through SDL's sound start-up, keeps a buffer it never frees.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libdbus-1.so\n";
+}
+
 namespace {
 
 ClipRef ToneClip(const std::string& name, float seconds, float hz = 440.f) {

@@ -378,8 +378,8 @@ TEST_F(RenderTest, AWarmedUpFrontendDrawsTheSameFirstSceneAsAColdOne) {
         // Kept until exit, as the shared window is: the driver's memory stays reachable.
         return MakeWindowFrontend(o, &err).release();
     };
-    Frontend* warm = open();
-    Frontend* cold = open();
+    static Frontend* warm = open();
+    static Frontend* cold = open();
     ASSERT_TRUE(warm && cold);
     for (int i = 0; i < 40; ++i) warm->Present();  // nothing to draw but the background
     BuildScene();

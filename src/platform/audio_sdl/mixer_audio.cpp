@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <atomic>
 #include <future>
-#include <thread>
 #include <cmath>
 #include <cstring>
 #include <unordered_map>
@@ -284,16 +283,25 @@ namespace {
 class BackgroundMixerAudio final : public AudioBackend {
 public:
     BackgroundMixerAudio() {
-        opener_ = std::thread([this] {
-            std::string err;
-            openedDevice_ = MakeMixerAudio(&err);
-            error_ = std::move(err);
-            opened_.store(true, std::memory_order_release);
-        });
+        // An SDL thread: SDL frees what it keeps per thread (its error text) when it ends.
+        opener_ = SDL_CreateThread(
+            [](void* self) {
+                auto* me = static_cast<BackgroundMixerAudio*>(self);
+                std::string err;
+                me->openedDevice_ = MakeMixerAudio(&err);
+                me->error_ = std::move(err);
+                me->opened_.store(true, std::memory_order_release);
+                return 0;
+            },
+            "sound device", this);
+        if (!opener_) {
+            error_ = SdlError("cannot start the sound device's thread");
+            opened_ = true;
+        }
     }
 
     ~BackgroundMixerAudio() override {
-        if (opener_.joinable()) opener_.join();
+        Join();
         voices_.clear();  // waits for samples still being made
         making_.clear();
         device_.reset();
@@ -404,8 +412,13 @@ private:
         std::future<void> onItsWay;  // a loop for the device: valid until it starts there
     };
 
+    void Join() {
+        if (opener_) SDL_WaitThread(opener_, nullptr);
+        opener_ = nullptr;
+    }
+
     void TakeDevice() {
-        opener_.join();
+        Join();
         settled_ = true;
         device_ = std::move(openedDevice_);
         if (!device_) {
@@ -443,7 +456,7 @@ private:
         });
     }
 
-    std::thread opener_;
+    SDL_Thread* opener_ = nullptr;
     std::atomic<bool> opened_{false};
     bool settled_ = false;
     std::unique_ptr<AudioBackend> device_;  // the device once taken up by this thread
