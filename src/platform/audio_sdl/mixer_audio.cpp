@@ -3,15 +3,15 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
-#include "platform/core/log.h"
-
 #include <algorithm>
 #include <atomic>
-#include <future>
 #include <cmath>
 #include <cstring>
+#include <future>
 #include <unordered_map>
 #include <vector>
+
+#include "platform/core/log.h"
 
 namespace eng {
 
