@@ -135,7 +135,7 @@ bool Run(std::vector<std::string> args, RunResult* r, bool sample = false) {
             r->sampledPeakKb = std::max(r->sampledPeakKb, total);
             r->ownPeakKb = std::max(r->ownPeakKb, total - driver);
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(40));
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));  // a headless match lasts ~0.1 s
     }
     r->seconds = (NowMs() - t0) / 1000.0;
     r->maxRssKb = ru.ru_maxrss;
