@@ -363,3 +363,35 @@ TEST_F(RenderTest, ARunTimePictureShowsTopRowUp) {
     EXPECT_TRUE(bl.b > 200 && bl.r < 60 && bl.g < 60);
     EXPECT_TRUE(br.r > 200 && br.g > 200 && br.b > 200);
 }
+
+// Frames without a 3D scene warm the driver up for the first one (its shader
+// variants, the resolve of the multisampled target, the pictures painted ahead):
+// the scene that follows draws exactly what a frontend that never warmed up draws.
+TEST_F(RenderTest, AWarmedUpFrontendDrawsTheSameFirstSceneAsAColdOne) {
+    auto open = [] {
+        FrontendOptions o;
+        o.width = 270;
+        o.height = 480;
+        o.hidden = true;
+        o.samples = 2;  // the multisampled path, whose resolve is warmed up too
+        std::string err;
+        // Kept until exit, as the shared window is: the driver's memory stays reachable.
+        return MakeWindowFrontend(o, &err).release();
+    };
+    static Frontend* warm = open();
+    static Frontend* cold = open();
+    ASSERT_TRUE(warm && cold);
+    for (int i = 0; i < 40; ++i) warm->Present();  // nothing to draw but the background
+    BuildScene();
+    Frames(1);
+    std::vector<uint8_t> a, b;
+    int w = 0, h = 0;
+    warm->Present();
+    ASSERT_TRUE(warm->ReadPixels(&a, &w, &h));
+    cold->Present();
+    ASSERT_TRUE(cold->ReadPixels(&b, &w, &h));
+    ASSERT_EQ(a.size(), b.size());
+    size_t differing = 0;
+    for (size_t i = 0; i < a.size(); ++i) differing += a[i] != b[i];
+    EXPECT_EQ(differing, 0u);
+}

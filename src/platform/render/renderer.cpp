@@ -1,11 +1,15 @@
 #include "platform/render/renderer.h"
 
 #include <algorithm>
+#include <chrono>
 #include <initializer_list>
 #include <cmath>
 #include <future>
 #include <set>
 #include <utility>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include "platform/core/log.h"
 #include "platform/input/input.h"
@@ -336,6 +340,18 @@ void FloatAttributes(std::initializer_list<int> sizes) {
 }  // namespace
 
 std::vector<Picture> MipChain(int w, int h, const uint8_t* rgba);
+namespace {
+// Painting a venue's pictures borrows tens of megabytes for a moment (float
+// canvases, the pictures before upload); the C library keeps freed blocks for
+// later, so they are handed back to the system once the pictures are up (the
+// font atlases' copies at the next clean-up).
+void GiveBackFreedMemory() {
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
+}
+void PushWorldQuad(std::vector<float>& out, const Vec3 corners[4], const Vec4& uv, const Color& c);
+}
 
 int Renderer::Program::U(const char* name) {
     auto it = uniforms.find(name);
@@ -373,9 +389,21 @@ Renderer::~Renderer() {
     glDeleteVertexArrays(1, &ptVao_);
     glDeleteBuffers(1, &ptVbo_);
     for (Program* p : {&mesh_, &flat_, &ui_, &particle_, &line_}) glDeleteProgram(p->id);
+    if (warmVao_) {
+        glDeleteVertexArrays(1, &warmVao_);
+        unsigned bufs[] = {warmVbo_, warmIbo_};
+        glDeleteBuffers(2, bufs);
+        unsigned texs2[] = {warmTileTex_, warmClampTex_};
+        glDeleteTextures(2, texs2);
+    }
+}
+
+void Renderer::StartPainting() {
+    if (!icons_) icons_ = PaintIconsAhead(128, 3);
 }
 
 bool Renderer::Init(std::string* error) {
+    StartPainting();
     if (!(mesh_.id = Link(kMeshVs, kMeshFs, error))) return false;
     if (!(flat_.id = Link(kFlatVs, kFlatFs, error))) return false;
     if (!(ui_.id = Link(kUiVs, kUiFs, error))) return false;
@@ -417,6 +445,108 @@ bool Renderer::Init(std::string* error) {
     if (!fontOk_) Log::Warning("texts will not be drawn: " + ferr);
     ready_ = true;
     return true;
+}
+
+// A software driver compiles a shader variant for each program, framebuffer format,
+// blending, depth and texture sampling it first meets, tens of milliseconds each,
+// on the thread that draws. These are the ones a 3D scene meets, met here one a
+// call on a tiny triangle in the target bound by the caller, so that a venue's
+// first frame finds them made.
+bool Renderer::WarmUpStep() {
+    if (!ready_) return false;
+    if (!warmVao_) {
+        const float tri[] = {-1, -1, 0, 0, 0, 1, 0, 0, 3, -1, 0, 0, 0, 1, 1, 0, -1, 3, 0, 0, 0, 1, 0, 1};
+        const unsigned idx[] = {0, 1, 2};
+        glGenVertexArrays(1, &warmVao_);
+        glGenBuffers(1, &warmVbo_);
+        glGenBuffers(1, &warmIbo_);
+        glBindVertexArray(warmVao_);
+        glBindBuffer(GL_ARRAY_BUFFER, warmVbo_);
+        glBufferData(GL_ARRAY_BUFFER, sizeof tri, tri, GL_STATIC_DRAW);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, warmIbo_);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, sizeof idx, idx, GL_STATIC_DRAW);
+        FloatAttributes({3, 3, 2});
+        // Material pictures tile (the court, the crowd) or clamp (balls, the board), with mip levels.
+        uint8_t px[4 * 4 * 4];
+        std::fill(std::begin(px), std::end(px), uint8_t{200});
+        warmTileTex_ = MakeTexture(4, 4, px, true, true);
+        warmClampTex_ = MakeTexture(4, 4, px, false, true);
+    }
+    enum Kind { Opaque, Transparent };
+    struct Mesh {
+        Program* prog;
+        unsigned tex;
+        Kind kind;
+    };
+    const Mesh meshes[] = {{&mesh_, whiteTex_, Opaque},       {&mesh_, warmTileTex_, Opaque},
+                           {&mesh_, warmClampTex_, Opaque},   {&flat_, warmTileTex_, Opaque},
+                           {&flat_, whiteTex_, Opaque},       {&flat_, warmClampTex_, Opaque},
+                           {&mesh_, whiteTex_, Transparent},  {&mesh_, warmClampTex_, Transparent}};
+    const int meshSteps = static_cast<int>(std::size(meshes));
+    // The pictures painted ahead go up as soon as they are ready, one a call.
+    for (auto it = prebaked_.begin(); it != prebaked_.end(); ++it) {
+        if (it->second.wait_for(std::chrono::seconds(0)) != std::future_status::ready) continue;
+        auto [p, chain] = it->second.get();
+        textures_[it->first] = p.Empty() ? 0 : MakeTexture(p.width, p.height, p.rgba.data(), p.repeat, true, &chain);
+        prebaked_.erase(it);
+        if (prebaked_.empty()) GiveBackFreedMemory();
+        return true;
+    }
+    if (warmStep_ > meshSteps + 2) {
+        // Icons nobody asked for by now are painted when asked.
+        if (prebaked_.empty()) icons_.reset();
+        return !prebaked_.empty();
+    }
+    int step = warmStep_++;
+    const Mat4 id(1.f);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDisable(GL_CULL_FACE);
+    glActiveTexture(GL_TEXTURE0);
+    if (step < meshSteps) {
+        const Mesh& m = meshes[step];
+        if (m.kind == Opaque) {
+            glDisable(GL_BLEND);
+            glDepthMask(GL_TRUE);
+        } else {
+            glEnable(GL_BLEND);
+            glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+            glDepthMask(GL_FALSE);
+        }
+        glUseProgram(m.prog->id);
+        glUniformMatrix4fv(m.prog->U("uMVP"), 1, GL_FALSE, &id[0][0]);
+        glUniform1i(m.prog->U("uTex"), 0);
+        glUniform1i(m.prog->U("uUseTex"), m.tex != whiteTex_);
+        glBindTexture(GL_TEXTURE_2D, m.tex);
+        glBindVertexArray(warmVao_);
+        glDrawElements(GL_TRIANGLES, 3, GL_UNSIGNED_INT, nullptr);
+    } else if (step == meshSteps) {
+        // The nets' strings, over the transparent pass's blending.
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glDepthMask(GL_FALSE);
+        glUseProgram(line_.id);
+        glUniformMatrix4fv(line_.U("uMVP"), 1, GL_FALSE, &id[0][0]);
+        glBindVertexArray(warmVao_);
+        glDrawElements(GL_LINES, 2, GL_UNSIGNED_INT, nullptr);
+    } else if (step <= meshSteps + 2) {
+        // World quads: shadow blobs and particles blended over, particles also added.
+        glEnable(GL_BLEND);
+        if (step == meshSteps + 1)
+            glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        else
+            glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+        glDepthMask(GL_FALSE);
+        Vec3 q[4] = {{-1, -1, 0}, {1, -1, 0}, {1, 1, 0}, {-1, 1, 0}};
+        PushWorldQuad(worldVerts_, q, {0, 0, 1, 1}, {1, 1, 1, 0.5f});
+        FlushWorld(step == meshSteps + 1 ? shadowTex_ : particleTex_, id);
+    }
+    glDepthMask(GL_TRUE);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glBindVertexArray(0);
+    return warmStep_ <= meshSteps + 2 || !prebaked_.empty();
 }
 
 // The levels below a picture, each the average of 2 x 2 texels of the one above.
@@ -539,12 +669,14 @@ void Renderer::BakeMaterialTextures(const std::vector<const Material*>& mats) {
         textures_[j.key] =
             p.Empty() ? 0 : MakeTexture(p.width, p.height, p.rgba.data(), p.repeat || j.repeat, true, &chain);
     }
+    if (!jobs.empty()) GiveBackFreedMemory();
 }
 
 unsigned Renderer::SpriteTexture(const std::string& name) {
     auto it = sprites_.find(name);
     if (it != sprites_.end()) return it->second;
-    Picture p = SpritePicture(name, 128);
+    Picture p = icons_ ? icons_->Take(name) : Picture{};
+    if (p.Empty()) p = SpritePicture(name, 128);
     unsigned t = p.Empty() ? 0 : MakeTexture(p.width, p.height, p.rgba.data(), false, true);
     if (p.Empty()) Log::Debug("no picture for sprite \"" + name + "\"; drawn as a plain rectangle");
     sprites_[name] = t;
@@ -652,6 +784,10 @@ unsigned Renderer::RuntimeTexture(const std::shared_ptr<const Texture>& tex) {
 }
 
 void Renderer::CollectGarbage() {
+    if (freed_) {
+        GiveBackFreedMemory();
+        freed_ = false;
+    }
     for (auto it = runtimeTextures_.begin(); it != runtimeTextures_.end();) {
         if (it->second.source.expired()) {
             if (it->second.id) glDeleteTextures(1, &it->second.id);
@@ -1118,6 +1254,9 @@ void Renderer::DrawText(Text* txt, const Vec4& rect, float alpha) {
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
         glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, atlas.width, atlas.height, 0, GL_RED,
                      GL_UNSIGNED_BYTE, atlas.alpha.data());
+        // The driver keeps its own copy; layout needs only the glyphs' places.
+        std::vector<uint8_t>().swap(atlas.alpha);
+        freed_ = true;
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
