@@ -401,7 +401,7 @@ void SdlFrontend::Present() {
     Camera* cam = Camera::main.get();
     bool scene3d = cam && cam->isActiveAndEnabled();
     EnsureTargets(w, h, scene3d);
-    if (!scene3d && warming_ && frames_ >= 2) WarmUp(w, h);
+    if (!scene3d && (warming_ || renderer_->HasPicturesAhead()) && frames_ >= 2) WarmUp(w, h);
     if (SceneScaled(w, h)) {
         // The 3D scene at the design resolution, scaled up; the UI on top at the
         // window's, so its text stays sharp.

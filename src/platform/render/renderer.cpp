@@ -432,13 +432,12 @@ bool Renderer::Init(std::string* error) {
 
     // The pictures that do not depend on a material's colours are painted in the
     // background from the start, ready before a venue first shows them.
-    for (const char* name : kColourFree)
-        prebaked_[name] = std::async(std::launch::async, [n = std::string(name)] {
-            Picture p = render::MaterialTexture(n, Color::White(), Color::White());
-            std::vector<Picture> chain;
-            if (!p.Empty()) chain = MipChain(p.width, p.height, p.rgba.data());
-            return std::make_pair(std::move(p), std::move(chain));
-        });
+    for (const char* name : kColourFree) {
+        Material m;
+        m.texture = name;
+        m.color = m.secondary = Color::White();
+        prebaked_[name] = PaintInBackground(m);
+    }
 
     std::string ferr;
     fontOk_ = font_.Load(kFontPath, &ferr);
@@ -484,6 +483,7 @@ bool Renderer::WarmUpStep() {
                            {&mesh_, whiteTex_, Transparent},  {&mesh_, warmClampTex_, Transparent}};
     const int meshSteps = static_cast<int>(std::size(meshes));
     // The pictures painted ahead go up as soon as they are ready, one a call.
+    StartPaintingAhead();
     for (auto it = prebaked_.begin(); it != prebaked_.end(); ++it) {
         if (it->second.wait_for(std::chrono::seconds(0)) != std::future_status::ready) continue;
         auto [p, chain] = it->second.get();
@@ -656,13 +656,7 @@ void Renderer::BakeMaterialTextures(const std::vector<const Material*>& mats) {
             prebaked_.erase(pre);
             continue;
         }
-        Material copy = *m;
-        jobs.push_back({key, copy.texture == "court_lines", std::async(std::launch::async, [copy] {
-                            Picture p = render::MaterialTexture(copy.texture, copy.color, copy.secondary);
-                            std::vector<Picture> chain;
-                            if (!p.Empty()) chain = MipChain(p.width, p.height, p.rgba.data());
-                            return std::make_pair(std::move(p), std::move(chain));
-                        })});
+        jobs.push_back({key, m->texture == "court_lines", PaintInBackground(*m)});
     }
     for (Job& j : jobs) {
         auto [p, chain] = j.result.get();
@@ -671,6 +665,26 @@ void Renderer::BakeMaterialTextures(const std::vector<const Material*>& mats) {
     }
     if (!jobs.empty()) GiveBackFreedMemory();
 }
+
+std::future<std::pair<Picture, std::vector<Picture>>> Renderer::PaintInBackground(const Material& m) {
+    return std::async(std::launch::async, [copy = m] {
+        Picture p = render::MaterialTexture(copy.texture, copy.color, copy.secondary);
+        // The court's lines repeat past its picture's edge, whoever uploads it.
+        p.repeat = p.repeat || copy.texture == "court_lines";
+        std::vector<Picture> chain;
+        if (!p.Empty()) chain = MipChain(p.width, p.height, p.rgba.data());
+        return std::make_pair(std::move(p), std::move(chain));
+    });
+}
+
+void Renderer::StartPaintingAhead() {
+    for (const MaterialRef& m : TakePaintAhead()) {
+        std::string key = MaterialKey(*m);
+        if (!textures_.count(key) && !prebaked_.count(key)) prebaked_[key] = PaintInBackground(*m);
+    }
+}
+
+bool Renderer::HasPicturesAhead() const { return !prebaked_.empty() || PaintAheadWaiting(); }
 
 unsigned Renderer::SpriteTexture(const std::string& name) {
     auto it = sprites_.find(name);

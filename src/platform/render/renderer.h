@@ -48,6 +48,9 @@ public:
     /// (shader variants for the bound framebuffer); draws into the bound target.
     /// Returns whether pieces remain.
     bool WarmUpStep();
+    /// Pictures being painted ahead, or asked for, not yet uploaded: the warm-up
+    /// has work for frames without a 3D scene.
+    bool HasPicturesAhead() const;
     /// Draws the frame into the bound framebuffer of `width` x `height` pixels.
     void Render(int width, int height);
     /// The two halves of Render, for a scene drawn at a lower resolution than the UI.
@@ -121,6 +124,8 @@ private:
     std::unordered_map<std::string, unsigned> textures_;
     // Material pictures (and their mip levels) being painted ahead on worker threads.
     std::unordered_map<std::string, std::future<std::pair<Picture, std::vector<Picture>>>> prebaked_;
+    static std::future<std::pair<Picture, std::vector<Picture>>> PaintInBackground(const Material& m);
+    void StartPaintingAhead();
     std::unordered_map<std::string, unsigned> sprites_;
     std::unique_ptr<PaintAhead> icons_;  // icon sprites painted ahead
     struct GpuTexture {
