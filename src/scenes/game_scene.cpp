@@ -16,6 +16,8 @@
 #include "shooting/main_camera_core.h"
 #include "shooting/shoot_test.h"
 #include "shooting/sound_controller.h"
+#include "shell/ball_store.h"
+#include "state/global_data.h"
 
 namespace swish {
 
@@ -321,6 +323,12 @@ Dressing DressingFor(int venueNumber) {
     colour("wallColor", &d.config.wallColor);
     colour("background", &d.background);
     return d;
+}
+
+void PaintGameSceneAhead(int venueNumber) {
+    PaintVenueAhead(DressingFor(venueNumber).config);
+    if (GlobalData::share)
+        if (const BallProfile* p = Ball::GetProfile(GlobalData::share->UsingBall()); p && p->mat) eng::PaintAhead(p->mat);
 }
 
 const GameScene& BuildGameScene(int venueNumber) {

@@ -35,6 +35,9 @@ struct GameScene {
 
 /// Builds the shared part of a game scene into the scene being built.
 const GameScene& BuildGameScene(int venueNumber);
+/// While the loading screen before venue `venueNumber` runs: its large pictures
+/// (court, net, the player's ball) are painted in the background.
+void PaintGameSceneAhead(int venueNumber);
 /// The objects of the game scene being played.
 const GameScene& CurrentGameScene();
 

@@ -43,6 +43,7 @@ void RegisterGame() {
     RegisterTournament();
     RegisterEconomyTemplates();
     eng::Resources::Register("Prefabs/Ball", [] { return BuildBall(); });
+    for (int n = 1; n <= 5; ++n) eng::SceneManager::SetPreload("S" + std::to_string(n), [n] { PaintGameSceneAhead(n); });
     for (int n = 1; n <= 5; ++n)
         eng::SceneManager::Register("S" + std::to_string(n), [n] {
             BuildGameScene(n);

@@ -105,6 +105,20 @@ eng::MaterialRef Mat(const std::string& name, eng::Color c, const std::string& t
     return eng::MakeMaterial(name, c, tex);
 }
 
+// The venue's materials whose pictures are large or depend on the venue's
+// colours: made here for the venue and for painting them ahead of it.
+eng::MaterialRef CourtMaterial(const VenueConfig& c) {
+    auto m = Mat("court", c.floorColor, "court_lines");
+    m->secondary = c.paintColor;
+    return m;
+}
+
+eng::MaterialRef NetMaterial(const VenueConfig& c) {
+    auto m = Mat("net", c.netColor, "net");
+    m->transparent = true;
+    return m;
+}
+
 eng::GameObject* Visible(const std::string& name, eng::Transform* parent, eng::MeshRef mesh, eng::MaterialRef mat) {
     eng::GameObject* go = eng::GameObject::Create(name, parent);
     go->AddComponent<eng::MeshFilter>()->mesh = std::move(mesh);
@@ -240,6 +254,11 @@ eng::MeshRef NetMesh(float top, float bottom, float length, int columns, int row
     return m;
 }
 
+void PaintVenueAhead(const VenueConfig& c) {
+    eng::PaintAhead(CourtMaterial(c));
+    eng::PaintAhead(NetMaterial(c));
+}
+
 Venue BuildVenue(const VenueConfig& c) {
     eng::Time::fixedDeltaTime = c.fixedStep;
     eng::Scene* scene = eng::Engine::Get().targetScene();
@@ -248,9 +267,7 @@ Venue BuildVenue(const VenueConfig& c) {
     Venue v;
     // Court floor, top at y = 0, and the walls around it.
     Vec3 fsize(c.floorMax.x - c.floorMin.x, c.floorThickness, c.floorMax.y - c.floorMin.y);
-    auto floorMat = Mat("court", c.floorColor, "court_lines");
-    floorMat->secondary = c.paintColor;
-    v.floor = Visible("Floor", nullptr, eng::Mesh::Box(fsize), floorMat);
+    v.floor = Visible("Floor", nullptr, eng::Mesh::Box(fsize), CourtMaterial(c));
     v.floor->setTag("Floor");
     v.floor->transform()->setPosition(
         Vec3((c.floorMin.x + c.floorMax.x) * 0.5f, -c.floorThickness * 0.5f, (c.floorMin.y + c.floorMax.y) * 0.5f));
@@ -331,8 +348,7 @@ Venue BuildVenue(const VenueConfig& c) {
     // The net hangs from the ring's tube; its top row is pinned to the ring.
     eng::GameObject* net = Visible("Net", v.ring,
                                    NetMesh(major, c.netBottomRadius, c.netLength, c.netColumns, c.netRows),
-                                   Mat("net", c.netColor, "net"));
-    net->GetComponent<eng::MeshRenderer>()->material->transparent = true;
+                                   NetMaterial(c));
     auto* cloth = net->AddComponent<eng::Cloth>();
     cloth->coefficients.assign(static_cast<size_t>(c.netColumns * (c.netRows + 1)), 1.f);
     for (int k = 0; k < c.netColumns; ++k) cloth->coefficients[static_cast<size_t>(k)] = 0.f;

@@ -105,6 +105,9 @@ struct Venue {
 /// Builds the venue into the scene being built (or the active one), sets the
 /// engine's fixed step and the world's gravity.
 Venue BuildVenue(const VenueConfig& cfg = VenueSettings());
+/// Has the venue's large pictures (the court, the net) painted in the background,
+/// while a loading screen runs before the venue is built.
+void PaintVenueAhead(const VenueConfig& cfg = VenueSettings());
 
 /// Builds one ball: mesh, rigid body with continuous detection, sphere
 /// collider, audio source, BallCore and its "fire" child.

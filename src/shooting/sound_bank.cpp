@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cmath>
 #include <numbers>
 #include <functional>
@@ -32,11 +33,13 @@ ClipRef OneShotNow(std::string name, Signal s, float peak) {
 }
 
 // The clip is made on first use (or by the bank's worker), not here: a run
-// pays only for the sounds it plays, and never in its first frame.
-ClipRef OneShot(std::string name, std::function<Signal()> make, float peak) {
-    return eng::AudioClip::Lazy(name, [name, make = std::move(make), peak] {
-        return OneShotNow(name, make(), peak)->samples;
-    });
+// pays only for the sounds it plays, and never in its first frame. `seconds` is
+// the length its maker gives it, so that a run without sound (which only needs to
+// know when a clip ends) never makes it; a test holds the two equal.
+ClipRef OneShot(std::string name, float seconds, std::function<Signal()> make, float peak) {
+    return eng::AudioClip::Lazy(
+        name, [name, make = std::move(make), peak] { return OneShotNow(name, make(), peak)->samples; },
+        SamplesFor(seconds));
 }
 
 ClipRef LazyClip(std::string name, std::function<Signal()> make) {
@@ -152,9 +155,11 @@ Signal BoardThud(uint64_t seed, float f) {
 
 // A crowd cheering: singing voices through vowel formants ("ah", "yeah"), each rising at
 // its onset like a shout, over a broadband roar; claps and whistles join as the streak grows.
+float CheerSeconds(int level) { return 1.4f + 0.45f * static_cast<float>(level); }
+
 Signal Cheer(int level) {
     Noise rng(0xC4EE5000u + static_cast<uint64_t>(level));
-    const float len = 1.4f + 0.45f * static_cast<float>(level);
+    const float len = CheerSeconds(level);
     const int voices = 8 + 7 * level;
     Signal ah(SamplesFor(len), 0.f), yeah(SamplesFor(len), 0.f);
     for (int v = 0; v < voices; ++v) {
@@ -815,10 +820,14 @@ Signal SearchingTheme() {
 
 namespace {
 // Makes every clip of the bank ahead of use, off the main thread, for a backend
-// that sounds; joined at exit before the bank goes.
+// that sounds; joined at exit before the bank goes. At exit it stops after the
+// clip in hand: the rest are not needed any more, and a run that ends soon after
+// start would otherwise wait for all of them.
 struct BankWorker {
     std::thread thread;
+    std::atomic<bool> stop{false};
     ~BankWorker() {
+        stop = true;
         if (thread.joinable()) thread.join();
     }
 };
@@ -831,7 +840,10 @@ const SoundBank& SoundBank::Get() {
     if (eng::AudioBackend::Current().audible())
         std::call_once(started, [] {
             worker.thread = std::thread([] {
-                for (const ClipRef& c : bank.All()) c->data();
+                for (const ClipRef& c : bank.All()) {
+                    if (worker.stop) return;
+                    c->data();
+                }
             });
         });
     return bank;
@@ -839,50 +851,57 @@ const SoundBank& SoundBank::Get() {
 
 SoundBank::SoundBank() {
     using Make = std::function<Signal()>;
-    auto variants = [](const std::string& name, std::vector<Make> makers, float peak) {
+    struct Variant {
+        float seconds;
+        Make make;
+    };
+    auto variants = [](const std::string& name, std::vector<Variant> vs, float peak) {
         std::vector<ClipRef> out;
-        for (size_t i = 0; i < makers.size(); ++i)
-            out.push_back(OneShot(name + std::to_string(i), std::move(makers[i]), peak));
+        for (size_t i = 0; i < vs.size(); ++i)
+            out.push_back(OneShot(name + std::to_string(i), vs[i].seconds, std::move(vs[i].make), peak));
         return out;
     };
     ballImpactFloor_ = variants("ballImpactFloor",
-                                {[] { return FloorBounce(0xF1000u, 105.f, 1.f); },
-                                 [] { return FloorBounce(0xF1001u, 118.f, 1.15f); },
-                                 [] { return FloorBounce(0xF1002u, 96.f, 0.9f); }},
+                                {{0.32f, [] { return FloorBounce(0xF1000u, 105.f, 1.f); }},
+                                 {0.32f, [] { return FloorBounce(0xF1001u, 118.f, 1.15f); }},
+                                 {0.32f, [] { return FloorBounce(0xF1002u, 96.f, 0.9f); }}},
                                 0.9f);
     ballImpactNet_ = variants("ballImpactNet",
-                              {[] { return NetSwish(0x4E7000u, 0.45f, 3200.f); },
-                               [] { return NetSwish(0x4E7001u, 0.55f, 2700.f); }},
+                              {{0.45f, [] { return NetSwish(0x4E7000u, 0.45f, 3200.f); }},
+                               {0.55f, [] { return NetSwish(0x4E7001u, 0.55f, 2700.f); }}},
                               0.75f);
     ballImpactRing_ = variants("ballImpactRing",
-                               {[] { return RimClank(0x41460u, 540.f); }, [] { return RimClank(0x41461u, 610.f); },
-                                [] { return RimClank(0x41462u, 480.f); }},
+                               {{0.9f, [] { return RimClank(0x41460u, 540.f); }},
+                                {0.9f, [] { return RimClank(0x41461u, 610.f); }},
+                                {0.9f, [] { return RimClank(0x41462u, 480.f); }}},
                                0.85f);
-    ballImpactHoop_ = variants(
-        "ballImpactHoop", {[] { return BoardThud(0x800A0u, 105.f); }, [] { return BoardThud(0x800A1u, 122.f); }}, 0.9f);
+    ballImpactHoop_ = variants("ballImpactHoop",
+                               {{0.55f, [] { return BoardThud(0x800A0u, 105.f); }},
+                                {0.55f, [] { return BoardThud(0x800A1u, 122.f); }}},
+                               0.9f);
 
     const std::array<float, 4> cheerPeak = {0.45f, 0.58f, 0.72f, 0.9f};
     for (int i = 0; i < 4; ++i)
-        cheers_.push_back(OneShot("cheers" + std::to_string(i), [i] { return Cheer(i); },
+        cheers_.push_back(OneShot("cheers" + std::to_string(i), CheerSeconds(i), [i] { return Cheer(i); },
                                   cheerPeak[static_cast<size_t>(i)]));
-    finding_ = {OneShot("finding0", SearchStart, 0.7f), OneShot("finding1", SearchFound, 0.75f),
-                OneShot("finding2", SearchTick, 0.5f)};
-    jump_ = {OneShot("jump0", [] { return PageTurn(0x1A4B0u, true); }, 0.5f),
-             OneShot("jump1", [] { return PageTurn(0x1A4B1u, false); }, 0.5f)};
+    finding_ = {OneShot("finding0", 1.56f, SearchStart, 0.7f), OneShot("finding1", 0.8f, SearchFound, 0.75f),
+                OneShot("finding2", 0.06f, SearchTick, 0.5f)};
+    jump_ = {OneShot("jump0", 0.3f, [] { return PageTurn(0x1A4B0u, true); }, 0.5f),
+             OneShot("jump1", 0.3f, [] { return PageTurn(0x1A4B1u, false); }, 0.5f)};
 
-    button_ = OneShot("button", Click, 0.55f);
-    countDown_ = OneShot("countDown", Beep, 0.7f);
-    victory_ = OneShot("victory", Fanfare, 0.85f);
-    defeat_ = OneShot("defeat", SadTrombone, 0.8f);
-    fightBegin_ = OneShot("fightBegin", Gong, 0.85f);
-    timeOut_ = OneShot("timeOut", Buzzer, 0.7f);
-    hoopBonus_ = OneShot("hoopBonus", Sparkle, 0.75f);
-    shootBall_ = OneShot("shootBall", ThrowWhoosh, 0.7f);
-    comboFire_ = OneShot("comboFire", FireWhoosh, 0.8f);
-    getCoin_ = OneShot("getCoin", CoinDing, 0.7f);
-    rest_ = OneShot("rest", SoftWhistle, 0.55f);
-    slide_ = OneShot("slide", SlideWhistle, 0.6f);
-    timeAlert_ = OneShot("timeAlert", AlertBeeps, 0.6f);
+    button_ = OneShot("button", 0.07f, Click, 0.55f);
+    countDown_ = OneShot("countDown", 0.24f, Beep, 0.7f);
+    victory_ = OneShot("victory", 2.3f, Fanfare, 0.85f);
+    defeat_ = OneShot("defeat", 2.9f, SadTrombone, 0.8f);
+    fightBegin_ = OneShot("fightBegin", 2.2f, Gong, 0.85f);
+    timeOut_ = OneShot("timeOut", 1.25f, Buzzer, 0.7f);
+    hoopBonus_ = OneShot("hoopBonus", 1.4f, Sparkle, 0.75f);
+    shootBall_ = OneShot("shootBall", 0.42f, ThrowWhoosh, 0.7f);
+    comboFire_ = OneShot("comboFire", 1.3f, FireWhoosh, 0.8f);
+    getCoin_ = OneShot("getCoin", 0.525f, CoinDing, 0.7f);
+    rest_ = OneShot("rest", 0.85f, SoftWhistle, 0.55f);
+    slide_ = OneShot("slide", 0.95f, SlideWhistle, 0.6f);
+    timeAlert_ = OneShot("timeAlert", 0.225f, AlertBeeps, 0.6f);
 
     bmgMain_ = LazyClip("bmgMain", MainTheme);
     bmgSearching_ = LazyClip("bmgSearching", SearchingTheme);

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -19,6 +20,11 @@
 #include "support/engine_fixture.h"
 
 using namespace eng;
+
+// The system's D-Bus client, reached through SDL's sound start-up, keeps a buffer it never frees.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libdbus-1.so\n";
+}
 
 namespace {
 
@@ -270,4 +276,94 @@ TEST_F(MixerAudioTest, OverlappingLoudVoicesDoNotClip) {
     for (float hz : {440.f, 587.f, 740.f}) ASSERT_NE(audio_->Play(loud("fx", hz), 1.f, false), 0);
     std::this_thread::sleep_for(std::chrono::milliseconds(400));
     EXPECT_LT(MixerOutputPeak(), 0.95f);
+}
+
+// The device opened on a worker while the game goes on. Installed as the game installs
+// it, and serviced once a frame as the game's loop does.
+class BackgroundDeviceTest : public ::testing::Test {
+protected:
+    void TearDown() override { AudioBackend::Install(nullptr); }
+    // Opens the device in the background and services it until it has settled.
+    bool OpenAndSettle(bool* sounding) {
+        AudioBackend::Install(OpenMixerAudioInBackground());
+        return WaitFor([&] {
+            ServiceMixerAudio();
+            return MixerAudioSettled(AudioBackend::Current(), sounding);
+        }, 10.0);
+    }
+    // A music loop whose samples are made when first asked for, noting on which thread.
+    ClipRef LazyLoop(std::atomic<bool>* release = nullptr) {
+        return AudioClip::Lazy("music", [this, release] {
+            maker_ = std::this_thread::get_id();
+            while (release && !*release) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            return ToneClip("tone", 1.f, 220.f)->samples;
+        });
+    }
+    ScopedEnv driver_{"SDL_AUDIODRIVER", "dummy"};
+    std::thread::id maker_;
+};
+
+TEST_F(BackgroundDeviceTest, MusicStartedBeforeTheDeviceGoesOnThereMadeOffTheMainThread) {
+    ClipRef music = LazyLoop();
+    AudioBackend::Install(OpenMixerAudioInBackground());
+    AudioBackend& audio = AudioBackend::Current();
+    // The game's first frame starts the music at once, device or not.
+    int voice = audio.Play(music, 1.f, true);
+    ASSERT_NE(voice, 0);
+    EXPECT_TRUE(audio.IsPlaying(voice));
+    bool sounding = false;
+    ASSERT_TRUE(WaitFor([&] {
+        ServiceMixerAudio();
+        return MixerAudioSettled(audio, &sounding);
+    }, 10.0));
+    if (!sounding) GTEST_SKIP() << "no sound device, even a dummy one";
+    EXPECT_TRUE(audio.audible());
+    // The same voice sounds on the device once its samples are made, by another thread.
+    EXPECT_TRUE(WaitFor([&] {
+        ServiceMixerAudio();
+        return MixerOutputPeak() > 0.05f;
+    }, 10.0)) << "the music never reached the device";
+    EXPECT_TRUE(audio.IsPlaying(voice));
+    EXPECT_NE(maker_, std::this_thread::get_id());
+    audio.Stop(voice);
+    EXPECT_FALSE(audio.IsPlaying(voice));
+}
+
+TEST_F(BackgroundDeviceTest, AHeldLoopOnItsWayStartsOnlyWhenLetGo) {
+    bool sounding = false;
+    ASSERT_TRUE(OpenAndSettle(&sounding));
+    if (!sounding) GTEST_SKIP() << "no sound device, even a dummy one";
+    AudioBackend& audio = AudioBackend::Current();
+    std::atomic<bool> release{false};
+    ClipRef music = LazyLoop(&release);
+    int voice = audio.Play(music, 1.f, true);  // returns while the samples are still being made
+    EXPECT_TRUE(audio.IsPlaying(voice));
+    audio.SetAllPaused(true);  // an interruption
+    EXPECT_FALSE(audio.IsPlaying(voice));
+    release = true;
+    ASSERT_TRUE(WaitFor([&] { return music->made(); }, 10.0));
+    ServiceMixerAudio();
+    EXPECT_FALSE(audio.IsPlaying(voice)) << "held voices stay held";
+    audio.SetAllPaused(false);
+    EXPECT_TRUE(audio.IsPlaying(voice));
+    audio.Pause(voice);
+    EXPECT_FALSE(audio.IsPlaying(voice));
+    audio.Resume(voice);
+    EXPECT_TRUE(audio.IsPlaying(voice));
+}
+
+TEST_F(BackgroundDeviceTest, WithoutADeviceTheGamePlaysSilentlyAndSaysWhyOnce) {
+    ScopedEnv none("SDL_AUDIODRIVER", "no-such-sound-driver");
+    bool sounding = true;
+    ASSERT_TRUE(OpenAndSettle(&sounding));
+    EXPECT_FALSE(sounding);
+    AudioBackend& audio = AudioBackend::Current();
+    EXPECT_FALSE(audio.audible());
+    EXPECT_NE(Log::last().find("no sound"), std::string::npos) << Log::last();
+    ClipRef music = LazyLoop();
+    int voice = audio.Play(music, 1.f, true);
+    EXPECT_TRUE(audio.IsPlaying(voice));
+    EXPECT_FALSE(music->made()) << "a silent loop needs no samples";
+    audio.Stop(voice);
+    EXPECT_FALSE(audio.IsPlaying(voice));
 }

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/core/random.h"
+#include "platform/core/time.h"
 
 using eng::ClipRef;
 using swish::SoundBank;
@@ -276,10 +277,25 @@ TEST(SoundBank, ClipsAreMadeWhenFirstPlayedAndMusicNeverForTheSilentBackend) {
     eng::SilentAudio silent;
     silent.Play(bank.bmgMain(), 1.f, true);  // a loop: its length is never needed
     EXPECT_FALSE(bank.bmgMain()->made());
-    silent.Play(bank.button(), 1.f, false);  // a one-shot: made on the spot
-    EXPECT_TRUE(bank.button()->made());
-    EXPECT_FALSE(bank.button()->data().empty());
-    EXPECT_FALSE(bank.countDown()->made()) << "only the clip played is made";
+    // A one-shot's length is known ahead: the silent backend plays it for that
+    // long without making it.
+    eng::Time::unscaledTime = 100.0;
+    int voice = silent.Play(bank.button(), 1.f, false);
+    EXPECT_FALSE(bank.button()->made());
+    EXPECT_TRUE(silent.IsPlaying(voice));
+    eng::Time::unscaledTime = 100.0 + bank.button()->length() + 0.001;
+    EXPECT_FALSE(silent.IsPlaying(voice));
+    eng::Time::unscaledTime = 0.0;
+    for (const ClipRef& c : bank.All()) EXPECT_FALSE(c->made()) << c->name << " was made for the silent backend";
     // Made on the spot or ahead, a clip holds the same samples as the run's bank.
     EXPECT_TRUE(bank.button()->data() == SoundBank::Get().button()->data());
+}
+
+// The length each one-shot is declared with is the length its maker gives it.
+TEST(SoundBank, EveryClipIsAsLongAsItsDeclaredLength) {
+    SoundBank bank;
+    for (const ClipRef& c : bank.All()) {
+        float declared = c->length();
+        EXPECT_EQ(static_cast<size_t>(std::lround(declared * kRate)), c->data().size()) << c->name;
+    }
 }

@@ -249,6 +249,11 @@ TEST_F(LifecycleTest, FindSeesChangesWithinTheFrame) {
 TEST_F(LifecycleTest, SceneLoadKeepsPersistentObjectsAndHoldsAsyncAtNinetyPercent) {
     SceneManager::Register("A", [] { GameObject::Create("inA")->AddComponent<Probe>()->id = "a"; });
     SceneManager::Register("B", [] { GameObject::Create("inB"); });
+    // Work a scene asks for when its asynchronous load begins: not for a plain load.
+    static std::vector<std::string> preloads;  // static: the engine keeps the hooks
+    preloads.clear();
+    SceneManager::SetPreload("A", [] { preloads.push_back("A"); });
+    SceneManager::SetPreload("B", [] { preloads.push_back("B"); });
     auto* keep = GameObject::Create("keeper");
     GameObject::DontDestroyOnLoad(keep);
     ASSERT_TRUE(SceneManager::LoadScene("A"));
@@ -256,8 +261,11 @@ TEST_F(LifecycleTest, SceneLoadKeepsPersistentObjectsAndHoldsAsyncAtNinetyPercen
     EXPECT_NE(GameObject::Find("inA"), nullptr);
     EXPECT_FALSE(SceneManager::LoadScene("Nowhere"));
 
+    EXPECT_TRUE(preloads.empty());
     auto op = SceneManager::LoadSceneAsync("B");
     ASSERT_TRUE(op);
+    EXPECT_EQ(preloads, std::vector<std::string>{"B"});  // at once, while B is not built yet
+    EXPECT_EQ(GameObject::Find("inB"), nullptr);
     op->allowSceneActivation = false;
     Frames(10);
     EXPECT_FLOAT_EQ(op->progress(), 0.9f);
@@ -271,4 +279,7 @@ TEST_F(LifecycleTest, SceneLoadKeepsPersistentObjectsAndHoldsAsyncAtNinetyPercen
     EXPECT_NE(GameObject::Find("inB"), nullptr);
     EXPECT_NE(GameObject::Find("keeper"), nullptr);
     EXPECT_EQ(SceneManager::GetActiveScene()->name(), "B");
+    EXPECT_EQ(preloads, std::vector<std::string>{"B"});
+    SceneManager::SetPreload("A", nullptr);
+    SceneManager::SetPreload("B", nullptr);
 }

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <thread>
 
 #include "display.h"
 #include "platform/app/frontend.h"
@@ -57,6 +59,30 @@ protected:
         return f;
     }
     static inline std::string error_;
+
+    // A window of its own, kept until exit as the shared one is: the driver's
+    // memory stays reachable.
+    static Frontend* KeptWindow(int samples) {
+        FrontendOptions o;
+        o.width = 270;
+        o.height = 480;
+        o.hidden = true;
+        o.samples = samples;
+        std::string err;
+        return MakeWindowFrontend(o, &err).release();
+    }
+    // Both windows draw the scene as it stands: how many bytes of their pictures differ.
+    static size_t DifferingBytes(Frontend* one, Frontend* other) {
+        std::vector<uint8_t> a, b;
+        int w = 0, h = 0;
+        one->Present();
+        if (!one->ReadPixels(&a, &w, &h)) return ~size_t{0};
+        other->Present();
+        if (!other->ReadPixels(&b, &w, &h) || a.size() != b.size()) return ~size_t{0};
+        size_t differing = 0;
+        for (size_t i = 0; i < a.size(); ++i) differing += a[i] != b[i];
+        return differing;
+    }
 
     void Present() {
         Frames(1);
@@ -496,4 +522,40 @@ TEST_F(RenderTest, ARunTimePictureShowsTopRowUp) {
     EXPECT_TRUE(trr.g > 200 && trr.r < 60 && trr.b < 60);
     EXPECT_TRUE(bl.b > 200 && bl.r < 60 && bl.g < 60);
     EXPECT_TRUE(br.r > 200 && br.g > 200 && br.b > 200);
+}
+
+// Frames without a 3D scene warm the driver up for the first one (its shader
+// variants, the resolve of the multisampled target, the pictures painted ahead):
+// the scene that follows draws exactly what a frontend that never warmed up draws.
+TEST_F(RenderTest, AWarmedUpFrontendDrawsTheSameFirstSceneAsAColdOne) {
+    static Frontend* warm = KeptWindow(2);  // the multisampled path, whose resolve is warmed up too
+    static Frontend* cold = KeptWindow(2);
+    ASSERT_TRUE(warm && cold);
+    for (int i = 0; i < 40; ++i) warm->Present();  // nothing to draw but the background
+    BuildScene();
+    Frames(1);
+    EXPECT_EQ(DifferingBytes(warm, cold), 0u);
+}
+
+// A material's picture painted ahead (a venue's court while its loading screen
+// runs) goes up in frames without a 3D scene and draws what a picture painted
+// when first drawn draws (the court's lines repeat in both).
+TEST_F(RenderTest, APicturePaintedAheadDrawsTheSameAsOnePaintedWhenDrawn) {
+    static Frontend* ahead = KeptWindow(0);
+    static Frontend* onTheSpot = KeptWindow(0);
+    ASSERT_TRUE(ahead && onTheSpot);
+    auto court = MakeMaterial("court", {0.8f, 0.6f, 0.35f, 1}, "court_lines");
+    court->secondary = {0.2f, 0.35f, 0.7f, 1};
+    PaintAhead(court);
+    PaintAhead(MakeMaterial("plain", Color::White()));  // nothing to paint: not kept
+    for (int i = 0; i < 300; ++i) {
+        ahead->Present();
+        std::this_thread::sleep_for(std::chrono::milliseconds(3));
+    }
+    EXPECT_FALSE(PaintAheadWaiting());
+    BuildScene();
+    // The floor shows the picture twice over each way: a clamped copy would smear its edge.
+    for (Vec2& uv : GameObject::Find("Floor")->GetComponent<MeshFilter>()->mesh->uvs) uv *= 2.f;
+    Frames(1);
+    EXPECT_EQ(DifferingBytes(ahead, onTheSpot), 0u);
 }

@@ -19,6 +19,7 @@
 #include "platform/audio_sdl/mixer_audio.h"
 #endif
 #include "platform/app/options.h"
+#include "platform/app/startup_trace.h"
 #include "platform/audio/audio.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
@@ -353,6 +354,7 @@ int App::Run() {
     }
     std::string notice;
     PlayerPrefs::Use(KeyValueStore::Open(profilePath, &notice));
+    startup::Mark("profile open");
     if (!notice.empty()) std::fprintf(stderr, "swish: %s\n", notice.c_str());
     if (!opts_.analyticsLog.empty()) Analytics::sink = [this](const std::string& l) { analyticsLog_.Write(l); };
     if (!opts_.bridgeLog.empty()) NativeOutbox::log = [this](const std::string& l) { bridgeLog_.Write(l); };
@@ -374,15 +376,13 @@ int App::Run() {
             return 1;
         }
         if (!front_) Log::Warning("no offscreen renderer (" + err + "); screenshots will fail");
+        startup::Mark("window open");
     }
     // The net is only looked at: without anything to draw it, it does not move.
     Cloth::simulated = front_ != nullptr || opts_.cloth;
 #if __has_include("platform/audio_sdl/mixer_audio.h")
-    if (!opts_.headless) {
-        std::string aerr;
-        if (auto a = MakeMixerAudio(&aerr)) AudioBackend::Install(std::move(a));
-        else Log::Warning("no sound: " + aerr);
-    }
+    // The device opens while the first frames are drawn; until then the game plays silently.
+    if (!opts_.headless) AudioBackend::Install(OpenMixerAudioInBackground());
 #endif
 
     if (recorder_) {
@@ -413,6 +413,7 @@ int App::Run() {
     SceneManager::LoadScene(startScene);
     // The first frame builds the scene.
     Engine::Get().Frame(0.f);
+    startup::Mark("scene built");
     if (!opts_.play.empty()) PlayModes::Start(opts_.play);
     if (!opts_.autoplay.empty()) Autoplay::Start(opts_.autoplay);
 
@@ -421,6 +422,7 @@ int App::Run() {
     long long frames = 0;
     int recordedW = Screen::width, recordedH = Screen::height;
     bool running = true;
+    std::string markedScene;
     while (running && !AppControl::quitRequested() && !gEndSignal) {
         if (opts_.frames && frames >= *opts_.frames) break;
         if (opts_.seconds && Time::unscaledTime >= *opts_.seconds - 1e-9) break;
@@ -446,6 +448,9 @@ int App::Run() {
         inFrame_ = true;
         Engine::Get().Frame(dt);
         inFrame_ = false;
+#if __has_include("platform/audio_sdl/mixer_audio.h")
+        ServiceMixerAudio();
+#endif
         ++frames;
         bool lastFrame = !running || AppControl::quitRequested() || (opts_.frames && frames >= *opts_.frames) ||
                          (opts_.seconds && Time::unscaledTime >= *opts_.seconds - 1e-9);
@@ -453,7 +458,13 @@ int App::Run() {
         if (front_ && (!opts_.headless || shoot)) front_->Present();
         for (auto& p : pendingShots_) Shot(p);
         pendingShots_.clear();
+        // When each scene's first frame is done (on screen, with a window).
+        if (Scene* scene = SceneManager::GetActiveScene(); scene && scene->name() != markedScene) {
+            markedScene = scene->name();
+            startup::Mark(("first frame of " + markedScene).c_str());
+        }
     }
+    startup::Mark("last frame done");
     // A run ended by a signal stops at once: no final picture, dump or summary.
     const int endSignal = gEndSignal;
     if (!endSignal && !opts_.screenshot.empty()) Shot(opts_.screenshot);
@@ -471,8 +482,10 @@ int App::Run() {
     }
     int status = AppControl::quitStatus();
     Engine::Get().Reset();
-    front_.reset();
+    // The sound goes before the window: a device still opening is waited for while
+    // SDL's video is up, so the two never start and stop at once.
     AudioBackend::Install(nullptr);
+    front_.reset();
     Analytics::sink = nullptr;
     NativeOutbox::log = nullptr;
     NativeOutbox::side = nullptr;

@@ -1,7 +1,8 @@
-// The window frontend: an SDL2 window with an OpenGL 3.3 core context. Every
-// frame is drawn into an offscreen target (multisampled, then resolved), which
-// is shown in the window and kept for screenshots, so hidden and visible
-// windows behave the same.
+// The window frontend: an SDL2 window with an OpenGL 3.3 core context. Frames
+// are drawn into an offscreen target (multisampled, then resolved), which is
+// kept for screenshots and shown in the window; where that copy can be spared,
+// a shown window gets the frame straight, and a read-back draws the same frame
+// into the target, so hidden and visible windows give the same pictures.
 #include <SDL.h>
 
 #include <algorithm>
@@ -11,11 +12,13 @@
 #include <vector>
 
 #include "platform/app/frontend.h"
+#include "platform/app/startup_trace.h"
 #include "platform/core/log.h"
 #include "platform/input/focus.h"
 #include "platform/input/input.h"
 #include "platform/render/gl.h"
 #include "platform/render/renderer.h"
+#include "platform/scene/render_data.h"
 
 // Private copy of stb_image_write; its unused helpers are not our warnings.
 #pragma GCC diagnostic push
@@ -41,9 +44,10 @@ bool SoftwareRasteriser() {
     return false;
 }
 
-// A framebuffer with a colour and a depth buffer of `samples` (0 = plain). With
-// `texture` the colour is a texture (the picture is sampled later), else a renderbuffer.
-bool MakeTarget(unsigned* fbo, unsigned* color, unsigned* depth, int samples, int w, int h,
+// A framebuffer with a colour buffer of `samples` (0 = plain), and a depth buffer
+// when `withDepth` (a target only ever resolved into needs none). With `texture`
+// the colour is a texture (the picture is sampled later), else a renderbuffer.
+bool MakeTarget(unsigned* fbo, unsigned* color, unsigned* depth, int samples, int w, int h, bool withDepth = true,
                 bool texture = false) {
     glGenFramebuffers(1, fbo);
     glBindFramebuffer(GL_FRAMEBUFFER, *fbo);
@@ -65,6 +69,7 @@ bool MakeTarget(unsigned* fbo, unsigned* color, unsigned* depth, int samples, in
             glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, *color);
     }
+    if (!withDepth) return glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
     glGenRenderbuffers(1, depth);
     glBindRenderbuffer(GL_RENDERBUFFER, *depth);
     if (samples > 0)
@@ -74,6 +79,13 @@ bool MakeTarget(unsigned* fbo, unsigned* color, unsigned* depth, int samples, in
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
                               *depth);
     return glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+}
+
+// Copies the colour of one framebuffer into another: resolving samples, scaling.
+void Blit(unsigned from, unsigned to, int fw, int fh, int tw, int th, unsigned filter) {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, from);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, to);
+    glBlitFramebuffer(0, 0, fw, fh, 0, 0, tw, th, GL_COLOR_BUFFER_BIT, filter);
 }
 
 class SdlFrontend final : public Frontend {
@@ -88,11 +100,15 @@ public:
 
 private:
     void UpdateScreenSize();
-    void EnsureTargets(int w, int h);
+    void EnsureTargets(int w, int h, bool multisampled);
     void FreeTargets();
     void EnsureSceneTargets(int w, int h);
+    void WarmUp(int w, int h);
+    bool SceneScaled(int w, int h) const;
+    /// Resolves the scene's picture and brings it (scaled, filtered) into `target` of w x h.
+    void ScaleSceneUp(unsigned target, int w, int h);
     /// Draws the frame (scene, post pass, UI) into `target` (0 = the window) of w x h.
-    void Compose(unsigned target, int w, int h);
+    void Compose(unsigned target, int w, int h, bool scene3d);
     void FreeSceneTargets();
     Vec2 ToScreen(float windowX, float windowY) const;
 
@@ -114,6 +130,10 @@ private:
     int sceneW_ = 0, sceneH_ = 0;
     bool presented_ = false;
     bool kept_ = false;  // the latest frame is in fbo_ (not only in the window)
+    bool scene3d_ = false;  // the latest frame has a 3D scene
+    long long frames_ = 0;  // frames presented
+    int warmStep_ = 0;  // the next piece of the driver's warm-up
+    bool warming_ = true;
     // The primary pointer: the mouse, or the first finger down until it lifts.
     bool mouseDown_ = false;
     bool fingerDown_ = false;
@@ -122,6 +142,9 @@ private:
 
 bool SdlFrontend::Open(const FrontendOptions& o, std::string* error) {
     hidden_ = o.hidden;
+    // The icons are painted while SDL and the GL driver start.
+    renderer_ = std::make_unique<render::Renderer>();
+    renderer_->StartPainting();
     // Without any display a hidden window can still be had from the offscreen driver.
     if (o.hidden && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
         SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
@@ -133,6 +156,7 @@ bool SdlFrontend::Open(const FrontendOptions& o, std::string* error) {
         *error = std::string("SDL video: ") + SDL_GetError();
         return false;
     }
+    startup::Mark("SDL video");
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
@@ -146,6 +170,7 @@ bool SdlFrontend::Open(const FrontendOptions& o, std::string* error) {
         *error = std::string("window: ") + SDL_GetError();
         return false;
     }
+    startup::Mark("window made");
     gl_ = SDL_GL_CreateContext(window_);
     if (!gl_) {
         *error = std::string("OpenGL 3.3 core context: ") + SDL_GetError();
@@ -158,7 +183,7 @@ bool SdlFrontend::Open(const FrontendOptions& o, std::string* error) {
     if (const char* s = std::getenv("SWISH_MSAA"); s && asked < 0) asked = std::atoi(s);
     bool soft = SoftwareRasteriser();
     samples_ = asked >= 0 ? std::clamp(asked, 0, 16) : soft ? 0 : 4;
-    renderer_ = std::make_unique<render::Renderer>();
+    startup::Mark("GL context");
     if (!renderer_->Init(error)) return false;
     renderer_->postFilter = asked < 0 && soft;
     UpdateScreenSize();
@@ -291,14 +316,17 @@ void SdlFrontend::FreeTargets() {
     targetW_ = targetH_ = 0;
 }
 
-void SdlFrontend::EnsureTargets(int w, int h) {
-    if (w == targetW_ && h == targetH_ && fbo_) return;
-    FreeTargets();
-    auto make = [&](unsigned* fbo, unsigned* color, unsigned* depth, int samples) {
-        return MakeTarget(fbo, color, depth, samples, w, h);
-    };
-    make(&fbo_, &color_, &depth_, 0);
-    if (samples_ > 0 && !make(&msFbo_, &msColor_, &msDepth_, samples_)) {
+void SdlFrontend::EnsureTargets(int w, int h, bool multisampled) {
+    if (w != targetW_ || h != targetH_ || !fbo_) {
+        FreeTargets();
+        // With multisampling the 3D scene has the other target's depth; menus need none.
+        MakeTarget(&fbo_, &color_, &depth_, 0, w, h, samples_ <= 0);
+        targetW_ = w;
+        targetH_ = h;
+    }
+    // The multisampled target comes with the first frame that has a 3D scene.
+    if (!multisampled || samples_ <= 0 || msFbo_) return;
+    if (!MakeTarget(&msFbo_, &msColor_, &msDepth_, samples_, w, h)) {
         Log::Warning("no multisampled target; drawing without anti-aliasing");
         unsigned f = msFbo_;
         glDeleteFramebuffers(1, &f);
@@ -306,9 +334,12 @@ void SdlFrontend::EnsureTargets(int w, int h) {
         glDeleteRenderbuffers(2, rbs);
         msFbo_ = msColor_ = msDepth_ = 0;
         samples_ = 0;
+        // The 3D scene is drawn into the kept target now, which needs a depth buffer.
+        FreeTargets();
+        MakeTarget(&fbo_, &color_, &depth_, 0, w, h);
+        targetW_ = w;
+        targetH_ = h;
     }
-    targetW_ = w;
-    targetH_ = h;
 }
 
 void SdlFrontend::FreeSceneTargets() {
@@ -324,51 +355,93 @@ void SdlFrontend::FreeSceneTargets() {
 void SdlFrontend::EnsureSceneTargets(int w, int h) {
     if (w == sceneW_ && h == sceneH_ && sceneFbo_) return;
     FreeSceneTargets();
-    MakeTarget(&sceneFbo_, &sceneColor_, &sceneDepth_, 0, w, h, true);
+    MakeTarget(&sceneFbo_, &sceneColor_, &sceneDepth_, 0, w, h, samples_ <= 0, true);
     if (samples_ > 0 && !MakeTarget(&sceneMsFbo_, &sceneMsColor_, &sceneMsDepth_, samples_, w, h)) {
         unsigned f = sceneMsFbo_;
         glDeleteFramebuffers(1, &f);
         unsigned rbs[] = {sceneMsColor_, sceneMsDepth_};
         glDeleteRenderbuffers(2, rbs);
         sceneMsFbo_ = sceneMsColor_ = sceneMsDepth_ = 0;
+        unsigned plain = sceneFbo_;
+        glDeleteFramebuffers(1, &plain);
+        glDeleteTextures(1, &sceneColor_);
+        MakeTarget(&sceneFbo_, &sceneColor_, &sceneDepth_, 0, w, h, true, true);
     }
     sceneW_ = w;
     sceneH_ = h;
 }
 
-void SdlFrontend::Compose(unsigned target, int w, int h) {
+// What a 3D scene's first frame makes a software driver compile (tens of
+// milliseconds a piece: the resolve of the multisampled target, the UI over it,
+// the 3D programs' variants) is met here, one piece a frame, in frames that have
+// no 3D scene, once the first ones are on screen: while the menu waits for the
+// player and while a venue's loading counter runs.
+void SdlFrontend::WarmUp(int w, int h) {
+    // The real targets, not look-alikes: the driver's first resolve of a target
+    // costs as much again as its compiling. The frame drawn next covers what this
+    // leaves in them.
+    EnsureTargets(w, h, true);
+    unsigned target = msFbo_ ? msFbo_ : fbo_;
+    int step = warmStep_++;
+    if (step == 0) {
+        // The UI as drawn over a 3D scene, into the same target.
+        glBindFramebuffer(GL_FRAMEBUFFER, target);
+        renderer_->RenderUi(w, h);
+    } else if (step == 1 && msFbo_) {
+        Blit(msFbo_, fbo_, w, h, w, h, GL_NEAREST);
+    } else if (step == 2 && (SceneScaled(w, h) || renderer_->postFilter)) {
+        // The scene drawn at its own resolution (or filtered) and brought to the window.
+        if (SceneScaled(w, h))
+            EnsureSceneTargets(Screen::sceneWidth, Screen::sceneHeight);
+        else
+            EnsureSceneTargets(w, h);
+        ScaleSceneUp(fbo_, w, h);
+    } else if (step > 2) {
+        glBindFramebuffer(GL_FRAMEBUFFER, target);
+        glViewport(0, 0, 8, 8);
+        warming_ = renderer_->WarmUpStep();
+        glViewport(0, 0, w, h);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+// Whether the 3D scene is drawn at its own, lower resolution and scaled up. Only a
+// smaller picture of the window's own shape is (after a resize to another shape the
+// scene is drawn at the window's size until a new resolution comes).
+bool SdlFrontend::SceneScaled(int w, int h) const {
     int sw = Screen::sceneWidth, sh = Screen::sceneHeight;
-    // Only a smaller picture of the window's own shape is scaled up (after a resize to
-    // another shape the scene is drawn at the window's size until a new resolution comes).
     float aspect = static_cast<float>(w) / static_cast<float>(h);
     bool sameShape = sh > 0 && std::fabs(static_cast<float>(sw) / static_cast<float>(sh) / aspect - 1.f) < 0.02f;
-    bool scaled = sw > 0 && sh > 0 && sw < w && sh < h && sameShape;
-    if (scaled || renderer_->postFilter) {
+    return sw > 0 && sh > 0 && sw < w && sh < h && sameShape;
+}
+
+void SdlFrontend::ScaleSceneUp(unsigned target, int w, int h) {
+    int sw = sceneW_, sh = sceneH_;
+    if (sceneMsFbo_) Blit(sceneMsFbo_, sceneFbo_, sw, sh, sw, sh, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, target);
+    renderer_->PresentScene(sceneColor_, sw, sh, w, h);
+}
+
+void SdlFrontend::Compose(unsigned target, int w, int h, bool scene3d) {
+    bool scaled = SceneScaled(w, h);
+    if (scene3d && (scaled || renderer_->postFilter)) {
         // The 3D scene into its own picture (at the design resolution when scaled),
         // brought to the window by the renderer's pass; the UI on top at the
         // window's resolution, so its text stays sharp and is never filtered.
-        if (!scaled) sw = w, sh = h;
+        int sw = scaled ? Screen::sceneWidth : w, sh = scaled ? Screen::sceneHeight : h;
         EnsureSceneTargets(sw, sh);
         glBindFramebuffer(GL_FRAMEBUFFER, sceneMsFbo_ ? sceneMsFbo_ : sceneFbo_);
         renderer_->RenderScene(sw, sh);
-        if (sceneMsFbo_) {
-            glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneMsFbo_);
-            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, sceneFbo_);
-            glBlitFramebuffer(0, 0, sw, sh, 0, 0, sw, sh, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-        }
-        glBindFramebuffer(GL_FRAMEBUFFER, target);
-        renderer_->PresentScene(sceneColor_, sw, sh, w, h);
+        ScaleSceneUp(target, w, h);
         renderer_->RenderUi(w, h);
     } else {
-        // The window has no depth buffer: a scene drawn whole goes through a target.
-        if (target == 0 && !msFbo_) target = fbo_;
-        glBindFramebuffer(GL_FRAMEBUFFER, msFbo_ ? msFbo_ : target);
+        bool ms = msFbo_ && scene3d;
+        // The window has no depth buffer, and a resolve into it would need its very
+        // format: a 3D scene drawn whole goes through the kept target.
+        if (target == 0 && scene3d) target = fbo_;
+        glBindFramebuffer(GL_FRAMEBUFFER, ms ? msFbo_ : target);
         renderer_->Render(w, h);
-        if (msFbo_) {
-            glBindFramebuffer(GL_READ_FRAMEBUFFER, msFbo_);
-            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, target);
-            glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-        }
+        if (ms) Blit(msFbo_, target, w, h, w, h, GL_NEAREST);
     }
     kept_ = target == fbo_;
 }
@@ -376,20 +449,23 @@ void SdlFrontend::Compose(unsigned target, int w, int h) {
 void SdlFrontend::Present() {
     SDL_GL_MakeCurrent(window_, gl_);
     int w = std::max(Screen::width, 1), h = std::max(Screen::height, 1);
-    EnsureTargets(w, h);
+    // A frame without a 3D scene (the menus) has nothing for multisampling to smooth,
+    // as the UI draws its own soft edges: it goes straight into the kept target, which
+    // spares a software driver the resolve, and compiling it, at start-up.
+    Camera* cam = Camera::main.get();
+    scene3d_ = cam && cam->isActiveAndEnabled();
+    EnsureTargets(w, h, scene3d_);
+    if (!scene3d_ && (warming_ || renderer_->HasPicturesAhead()) && frames_ >= 2) WarmUp(w, h);
     int dw = 0, dh = 0;
     if (!hidden_) SDL_GL_GetDrawableSize(window_, &dw, &dh);
     // A shown window of the frame's size gets the frame drawn straight into it: a copy
     // through the kept target costs a software rasteriser a tenth of a frame. The kept
     // target is then filled only when the frame is read back.
-    Compose(!hidden_ && dw == w && dh == h ? 0 : fbo_, w, h);
+    Compose(!hidden_ && dw == w && dh == h ? 0 : fbo_, w, h, scene3d_);
     presented_ = true;
+    ++frames_;
     if (!hidden_) {
-        if (kept_) {
-            glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo_);
-            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-            glBlitFramebuffer(0, 0, w, h, 0, 0, dw, dh, GL_COLOR_BUFFER_BIT, GL_LINEAR);
-        }
+        if (kept_) Blit(fbo_, 0, w, h, dw, dh, GL_LINEAR);
         SDL_GL_SwapWindow(window_);
     }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -399,7 +475,7 @@ bool SdlFrontend::ReadPixels(std::vector<uint8_t>* rgba, int* width, int* height
     if (!presented_ || !fbo_) return false;
     SDL_GL_MakeCurrent(window_, gl_);
     // Drawn into the window only: the same frame again (nothing has moved since) into the target.
-    if (!kept_) Compose(fbo_, targetW_, targetH_);
+    if (!kept_) Compose(fbo_, targetW_, targetH_, scene3d_);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo_);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     std::vector<uint8_t> px(static_cast<size_t>(targetW_) * targetH_ * 4);

@@ -13,12 +13,19 @@ std::unique_ptr<AudioBackend>& Slot() {
 }
 }  // namespace
 
-std::shared_ptr<AudioClip> AudioClip::Lazy(std::string name, std::function<std::vector<short>()> make) {
+std::shared_ptr<AudioClip> AudioClip::Lazy(std::string name, std::function<std::vector<short>()> make,
+                                           size_t samples) {
     auto c = std::make_shared<AudioClip>();
     c->name = std::move(name);
     c->deferred_ = std::make_shared<Deferred>();
     c->deferred_->make = std::move(make);
+    c->deferred_->declared = samples;
     return c;
+}
+
+float AudioClip::length() const {
+    size_t n = deferred_ && deferred_->declared ? deferred_->declared : data().size();
+    return static_cast<float>(n) / kRate;
 }
 
 bool AudioClip::made() const {
@@ -50,7 +57,8 @@ int SilentAudio::Play(const ClipRef& clip, float volume, bool loop) {
     played.push_back(clip->name);
     std::erase_if(voices_, [](const Voice& x) { return !x.loop && Time::unscaledTime >= x.endsAt; });
     // A loop never ends by itself, so its samples are not needed to know when:
-    // a lazy music clip is never made for the silent backend.
+    // a lazy music clip is never made for the silent backend, nor a one-shot
+    // whose length was given.
     voices_.push_back({next_, clip, loop ? 0.0 : Time::unscaledTime + clip->length(), loop, false, volume});
     return next_++;
 }

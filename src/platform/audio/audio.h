@@ -22,10 +22,14 @@ struct AudioClip {
     AudioClip(std::string n, std::vector<short> s) : name(std::move(n)), samples(std::move(s)) {}
     /// A clip whose samples are made on first use, by whichever thread asks first
     /// (a worker preparing clips ahead, or the player on the spot).
-    static std::shared_ptr<AudioClip> Lazy(std::string name, std::function<std::vector<short>()> make);
+    /// `samples`, when not 0, is how many the clip will hold: its length is then
+    /// known without making it (the silent backend never needs to).
+    static std::shared_ptr<AudioClip> Lazy(std::string name, std::function<std::vector<short>()> make,
+                                           size_t samples = 0);
     /// The samples, made now if they are not yet; safe from any thread.
     const std::vector<short>& data() const;
-    float length() const { return static_cast<float>(data().size()) / kRate; }
+    /// Seconds; made first only when the length was not given.
+    float length() const;
     /// Whether the samples exist yet (always for a clip made whole).
     bool made() const;
 
@@ -36,6 +40,7 @@ private:
         std::vector<short> samples;
         std::mutex lock;  // guards `done` for made(), which must not wait for the making
         bool done = false;
+        size_t declared = 0;  // the length given ahead, 0 = unknown
     };
     std::shared_ptr<Deferred> deferred_;  // set for a lazy clip, at construction
 };

@@ -7,8 +7,11 @@
 #include <atomic>
 #include <cmath>
 #include <cstring>
+#include <future>
 #include <unordered_map>
 #include <vector>
+
+#include "platform/core/log.h"
 
 namespace eng {
 
@@ -131,7 +134,8 @@ private:
     struct Converted {
         std::weak_ptr<const AudioClip> clip;
         std::vector<Uint8>
-            pcm;  // the chunk's samples in the device format (the chunk does not own them)
+            pcm;  // the chunk's samples in the device format when they needed converting
+                  // (the chunk does not own them)
         Mix_Chunk* chunk = nullptr;
     };
 
@@ -201,6 +205,16 @@ private:
         const size_t bytes = clip->data().size() * sizeof(short);
         Converted conv;
         conv.clip = clip;
+        if (!cvt.needed) {
+            // The mix runs in the clips' own format: the chunk plays the clip's samples
+            // where they are (the clip outlives its chunk: see above).
+            auto* raw = const_cast<Uint8*>(reinterpret_cast<const Uint8*>(clip->data().data()));
+            conv.chunk = Mix_QuickLoad_RAW(raw, static_cast<Uint32>(bytes));
+            if (!conv.chunk) return nullptr;
+            Mix_Chunk* chunk = conv.chunk;
+            cache_.emplace(clip.get(), std::move(conv));
+            return chunk;
+        }
         conv.pcm.resize(bytes * static_cast<size_t>(std::max(cvt.len_mult, 1)));
         std::memcpy(conv.pcm.data(), clip->data().data(), bytes);
         cvt.len = static_cast<int>(bytes);
@@ -234,9 +248,10 @@ std::unique_ptr<AudioBackend> MakeMixerAudio(std::string* error) {
     };
     if (g_deviceOpen) return fail("the sound device is already open");
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return fail(SdlError("cannot start SDL audio"));
-    if (Mix_OpenAudioDevice(44100, AUDIO_S16SYS, 2, 1024, nullptr,
-                            SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE) !=
-        0) {
+    // The mix runs at the clips' own rate, in mono, as they are made: no clip needs a
+    // converted copy (four times its size at 44.1 kHz stereo), and SDL turns the mix
+    // into what the hardware takes as it streams.
+    if (Mix_OpenAudioDevice(AudioClip::kRate, AUDIO_S16SYS, 1, 512, nullptr, 0) != 0) {
         std::string why = SdlError("cannot open the sound device");
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return fail(why);
@@ -257,6 +272,214 @@ std::unique_ptr<AudioBackend> MakeMixerAudio(std::string* error) {
         Mix_RegisterEffect(MIX_CHANNEL_POST, LimitMix, nullptr, nullptr);
     }
     return std::make_unique<MixerAudio>(rate, format, channels);
+}
+
+namespace {
+
+// The sound device while it is being opened, and the game's voices across the
+// change: each voice has an id of ours, standing for a voice of the silent
+// backend (before the device, or for good without one), a voice of the device,
+// or a loop on its way to the device (its samples being made, or ready and held).
+class BackgroundMixerAudio final : public AudioBackend {
+public:
+    BackgroundMixerAudio() {
+        // An SDL thread: SDL frees what it keeps per thread (its error text) when it ends.
+        opener_ = SDL_CreateThread(
+            [](void* self) {
+                auto* me = static_cast<BackgroundMixerAudio*>(self);
+                std::string err;
+                me->openedDevice_ = MakeMixerAudio(&err);
+                me->error_ = std::move(err);
+                me->opened_.store(true, std::memory_order_release);
+                return 0;
+            },
+            "sound device", this);
+        if (!opener_) {
+            error_ = SdlError("cannot start the sound device's thread");
+            opened_ = true;
+        }
+    }
+
+    ~BackgroundMixerAudio() override {
+        Join();
+        voices_.clear();  // waits for samples still being made
+        making_.clear();
+        device_.reset();
+        openedDevice_.reset();
+    }
+
+    int Play(const ClipRef& clip, float volume, bool loop) override {
+        Service();
+        if (!clip) return 0;
+        Voice v;
+        v.clip = clip;
+        v.volume = volume;
+        v.loop = loop;
+        if (!device_) {
+            v.silent = silent_.Play(clip, volume, loop);
+            if (!v.silent) return 0;
+        } else if (loop && !clip->made()) {
+            // A piece of music takes a while to make: on a worker, not in this frame.
+            v.onItsWay = std::async(std::launch::async, [clip] { clip->data(); });
+        } else {
+            v.device = device_->Play(clip, volume, loop);
+            if (!v.device) return 0;
+        }
+        Prune();
+        int id = next_++;
+        voices_.emplace(id, std::move(v));
+        return id;
+    }
+
+    void SetVolume(int voice, float volume) override {
+        Service();
+        if (Voice* v = Find(voice)) {
+            v->volume = volume;
+            if (v->silent) silent_.SetVolume(v->silent, volume);
+            if (v->device) device_->SetVolume(v->device, volume);
+        }
+    }
+    void Pause(int voice) override {
+        Service();
+        if (Voice* v = Find(voice)) {
+            v->paused = true;
+            if (v->silent) silent_.Pause(v->silent);
+            if (v->device) device_->Pause(v->device);
+        }
+    }
+    void Resume(int voice) override {
+        if (Voice* v = Find(voice)) {
+            v->paused = false;
+            if (v->silent) silent_.Resume(v->silent);
+            if (v->device) device_->Resume(v->device);
+        }
+        Service();
+    }
+    void Stop(int voice) override {
+        Service();
+        auto it = voices_.find(voice);
+        if (it == voices_.end()) return;
+        Voice& v = it->second;
+        if (v.silent) silent_.Stop(v.silent);
+        if (v.device) device_->Stop(v.device);
+        // Samples being made are let finish on their own; nothing waits for them here.
+        if (v.onItsWay.valid()) making_.push_back(std::move(v.onItsWay));
+        voices_.erase(it);
+    }
+    bool IsPlaying(int voice) const override {
+        auto it = voices_.find(voice);
+        if (it == voices_.end()) return false;
+        const Voice& v = it->second;
+        if (v.device) return device_->IsPlaying(v.device);
+        if (v.silent) return silent_.IsPlaying(v.silent);
+        return v.onItsWay.valid() && !v.paused && !allPaused_;  // sounding as soon as it can
+    }
+    bool audible() const override { return device_ != nullptr; }
+    void SetAllPaused(bool paused) override {
+        allPaused_ = paused;
+        silent_.SetAllPaused(paused);
+        if (device_) device_->SetAllPaused(paused);
+        Service();  // loops held on their way start when let go
+    }
+
+    void Service() {
+        if (!settled_ && opened_.load(std::memory_order_acquire)) TakeDevice();
+        if (!device_) return;
+        for (auto& [id, v] : voices_) {
+            if (!v.onItsWay.valid() || v.paused || allPaused_) continue;
+            if (v.onItsWay.wait_for(std::chrono::seconds(0)) != std::future_status::ready) continue;
+            v.onItsWay.get();
+            v.device = device_->Play(v.clip, v.volume, v.loop);
+        }
+        std::erase_if(making_, [](std::future<void>& f) {
+            return f.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+        });
+    }
+
+    bool settled(bool* sounding) const {
+        if (sounding) *sounding = device_ != nullptr;
+        return settled_;
+    }
+
+private:
+    struct Voice {
+        ClipRef clip;
+        float volume = 1.f;
+        bool loop = false;
+        bool paused = false;  // paused by the game
+        int silent = 0;       // the silent backend's voice, 0 when none
+        int device = 0;       // the device's voice, 0 when none
+        std::future<void> onItsWay;  // a loop for the device: valid until it starts there
+    };
+
+    void Join() {
+        if (opener_) SDL_WaitThread(opener_, nullptr);
+        opener_ = nullptr;
+    }
+
+    void TakeDevice() {
+        Join();
+        settled_ = true;
+        device_ = std::move(openedDevice_);
+        if (!device_) {
+            Log::Warning("no sound: " + error_);
+            return;
+        }
+        // Loops still going move to the device (made there first when they are not
+        // yet); one-shots under way end on the silent side, as they began.
+        for (auto& [id, v] : voices_) {
+            if (!v.loop || !v.silent) continue;
+            silent_.Stop(v.silent);
+            v.silent = 0;
+            if (v.clip->made()) {
+                std::promise<void> done;
+                done.set_value();
+                v.onItsWay = done.get_future();
+            } else {
+                v.onItsWay = std::async(std::launch::async, [clip = v.clip] { clip->data(); });
+            }
+        }
+    }
+
+    Voice* Find(int voice) {
+        auto it = voices_.find(voice);
+        return it == voices_.end() ? nullptr : &it->second;
+    }
+
+    // Forgets voices that are over: not paused, held, playing nor on their way.
+    void Prune() {
+        if (allPaused_) return;
+        std::erase_if(voices_, [this](const auto& kv) {
+            const Voice& v = kv.second;
+            if (v.paused || v.onItsWay.valid()) return false;
+            return v.device ? !device_->IsPlaying(v.device) : !silent_.IsPlaying(v.silent);
+        });
+    }
+
+    SDL_Thread* opener_ = nullptr;
+    std::atomic<bool> opened_{false};
+    bool settled_ = false;
+    std::unique_ptr<AudioBackend> device_;  // the device once taken up by this thread
+    std::unique_ptr<AudioBackend> openedDevice_;  // the opener's result, set before `opened_`
+    std::string error_;
+    SilentAudio silent_;
+    std::unordered_map<int, Voice> voices_;
+    std::vector<std::future<void>> making_;  // samples of loops stopped on their way
+    bool allPaused_ = false;
+    int next_ = 1;
+};
+
+}  // namespace
+
+std::unique_ptr<AudioBackend> OpenMixerAudioInBackground() { return std::make_unique<BackgroundMixerAudio>(); }
+
+void ServiceMixerAudio() {
+    if (auto* b = dynamic_cast<BackgroundMixerAudio*>(&AudioBackend::Current())) b->Service();
+}
+
+bool MixerAudioSettled(const AudioBackend& backend, bool* sounding) {
+    auto* b = dynamic_cast<const BackgroundMixerAudio*>(&backend);
+    return b && b->settled(sounding);
 }
 
 float MixerOutputPeak() { return g_limiter.peak.load(std::memory_order_relaxed); }

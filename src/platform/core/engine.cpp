@@ -402,7 +402,18 @@ std::shared_ptr<AsyncOperation> Engine::RequestLoadAsync(const std::string& name
     auto op = std::make_shared<AsyncOperation>();
     op->scene_ = name;
     asyncLoads_.push_back(op);
+    for (auto& [n, begin] : preloads_)
+        if (n == name && begin) begin();
     return op;
+}
+
+void Engine::SetPreload(const std::string& name, std::function<void()> begin) {
+    for (auto& [n, f] : preloads_)
+        if (n == name) {
+            f = std::move(begin);
+            return;
+        }
+    preloads_.emplace_back(name, std::move(begin));
 }
 
 void Engine::DoLoad(const std::string& name) {
@@ -466,6 +477,9 @@ bool SceneManager::Exists(const std::string& name) { return Engine::Get().HasSce
 bool SceneManager::LoadScene(const std::string& name) { return Engine::Get().RequestLoad(name); }
 std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(const std::string& name) {
     return Engine::Get().RequestLoadAsync(name);
+}
+void SceneManager::SetPreload(const std::string& name, std::function<void()> begin) {
+    Engine::Get().SetPreload(name, std::move(begin));
 }
 Scene* SceneManager::GetActiveScene() { return Engine::Get().activeScene(); }
 

@@ -54,6 +54,7 @@ public:
 
     // Scene loading.
     void RegisterScene(const std::string& name, SceneManager::Builder b);
+    void SetPreload(const std::string& name, std::function<void()> begin);
     bool HasScene(const std::string& name) const;
     bool RequestLoad(const std::string& name);
     std::shared_ptr<AsyncOperation> RequestLoadAsync(const std::string& name);
@@ -118,6 +119,7 @@ private:
     std::string pendingLoad_;
     std::vector<std::shared_ptr<AsyncOperation>> asyncLoads_;
     std::vector<std::pair<std::string, SceneManager::Builder>> builders_;
+    std::vector<std::pair<std::string, std::function<void()>>> preloads_;
     std::vector<std::pair<std::string, std::function<GameObject*()>>> prefabs_;
 };
 

@@ -77,6 +77,9 @@ public:
     static bool LoadScene(const std::string& name);
     /// Loads over a few frames; see AsyncOperation. Null for an unknown name.
     static std::shared_ptr<AsyncOperation> LoadSceneAsync(const std::string& name);
+    /// Work to begin when an asynchronous load of the scene starts, while its
+    /// loading screen runs (e.g. its large pictures painted in the background).
+    static void SetPreload(const std::string& name, std::function<void()> begin);
     static Scene* GetActiveScene();
 };
 

@@ -21,7 +21,7 @@ struct GlyphQuad {
 struct FontAtlas {
     int pixelSize = 0;
     int width = 0, height = 0;
-    std::vector<uint8_t> alpha;  // one byte per texel, rows from the top
+    std::vector<uint8_t> alpha;  // one byte per texel, rows from the top; emptied once uploaded
     unsigned texture = 0;        // GL name, set by the renderer
     float ascent = 0, descent = 0, lineGap = 0;
     struct Glyph {

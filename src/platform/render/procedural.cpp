@@ -266,7 +266,9 @@ Picture BallLookTexture(const std::string& pattern, Color a, Color b) {
     p.width = W;
     p.height = H;
     p.rgba.resize(W * H * 4);
-    for (int y = 0; y < H; ++y)
+    // Bands of rows side by side: a ball's look comes with a venue's first frame.
+    ParallelRows(H, [&](int y0, int y1) {
+    for (int y = y0; y < y1; ++y)
         for (int x = 0; x < W; ++x) {
             float u = (x + 0.5f) / W, v = (y + 0.5f) / H;
             float th = u * 2 * kPi, phi = v * kPi;
@@ -278,6 +280,7 @@ Picture BallLookTexture(const std::string& pattern, Color a, Color b) {
             o[2] = static_cast<uint8_t>(std::clamp(c.b, 0.f, 1.f) * 255);
             o[3] = 255;
         }
+    });
     return p;
 }
 
@@ -333,19 +336,34 @@ Picture CourtTexture(Color floor, Color paint) {
     p.rgba.resize(W * H * 4);
     const Color line{0.97f, 0.97f, 0.95f, 1};
     float px = CW / W;  // metres per pixel across
+    // What depends on the column alone (the planks) is worked out once per column.
+    struct Column {
+        float cx;
+        int plank;
+        float plankLen, shift, gap;
+    };
+    std::vector<Column> columns(W);
+    const float plankW = 0.18f;
+    for (int x = 0; x < W; ++x) {
+        Column& c = columns[static_cast<size_t>(x)];
+        c.cx = (x + 0.5f) / W * CW;
+        c.plank = static_cast<int>(std::floor(c.cx / plankW));
+        c.plankLen = 2.4f + Hash(c.plank, 7) * 1.6f;
+        c.shift = Hash(c.plank, 11) * 3.f;
+        c.gap = std::fmod(c.cx, plankW) < px * 1.2f ? 0.82f : 1.f;
+    }
     // A million pixels, each on its own: bands of rows are painted side by side.
     ParallelRows(H, [&](int y0, int y1) {
     for (int y = y0; y < y1; ++y)
         for (int x = 0; x < W; ++x) {
-            float cx = (x + 0.5f) / W * CW, cy = (y + 0.5f) / H * CL;
+            const Column& col = columns[static_cast<size_t>(x)];
+            float cx = col.cx, cy = (y + 0.5f) / H * CL;
             // Planks run along the court, each a little different, with grain.
-            float plankW = 0.18f;
-            int plank = static_cast<int>(std::floor(cx / plankW));
-            float plankLen = 2.4f + Hash(plank, 7) * 1.6f;
-            int seg = static_cast<int>(std::floor((cy + Hash(plank, 11) * 3.f) / plankLen));
+            int plank = col.plank;
+            int seg = static_cast<int>(std::floor((cy + col.shift) / col.plankLen));
             float tone = 0.9f + 0.14f * Hash(plank, seg, 1);
             float grain = 0.94f + 0.06f * Noise(cx * 40, cy * 2.5f + plank * 13.f, 2);
-            float gap = std::fmod(cx, plankW) < px * 1.2f ? 0.82f : 1.f;
+            float gap = col.gap;
             Color c = Shade(floor, tone * grain * gap);
             c.a = 1;
             // Painted areas: the border band and both keys.
@@ -570,6 +588,65 @@ SpriteInfo SpriteFor(const std::string& name) {
         return s;
     }
     return s;
+}
+
+PaintAhead::PaintAhead(std::vector<std::pair<std::string, Painter>> jobs, int threads) {
+    for (auto& [name, paint] : jobs) {
+        auto j = std::make_unique<Job>();
+        j->name = std::move(name);
+        j->paint = std::move(paint);
+        jobs_.push_back(std::move(j));
+    }
+    for (int i = 0; i < threads && static_cast<size_t>(i) < jobs_.size(); ++i) workers_.emplace_back([this] { Work(); });
+}
+
+PaintAhead::~PaintAhead() {
+    stop_ = true;
+    for (auto& t : workers_) t.join();
+}
+
+void PaintAhead::Work() {
+    while (!stop_) {
+        size_t i = next_++;
+        if (i >= jobs_.size()) return;
+        Job& j = *jobs_[i];
+        int waiting = Waiting;
+        if (!j.state.compare_exchange_strong(waiting, Painting)) continue;  // the asker painted it
+        j.picture = j.paint();
+        int painting = Painting;
+        if (j.state.compare_exchange_strong(painting, Done, std::memory_order_acq_rel)) ++finished_;
+    }
+}
+
+bool PaintAhead::Has(const std::string& name) const {
+    for (const auto& j : jobs_)
+        if (j->name == name) return j->state.load() != Taken;
+    return false;
+}
+
+Picture PaintAhead::Take(const std::string& name) {
+    for (auto& jp : jobs_) {
+        Job& j = *jp;
+        if (j.name != name) continue;
+        // Not begun, or still under a worker's brush: the asker paints its own, and
+        // the worker's copy, if one is under way, is dropped when done.
+        int st = Waiting;
+        if (j.state.compare_exchange_strong(st, Taken)) return j.paint();
+        if (st == Painting && j.state.compare_exchange_strong(st, Taken)) return j.paint();
+        if (st != Done) return {};  // taken before
+        j.state.store(Taken);
+        return std::move(j.picture);
+    }
+    return {};
+}
+
+std::unique_ptr<PaintAhead> PaintIconsAhead(int size, int threads) {
+    std::vector<std::pair<std::string, PaintAhead::Painter>> jobs;
+    for (const std::string& n : IconNames()) {
+        std::string name = "icon_" + n;
+        jobs.emplace_back(name, [name, size] { return SpritePicture(name, size); });
+    }
+    return std::make_unique<PaintAhead>(std::move(jobs), threads);
 }
 
 const std::vector<std::string>& IconNames() {

@@ -2,8 +2,12 @@
 // Pictures made by code: material textures, UI icons, particle looks and the
 // shadow blob. Everything is RGBA8 ready for upload: UI pictures have their top
 // row first, material textures their v = 0 row first.
+#include <atomic>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/ui/widgets.h"
@@ -57,6 +61,43 @@ SpriteInfo SpriteFor(const std::string& name);
 Picture SpritePicture(const std::string& name, int size);
 /// The icon names SpritePicture knows (without the "icon_" prefix).
 const std::vector<std::string>& IconNames();
+
+/// Paints a list of pictures ahead on worker threads. A picture asked for before a
+/// worker has finished it is painted on the spot by the asker (the same picture,
+/// from the same function), so nobody ever waits for a worker.
+class PaintAhead {
+public:
+    using Painter = std::function<Picture()>;
+    PaintAhead(std::vector<std::pair<std::string, Painter>> jobs, int threads);
+    /// Stops the workers after the pictures they are painting.
+    ~PaintAhead();
+    PaintAhead(const PaintAhead&) = delete;
+    PaintAhead& operator=(const PaintAhead&) = delete;
+    /// Whether `name` is on the list and not yet taken.
+    bool Has(const std::string& name) const;
+    /// The picture of `name` (once: it is handed over); empty when not on the list.
+    Picture Take(const std::string& name);
+    /// How many pictures the workers finished (for tests).
+    int finished() const { return finished_.load(); }
+
+private:
+    enum State { Waiting, Painting, Done, Taken };
+    struct Job {
+        std::string name;
+        Painter paint;
+        std::atomic<int> state{Waiting};
+        Picture picture;  // the worker's, valid once Done
+    };
+    void Work();
+    std::vector<std::unique_ptr<Job>> jobs_;
+    std::atomic<size_t> next_{0};
+    std::atomic<bool> stop_{false};
+    std::atomic<int> finished_{0};
+    std::vector<std::thread> workers_;
+};
+
+/// The icon sprites ("icon_<name>", at `size` pixels) painted ahead.
+std::unique_ptr<PaintAhead> PaintIconsAhead(int size, int threads);
 
 /// Atlas of the particle looks, one square cell per ParticleSystem::Look, left to right.
 Picture ParticleAtlas(int cell);

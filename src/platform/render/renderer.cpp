@@ -1,11 +1,15 @@
 #include "platform/render/renderer.h"
 
 #include <algorithm>
+#include <chrono>
 #include <initializer_list>
 #include <cmath>
 #include <future>
 #include <set>
 #include <utility>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include "platform/core/log.h"
 #include "platform/input/input.h"
@@ -379,6 +383,18 @@ void FloatAttributes(std::initializer_list<int> sizes) {
 }  // namespace
 
 std::vector<Picture> MipChain(int w, int h, const uint8_t* rgba);
+namespace {
+// Painting a venue's pictures borrows tens of megabytes for a moment (float
+// canvases, the pictures before upload); the C library keeps freed blocks for
+// later, so they are handed back to the system once the pictures are up (the
+// font atlases' copies at the next clean-up).
+void GiveBackFreedMemory() {
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
+}
+void PushWorldQuad(std::vector<float>& out, const Vec3 corners[4], const Vec4& uv, const Color& c);
+}
 
 unsigned LinkProgram(const char* vs, const char* fs, std::string* error) { return Link(vs, fs, error); }
 
@@ -421,9 +437,21 @@ Renderer::~Renderer() {
     for (int t = 0; t < 2; ++t)
         for (Program* p : {&mesh_[t], &unlit_[t], &flat_[t]}) glDeleteProgram(p->id);
     for (Program& p : ui_) glDeleteProgram(p.id);
+    if (warmVao_) {
+        glDeleteVertexArrays(1, &warmVao_);
+        unsigned bufs[] = {warmVbo_, warmIbo_};
+        glDeleteBuffers(2, bufs);
+        unsigned texs2[] = {warmTileTex_, warmClampTex_};
+        glDeleteTextures(2, texs2);
+    }
+}
+
+void Renderer::StartPainting() {
+    if (!icons_) icons_ = PaintIconsAhead(128, 3);
 }
 
 bool Renderer::Init(std::string* error) {
+    StartPainting();
     for (int t = 0; t < 2; ++t) {
         std::string head = std::string("#version 330 core\n") + (t ? "#define TEXTURED\n" : "");
         if (!(mesh_[t].id = Link(kMeshVs, (head + kMeshFs).c_str(), error))) return false;
@@ -461,19 +489,120 @@ bool Renderer::Init(std::string* error) {
 
     // The pictures that do not depend on a material's colours are painted in the
     // background from the start, ready before a venue first shows them.
-    for (const char* name : kColourFree)
-        prebaked_[name] = std::async(std::launch::async, [n = std::string(name)] {
-            Picture p = render::MaterialTexture(n, Color::White(), Color::White());
-            std::vector<Picture> chain;
-            if (!p.Empty()) chain = MipChain(p.width, p.height, p.rgba.data());
-            return std::make_pair(std::move(p), std::move(chain));
-        });
+    for (const char* name : kColourFree) {
+        Material m;
+        m.texture = name;
+        m.color = m.secondary = Color::White();
+        prebaked_[name] = PaintInBackground(m);
+    }
 
     std::string ferr;
     fontOk_ = font_.Load(kFontPath, &ferr);
     if (!fontOk_) Log::Warning("texts will not be drawn: " + ferr);
     ready_ = true;
     return true;
+}
+
+// A software driver compiles a shader variant for each program, framebuffer format,
+// blending, depth and texture sampling it first meets, tens of milliseconds each,
+// on the thread that draws. These are the ones a 3D scene meets, met here one a
+// call on a tiny triangle in the target bound by the caller, so that a venue's
+// first frame finds them made.
+bool Renderer::WarmUpStep() {
+    if (!ready_) return false;
+    if (!warmVao_) {
+        const float tri[] = {-1, -1, 0, 0, 0, 1, 0, 0, 3, -1, 0, 0, 0, 1, 1, 0, -1, 3, 0, 0, 0, 1, 0, 1};
+        const unsigned idx[] = {0, 1, 2};
+        glGenVertexArrays(1, &warmVao_);
+        glGenBuffers(1, &warmVbo_);
+        glGenBuffers(1, &warmIbo_);
+        glBindVertexArray(warmVao_);
+        glBindBuffer(GL_ARRAY_BUFFER, warmVbo_);
+        glBufferData(GL_ARRAY_BUFFER, sizeof tri, tri, GL_STATIC_DRAW);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, warmIbo_);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, sizeof idx, idx, GL_STATIC_DRAW);
+        FloatAttributes({3, 3, 2});
+        // Material pictures tile (the court, the crowd) or clamp (balls, the board), with mip levels.
+        uint8_t px[4 * 4 * 4];
+        std::fill(std::begin(px), std::end(px), uint8_t{200});
+        warmTileTex_ = MakeTexture(4, 4, px, true, true);
+        warmClampTex_ = MakeTexture(4, 4, px, false, true);
+    }
+    enum Kind { Opaque, Transparent };
+    struct Mesh {
+        Program* prog;
+        unsigned tex;
+        Kind kind;
+    };
+    const Mesh meshes[] = {{&mesh_[0], whiteTex_, Opaque},      {&mesh_[1], warmTileTex_, Opaque},
+                           {&mesh_[1], warmClampTex_, Opaque},  {&flat_[1], warmTileTex_, Opaque},
+                           {&flat_[0], whiteTex_, Opaque},      {&flat_[1], warmClampTex_, Opaque},
+                           {&mesh_[0], whiteTex_, Transparent}, {&mesh_[1], warmClampTex_, Transparent}};
+    const int meshSteps = static_cast<int>(std::size(meshes));
+    // The pictures painted ahead go up as soon as they are ready, one a call.
+    StartPaintingAhead();
+    for (auto it = prebaked_.begin(); it != prebaked_.end(); ++it) {
+        if (it->second.wait_for(std::chrono::seconds(0)) != std::future_status::ready) continue;
+        auto [p, chain] = it->second.get();
+        textures_[it->first] = p.Empty() ? 0 : MakeTexture(p.width, p.height, p.rgba.data(), p.repeat, true, &chain);
+        prebaked_.erase(it);
+        if (prebaked_.empty()) GiveBackFreedMemory();
+        return true;
+    }
+    if (warmStep_ > meshSteps + 2) {
+        // Icons nobody asked for by now are painted when asked.
+        if (prebaked_.empty()) icons_.reset();
+        return !prebaked_.empty();
+    }
+    int step = warmStep_++;
+    const Mat4 id(1.f);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDisable(GL_CULL_FACE);
+    glActiveTexture(GL_TEXTURE0);
+    if (step < meshSteps) {
+        const Mesh& m = meshes[step];
+        if (m.kind == Opaque) {
+            glDisable(GL_BLEND);
+            glDepthMask(GL_TRUE);
+        } else {
+            glEnable(GL_BLEND);
+            glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+            glDepthMask(GL_FALSE);
+        }
+        glUseProgram(m.prog->id);
+        glUniformMatrix4fv(m.prog->U("uMVP"), 1, GL_FALSE, &id[0][0]);
+        glUniform1i(m.prog->U("uTex"), 0);
+        glBindTexture(GL_TEXTURE_2D, m.tex);
+        glBindVertexArray(warmVao_);
+        glDrawElements(GL_TRIANGLES, 3, GL_UNSIGNED_INT, nullptr);
+    } else if (step == meshSteps) {
+        // The nets' strings, over the transparent pass's blending.
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glDepthMask(GL_FALSE);
+        glUseProgram(line_.id);
+        glUniformMatrix4fv(line_.U("uMVP"), 1, GL_FALSE, &id[0][0]);
+        glBindVertexArray(warmVao_);
+        glDrawElements(GL_LINES, 2, GL_UNSIGNED_INT, nullptr);
+    } else if (step <= meshSteps + 2) {
+        // World quads: shadow blobs and particles blended over, particles also added.
+        glEnable(GL_BLEND);
+        if (step == meshSteps + 1)
+            glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        else
+            glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+        glDepthMask(GL_FALSE);
+        Vec3 q[4] = {{-1, -1, 0}, {1, -1, 0}, {1, 1, 0}, {-1, 1, 0}};
+        PushWorldQuad(worldVerts_, q, {0, 0, 1, 1}, {1, 1, 1, 0.5f});
+        FlushWorld(step == meshSteps + 1 ? shadowTex_ : particleTex_, id);
+    }
+    glDepthMask(GL_TRUE);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glBindVertexArray(0);
+    return warmStep_ <= meshSteps + 2 || !prebaked_.empty();
 }
 
 // The levels below a picture, each the average of 2 x 2 texels of the one above.
@@ -583,25 +712,41 @@ void Renderer::BakeMaterialTextures(const std::vector<const Material*>& mats) {
             prebaked_.erase(pre);
             continue;
         }
-        Material copy = *m;
-        jobs.push_back({key, copy.texture == "court_lines", std::async(std::launch::async, [copy] {
-                            Picture p = render::MaterialTexture(copy.texture, copy.color, copy.secondary);
-                            std::vector<Picture> chain;
-                            if (!p.Empty()) chain = MipChain(p.width, p.height, p.rgba.data());
-                            return std::make_pair(std::move(p), std::move(chain));
-                        })});
+        jobs.push_back({key, m->texture == "court_lines", PaintInBackground(*m)});
     }
     for (Job& j : jobs) {
         auto [p, chain] = j.result.get();
         textures_[j.key] =
             p.Empty() ? 0 : MakeTexture(p.width, p.height, p.rgba.data(), p.repeat || j.repeat, true, &chain);
     }
+    if (!jobs.empty()) GiveBackFreedMemory();
 }
+
+std::future<std::pair<Picture, std::vector<Picture>>> Renderer::PaintInBackground(const Material& m) {
+    return std::async(std::launch::async, [copy = m] {
+        Picture p = render::MaterialTexture(copy.texture, copy.color, copy.secondary);
+        // The court's lines repeat past its picture's edge, whoever uploads it.
+        p.repeat = p.repeat || copy.texture == "court_lines";
+        std::vector<Picture> chain;
+        if (!p.Empty()) chain = MipChain(p.width, p.height, p.rgba.data());
+        return std::make_pair(std::move(p), std::move(chain));
+    });
+}
+
+void Renderer::StartPaintingAhead() {
+    for (const MaterialRef& m : TakePaintAhead()) {
+        std::string key = MaterialKey(*m);
+        if (!textures_.count(key) && !prebaked_.count(key)) prebaked_[key] = PaintInBackground(*m);
+    }
+}
+
+bool Renderer::HasPicturesAhead() const { return !prebaked_.empty() || PaintAheadWaiting(); }
 
 unsigned Renderer::SpriteTexture(const std::string& name) {
     auto it = sprites_.find(name);
     if (it != sprites_.end()) return it->second;
-    Picture p = SpritePicture(name, 128);
+    Picture p = icons_ ? icons_->Take(name) : Picture{};
+    if (p.Empty()) p = SpritePicture(name, 128);
     unsigned t = p.Empty() ? 0 : MakeTexture(p.width, p.height, p.rgba.data(), false, true);
     if (p.Empty()) Log::Debug("no picture for sprite \"" + name + "\"; drawn as a plain rectangle");
     sprites_[name] = t;
@@ -714,6 +859,10 @@ unsigned Renderer::RuntimeTexture(const std::shared_ptr<const Texture>& tex) {
 }
 
 void Renderer::CollectGarbage() {
+    if (freed_) {
+        GiveBackFreedMemory();
+        freed_ = false;
+    }
     for (auto it = runtimeTextures_.begin(); it != runtimeTextures_.end();) {
         if (it->second.source.expired()) {
             if (it->second.id) glDeleteTextures(1, &it->second.id);
@@ -1198,6 +1347,9 @@ void Renderer::DrawText(Text* txt, const Vec4& rect, float alpha) {
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
         glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, atlas.width, atlas.height, 0, GL_RED,
                      GL_UNSIGNED_BYTE, atlas.alpha.data());
+        // The driver keeps its own copy; layout needs only the glyphs' places.
+        std::vector<uint8_t>().swap(atlas.alpha);
+        freed_ = true;
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);

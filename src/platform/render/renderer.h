@@ -40,8 +40,18 @@ public:
     Renderer(const Renderer&) = delete;
     Renderer& operator=(const Renderer&) = delete;
 
+    /// Starts painting the UI's icons on worker threads. Needs no GL context, so a
+    /// window can be set up meanwhile; Init starts it when nobody did before.
+    void StartPainting();
     /// Compiles shaders and makes the shared textures; needs a current GL 3.3 context.
     bool Init(std::string* error);
+    /// Makes the driver build, one piece a call, what a 3D scene's first frame would
+    /// (shader variants for the bound framebuffer); draws into the bound target.
+    /// Returns whether pieces remain.
+    bool WarmUpStep();
+    /// Pictures being painted ahead, or asked for, not yet uploaded: the warm-up
+    /// has work for frames without a 3D scene.
+    bool HasPicturesAhead() const;
     /// Draws the frame into the bound framebuffer of `width` x `height` pixels.
     void Render(int width, int height);
     /// The two halves of Render, for a scene drawn at a lower resolution than the UI.
@@ -125,11 +135,17 @@ private:
     unsigned uiVao_ = 0, uiVbo_ = 0;  // streamed UI vertices: x y u v r g b a
     unsigned ptVao_ = 0, ptVbo_ = 0;  // streamed world quads: x y z u v r g b a
     unsigned whiteTex_ = 0, shadowTex_ = 0, particleTex_ = 0;
+    unsigned warmVao_ = 0, warmVbo_ = 0, warmIbo_ = 0, warmTileTex_ = 0, warmClampTex_ = 0;
+    int warmStep_ = 0;
+    bool freed_ = false;  // pictures went up since memory was last handed back
     std::unordered_map<const Mesh*, GpuMesh> meshes_;
     std::unordered_map<std::string, unsigned> textures_;
     // Material pictures (and their mip levels) being painted ahead on worker threads.
     std::unordered_map<std::string, std::future<std::pair<Picture, std::vector<Picture>>>> prebaked_;
+    static std::future<std::pair<Picture, std::vector<Picture>>> PaintInBackground(const Material& m);
+    void StartPaintingAhead();
     std::unordered_map<std::string, unsigned> sprites_;
+    std::unique_ptr<PaintAhead> icons_;  // icon sprites painted ahead
     struct GpuTexture {
         std::weak_ptr<const Texture> source;
         unsigned id = 0;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -145,5 +146,21 @@ MeshRef Mesh::Plane(float w, float d) {
     m->indices = {0, 2, 1, 0, 3, 2};
     return m;
 }
+
+namespace {
+std::vector<MaterialRef> g_paintAhead;
+}
+
+void PaintAhead(const MaterialRef& m) {
+    // Without a renderer nobody takes them: a long headless run must not gather them.
+    constexpr size_t kKeep = 16;
+    if (!m || m->texture.empty()) return;
+    if (g_paintAhead.size() == kKeep) g_paintAhead.erase(g_paintAhead.begin());
+    g_paintAhead.push_back(m);
+}
+
+std::vector<MaterialRef> TakePaintAhead() { return std::exchange(g_paintAhead, {}); }
+
+bool PaintAheadWaiting() { return !g_paintAhead.empty(); }
 
 }  // namespace eng

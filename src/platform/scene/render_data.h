@@ -51,6 +51,15 @@ inline MaterialRef MakeMaterial(const std::string& name, Color c, const std::str
     return m;
 }
 
+/// Asks the renderer, if there is one, to paint a material's picture in the
+/// background now, ahead of the frame that first shows it (a venue's court while
+/// its loading screen runs). Only the last few asked for are kept.
+void PaintAhead(const MaterialRef& m);
+/// The materials asked for since the last call (the renderer's side).
+std::vector<MaterialRef> TakePaintAhead();
+/// Whether any are waiting.
+bool PaintAheadWaiting();
+
 class MeshFilter : public Component {
 public:
     MeshRef mesh;
