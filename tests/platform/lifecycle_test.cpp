@@ -241,6 +241,15 @@ TEST_F(LifecycleTest, FindSeesChangesWithinTheFrame) {
     EXPECT_EQ(GameObject::Find("c"), nullptr);
     c->transform()->SetParent(nullptr);
     EXPECT_EQ(GameObject::Find("c"), c);
+    c->setName("renamed");
+    EXPECT_EQ(GameObject::Find("c"), nullptr);
+    EXPECT_EQ(GameObject::Find("renamed"), c);
+    auto* twin = GameObject::Create("renamed");  // the first in hierarchy order wins
+    EXPECT_EQ(GameObject::Find("renamed"), c);
+    c->SetActive(false);
+    EXPECT_EQ(GameObject::Find("renamed"), twin);
+    c->SetActive(true);
+    c->setName("c");
     Frames(1);
     EXPECT_EQ(GameObject::Find("b"), nullptr);
     EXPECT_EQ(GameObject::Find("c"), c);

@@ -367,9 +367,20 @@ const std::vector<GameObject*>& Engine::HierarchyOrder() {
             if (!s) continue;
             for (auto* r : s->rootObjects()) CollectSubtree(r, hierarchy_);
         }
+        for (auto& [name, list] : byName_) list.clear();
+        for (GameObject* go : hierarchy_) byName_[go->name()].push_back(go);
+        // Names seen once and gone since leave empty lists: dropped now and then.
+        if (byName_.size() > 2 * hierarchy_.size() + 64) std::erase_if(byName_, [](const auto& e) { return e.second.empty(); });
         hierarchyBuiltAt_ = structure_;
     }
     return hierarchy_;
+}
+
+const std::vector<GameObject*>& Engine::ObjectsNamed(const std::string& name) {
+    static const std::vector<GameObject*> none;
+    HierarchyOrder();
+    auto it = byName_.find(name);
+    return it == byName_.end() ? none : it->second;
 }
 
 void Engine::RegisterScene(const std::string& name, SceneManager::Builder b) {

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/core/object.h"
@@ -71,6 +72,8 @@ public:
     /// their way out. Kept between structure changes: look-ups by name run every
     /// frame. Valid until the next structure change.
     const std::vector<GameObject*>& HierarchyOrder();
+    /// The objects of HierarchyOrder() with that name, in the same order.
+    const std::vector<GameObject*>& ObjectsNamed(const std::string& name);
 
 private:
     Engine();
@@ -111,6 +114,7 @@ private:
     unsigned activity_ = 0;  // counts objects switched on or off
     unsigned structure_ = 0;
     std::vector<GameObject*> hierarchy_;
+    std::unordered_map<std::string, std::vector<GameObject*>> byName_;
     unsigned hierarchyBuiltAt_ = ~0u;
     unsigned phaseSerial_ = 1;
     int nextHook_ = 1;

@@ -215,9 +215,15 @@ Component* GameObject::Attach(std::unique_ptr<Component> c) {
     return raw;
 }
 
+void GameObject::setName(const std::string& n) {
+    if (n == name_) return;
+    name_ = n;
+    Engine::Get().NoteStructureChanged();  // look-ups by name are indexed
+}
+
 GameObject* GameObject::Find(const std::string& name) {
-    for (auto* go : Engine::Get().HierarchyOrder())
-        if (go->name_ == name && go->activeInHierarchy()) return go;
+    for (auto* go : Engine::Get().ObjectsNamed(name))
+        if (go->activeInHierarchy()) return go;
     return nullptr;
 }
 

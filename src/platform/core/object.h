@@ -138,7 +138,7 @@ public:
     ~GameObject() override;
 
     const std::string& name() const { return name_; }
-    void setName(const std::string& n) { name_ = n; }
+    void setName(const std::string& n);
     const std::string& tag() const { return tag_; }
     void setTag(const std::string& t) { tag_ = t; }
     bool CompareTag(const std::string& t) const { return tag_ == t; }

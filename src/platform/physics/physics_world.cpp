@@ -97,7 +97,16 @@ namespace {
 /// fresh world (the shot lab makes one per shot). Worlds run on the main thread
 /// only. Never freed, so no world outlives it at exit.
 btDefaultCollisionConfiguration& SharedCollisionConfig() {
-    static auto* config = new btDefaultCollisionConfiguration();
+    static auto* config = [] {
+        // A few balls against a few dozen colliders: a few hundred contact
+        // manifolds and algorithms at most, not Bullet's default four thousand of
+        // each (megabytes touched at start). Past the pools Bullet allocates from
+        // the heap, with the same results.
+        btDefaultCollisionConstructionInfo info;
+        info.m_defaultMaxPersistentManifoldPoolSize = 256;
+        info.m_defaultMaxCollisionAlgorithmPoolSize = 256;
+        return new btDefaultCollisionConfiguration(info);
+    }();
     return *config;
 }
 }  // namespace

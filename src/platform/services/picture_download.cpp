@@ -1,6 +1,7 @@
 #include "platform/services/picture_download.h"
 
 #include <curl/curl.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <atomic>
@@ -8,7 +9,9 @@
 #include <condition_variable>
 #include <deque>
 #include <mutex>
+#include <string>
 #include <thread>
+#include <type_traits>
 #include <vector>
 
 // Only the formats profile pictures come in, read from memory; stb_image's
@@ -48,6 +51,49 @@ using Job = PictureRequest::Job;
 constexpr size_t kWorkers = 4;
 
 // The worker threads and their queue; made on the first request, ended at exit.
+
+// libcurl is opened on the first download, not at exec: it brings some thirty
+// libraries with it, whose loading every start (headless ones too) paid before
+// main, for a feature most runs never use.
+struct CurlApi {
+    decltype(&curl_global_init) globalInit = nullptr;
+    decltype(&curl_global_cleanup) globalCleanup = nullptr;
+    decltype(&curl_easy_init) easyInit = nullptr;
+    CURLcode (*easySetopt)(CURL*, CURLoption, ...) = nullptr;
+    decltype(&curl_easy_perform) easyPerform = nullptr;
+    decltype(&curl_easy_cleanup) easyCleanup = nullptr;
+    decltype(&curl_easy_strerror) easyStrerror = nullptr;
+    std::string missing;  // why downloads cannot work, when they cannot
+
+    CurlApi() {
+        void* lib = nullptr;
+        for (const char* name : {"libcurl.so.4", "libcurl-gnutls.so.4", "libcurl.so"})
+            if ((lib = dlopen(name, RTLD_NOW | RTLD_LOCAL))) break;
+        if (!lib) {
+            missing = "picture downloads need libcurl, which is not installed";
+            return;
+        }
+        auto get = [&](auto& fn, const char* symbol) {
+            fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(dlsym(lib, symbol));
+            if (!fn && missing.empty()) missing = std::string("libcurl lacks ") + symbol;
+        };
+        get(globalInit, "curl_global_init");
+        get(globalCleanup, "curl_global_cleanup");
+        get(easyInit, "curl_easy_init");
+        get(easySetopt, "curl_easy_setopt");
+        get(easyPerform, "curl_easy_perform");
+        get(easyCleanup, "curl_easy_cleanup");
+        get(easyStrerror, "curl_easy_strerror");
+        // Kept open for the life of the process: transfers may run until exit.
+    }
+    bool ok() const { return missing.empty(); }
+};
+
+const CurlApi& Curl() {
+    static const CurlApi api;
+    return api;
+}
+
 class Downloader {
 public:
     static Downloader& Get() {
@@ -66,7 +112,9 @@ public:
     bool stopping() const { return stop_.load(); }
 
 private:
-    Downloader() { curl_global_init(CURL_GLOBAL_DEFAULT); }
+    Downloader() {
+        if (Curl().ok()) Curl().globalInit(CURL_GLOBAL_DEFAULT);
+    }
     ~Downloader() {
         {
             std::lock_guard<std::mutex> lock(m_);
@@ -76,7 +124,7 @@ private:
         cv_.notify_all();
         // Transfers in flight see `stop_` in their progress callback and end at once.
         for (auto& t : threads_) t.join();
-        curl_global_cleanup();
+        if (Curl().ok()) Curl().globalCleanup();
     }
 
     void Work() {
@@ -169,38 +217,43 @@ void Decode(Job& job, const std::vector<unsigned char>& body) {
 }
 
 void Downloader::Run(Job& job) {
-    CURL* c = curl_easy_init();
+    const CurlApi& api = Curl();
+    if (!api.ok()) {
+        job.error = api.missing;
+        return;
+    }
+    CURL* c = api.easyInit();
     if (!c) {
         job.error = "cannot start a transfer";
         return;
     }
     Transfer t{&job, {}, false};
     char errbuf[CURL_ERROR_SIZE] = {0};
-    curl_easy_setopt(c, CURLOPT_URL, job.url.c_str());
-    curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(c, CURLOPT_MAXREDIRS, static_cast<long>(job.limits.maxRedirects));
-    curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, static_cast<long>(job.limits.timeoutSeconds * 1000.f));
-    curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(job.limits.connectSeconds * 1000.f));
-    curl_easy_setopt(c, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(job.limits.maxBytes));
-    curl_easy_setopt(c, CURLOPT_FAILONERROR, 1L);
-    curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);  // worker threads: no SIGALRM for name look-ups
-    curl_easy_setopt(c, CURLOPT_ERRORBUFFER, errbuf);
-    curl_easy_setopt(c, CURLOPT_USERAGENT, "swish");
-    curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, OnBody);
-    curl_easy_setopt(c, CURLOPT_WRITEDATA, &t);
-    curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, OnProgress);
-    curl_easy_setopt(c, CURLOPT_XFERINFODATA, &t);
-    CURLcode rc = curl_easy_perform(c);
-    curl_easy_cleanup(c);
+    api.easySetopt(c, CURLOPT_URL, job.url.c_str());
+    api.easySetopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
+    api.easySetopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    api.easySetopt(c, CURLOPT_FOLLOWLOCATION, 1L);
+    api.easySetopt(c, CURLOPT_MAXREDIRS, static_cast<long>(job.limits.maxRedirects));
+    api.easySetopt(c, CURLOPT_TIMEOUT_MS, static_cast<long>(job.limits.timeoutSeconds * 1000.f));
+    api.easySetopt(c, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(job.limits.connectSeconds * 1000.f));
+    api.easySetopt(c, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(job.limits.maxBytes));
+    api.easySetopt(c, CURLOPT_FAILONERROR, 1L);
+    api.easySetopt(c, CURLOPT_NOSIGNAL, 1L);  // worker threads: no SIGALRM for name look-ups
+    api.easySetopt(c, CURLOPT_ERRORBUFFER, errbuf);
+    api.easySetopt(c, CURLOPT_USERAGENT, "swish");
+    api.easySetopt(c, CURLOPT_WRITEFUNCTION, OnBody);
+    api.easySetopt(c, CURLOPT_WRITEDATA, &t);
+    api.easySetopt(c, CURLOPT_NOPROGRESS, 0L);
+    api.easySetopt(c, CURLOPT_XFERINFOFUNCTION, OnProgress);
+    api.easySetopt(c, CURLOPT_XFERINFODATA, &t);
+    CURLcode rc = api.easyPerform(c);
+    api.easyCleanup(c);
     if (rc == CURLE_OK) {
         Decode(job, t.body);
     } else if (t.tooLarge || rc == CURLE_FILESIZE_EXCEEDED) {
         job.error = "picture larger than " + std::to_string(job.limits.maxBytes) + " bytes";
     } else {
-        job.error = errbuf[0] ? std::string(errbuf) : std::string(curl_easy_strerror(rc));
+        job.error = errbuf[0] ? std::string(errbuf) : std::string(api.easyStrerror(rc));
     }
 }
 
