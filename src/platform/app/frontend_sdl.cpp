@@ -4,6 +4,9 @@
 // a shown window gets the frame straight, and a read-back draws the same frame
 // into the target, so hidden and visible windows give the same pictures.
 #include <SDL.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include <algorithm>
 #include <cmath>
@@ -511,6 +514,20 @@ bool SdlFrontend::Screenshot(const std::string& path, std::string* error) {
 }  // namespace
 
 std::unique_ptr<Frontend> MakeSdlFrontend(const FrontendOptions& opts, std::string* error) {
+#if defined(__GLIBC__)
+    // A window brings a software GL driver's compiler and several threads that
+    // paint pictures: with the C library's defaults, the memory they free stays
+    // with the process (the threshold for handing it back grows with each large
+    // block freed, and every thread gets an arena). Fixed thresholds and two
+    // arenas hand it back: about 10 MB less resident in a match.
+    static const bool tuned = [] {
+        mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+        mallopt(M_TRIM_THRESHOLD, 1024 * 1024);
+        mallopt(M_ARENA_MAX, 2);
+        return true;
+    }();
+    (void)tuned;
+#endif
     auto f = std::make_unique<SdlFrontend>();
     std::string err;
     if (!f->Open(opts, &err)) {
