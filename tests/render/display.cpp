@@ -57,9 +57,12 @@ bool Ensure(std::string* why) {
         *why = reason;
         return false;
     }
-    // A free display number in :90..:99, different for concurrent test binaries.
-    for (int n = 90 + static_cast<int>(getpid() % 10), tries = 0; tries < 10;
-         ++tries, n = 90 + (n - 89) % 10) {
+    // A free display number in :90..:153, different for concurrent test processes
+    // (ctest runs each test in a process of its own, as many at once as there are
+    // cores: ten numbers were too few, and the last tests to start skipped).
+    constexpr int kFirst = 90, kCount = 64;
+    for (int n = kFirst + static_cast<int>(getpid() % kCount), tries = 0; tries < kCount;
+         ++tries, n = kFirst + (n - kFirst + 1) % kCount) {
         std::string sock = "/tmp/.X11-unix/X" + std::to_string(n);
         std::string lock = "/tmp/.X" + std::to_string(n) + "-lock";
         if (Exists(sock) || Exists(lock)) continue;
@@ -101,7 +104,7 @@ bool Ensure(std::string* why) {
         return true;
     }
     state = -1;
-    reason = "could not start Xvfb on :90..:99; skipping tests that need a window";
+    reason = "could not start Xvfb on :90..:153; skipping tests that need a window";
     *why = reason;
     return false;
 }
