@@ -107,7 +107,7 @@ struct Venue {
 Venue BuildVenue(const VenueConfig& cfg = VenueSettings());
 /// Has the venue's large pictures (the court, the net) painted in the background,
 /// while a loading screen runs before the venue is built.
-void PaintVenueAhead(const VenueConfig& cfg = VenueSettings());
+void PaintVenueAhead(const VenueConfig& cfg);
 
 /// Builds one ball: mesh, rigid body with continuous detection, sphere
 /// collider, audio source, BallCore and its "fire" child.

@@ -68,6 +68,41 @@ public:
     }
 };
 
+
+/// A hidden panel with an Animator, and a text, under the test canvas.
+inline eng::Animator* TestPanel(eng::Transform* canvas, const char* name) {
+    eng::GameObject* go = eng::GameObject::Create(name, canvas);
+    go->AddComponent<eng::RectTransform>();
+    auto* a = go->AddComponent<eng::Animator>();
+    go->SetActive(false);
+    return a;
+}
+inline eng::Text* TestLabel(eng::Transform* canvas, const char* name) {
+    eng::GameObject* go = eng::GameObject::Create(name, canvas);
+    go->AddComponent<eng::RectTransform>();
+    return go->AddComponent<eng::Text>();
+}
+
+/// Runs whole frames of 1/60 s for `s` seconds of play.
+inline void RunSeconds(float s) {
+    for (int i = 0; i < static_cast<int>(s * 60.f + 0.5f); ++i) eng::Engine::Get().Frame(1.f / 60.f);
+}
+
+/// `shooter` throws one real shot; runs until a shot resolves (only one of
+/// `only`, when given) and returns its result, empty when none did in time.
+inline std::string ThrowAndWait(TestPlayer* shooter, const ShotSpec& s, float maxSeconds, const ShootBase* only) {
+    std::string result;
+    auto g = ShootBase::EventOnGoal.Subscribe([&](GoalType t, ShootBase* who) {
+        if (!only || who == only) result = t == GoalType::CLEAR ? "CLEAR" : t == GoalType::NORMAL ? "NORMAL" : "HOOP";
+    });
+    auto f = ShootBase::EventOnFail.Subscribe([&](ShootBase* who) {
+        if (!only || who == only) result = "MISS";
+    });
+    shooter->ThrowSpec(s);
+    for (int i = 0; i < static_cast<int>(maxSeconds * 60) && result.empty(); ++i) eng::Engine::Get().Frame(1.f / 60.f);
+    return result;
+}
+
 class SingleGameTest : public EngineTest {
 protected:
     struct Panels {
@@ -121,18 +156,8 @@ protected:
         return n;
     }
 
-    eng::Animator* Panel(const char* name) {
-        eng::GameObject* go = eng::GameObject::Create(name, canvas);
-        go->AddComponent<eng::RectTransform>();
-        auto* a = go->AddComponent<eng::Animator>();
-        go->SetActive(false);
-        return a;
-    }
-    eng::Text* Label(const char* name) {
-        eng::GameObject* go = eng::GameObject::Create(name, canvas);
-        go->AddComponent<eng::RectTransform>();
-        return go->AddComponent<eng::Text>();
-    }
+    eng::Animator* Panel(const char* name) { return TestPanel(canvas, name); }
+    eng::Text* Label(const char* name) { return TestLabel(canvas, name); }
     void BuildUi() {
         eng::GameObject* c = eng::GameObject::Create("Canvas");
         c->AddComponent<eng::Canvas>();
@@ -199,17 +224,8 @@ protected:
     static void NoBonus(SingleModelController* c) { c->_bonusUpdateTime = -1e6f; }
 
     /// Throws one real shot and runs until it resolves; returns the result.
-    std::string Shot(const ShotSpec& s, float maxSeconds = 12.f) {
-        std::string result;
-        auto g = ShootBase::EventOnGoal.Subscribe([&](GoalType t, ShootBase*) {
-            result = t == GoalType::CLEAR ? "CLEAR" : t == GoalType::NORMAL ? "NORMAL" : "HOOP";
-        });
-        auto f = ShootBase::EventOnFail.Subscribe([&](ShootBase*) { result = "MISS"; });
-        player->ThrowSpec(s);
-        for (int i = 0; i < static_cast<int>(maxSeconds * 60) && result.empty(); ++i) Frames(1);
-        return result;
-    }
-    static void Seconds(float s) { Frames(static_cast<int>(s * 60.f + 0.5f)); }
+    std::string Shot(const ShotSpec& s, float maxSeconds = 12.f) { return ThrowAndWait(player, s, maxSeconds, nullptr); }
+    static void Seconds(float s) { RunSeconds(s); }
 
     GlobalData* gd = nullptr;
     TaskManager* tasks = nullptr;

@@ -79,18 +79,8 @@ protected:
         activeTip->SetActive(false);
     }
 
-    eng::Animator* Panel(const char* name) {
-        eng::GameObject* go = eng::GameObject::Create(name, canvas);
-        go->AddComponent<eng::RectTransform>();
-        auto* a = go->AddComponent<eng::Animator>();
-        go->SetActive(false);
-        return a;
-    }
-    eng::Text* Label(const char* name) {
-        eng::GameObject* go = eng::GameObject::Create(name, canvas);
-        go->AddComponent<eng::RectTransform>();
-        return go->AddComponent<eng::Text>();
-    }
+    eng::Animator* Panel(const char* name) { return TestPanel(canvas, name); }
+    eng::Text* Label(const char* name) { return TestLabel(canvas, name); }
 
     /// A wager match of `gameTime` seconds in venue 1, started (its countdown running).
     ClassicModelController* Make(int gameTime, std::vector<ShootPoint> spots = {{0.f, 3.f}, {-30.f, 4.f}}) {
@@ -134,18 +124,9 @@ protected:
     }
     /// One real shot of `s` by `shooter`, run until it resolves; returns the result.
     std::string Shot(TestPlayer* shooter, const ShotSpec& s, float maxSeconds = 12.f) {
-        std::string result;
-        auto g = ShootBase::EventOnGoal.Subscribe([&](GoalType t, ShootBase* who) {
-            if (who == shooter) result = t == GoalType::CLEAR ? "CLEAR" : t == GoalType::NORMAL ? "NORMAL" : "HOOP";
-        });
-        auto f = ShootBase::EventOnFail.Subscribe([&](ShootBase* who) {
-            if (who == shooter) result = "MISS";
-        });
-        shooter->ThrowSpec(s);
-        for (int i = 0; i < static_cast<int>(maxSeconds * 60) && result.empty(); ++i) Frames(1);
-        return result;
+        return ThrowAndWait(shooter, s, maxSeconds, shooter);
     }
-    static void Seconds(float s) { Frames(static_cast<int>(s * 60.f + 0.5f)); }
+    static void Seconds(float s) { RunSeconds(s); }
     int Coins() const { return gd->GetUserMoney(MoneyType::Coin); }
 
     GlobalData* gd = nullptr;

@@ -47,6 +47,17 @@ bool SoftwareRasteriser() {
     return false;
 }
 
+// A renderbuffer of `samples` (0 = plain) attached to the bound framebuffer.
+void AttachRenderbuffer(unsigned* rb, unsigned format, unsigned attachment, int samples, int w, int h) {
+    glGenRenderbuffers(1, rb);
+    glBindRenderbuffer(GL_RENDERBUFFER, *rb);
+    if (samples > 0)
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, format, w, h);
+    else
+        glRenderbufferStorage(GL_RENDERBUFFER, format, w, h);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, attachment, GL_RENDERBUFFER, *rb);
+}
+
 // A framebuffer with a colour buffer of `samples` (0 = plain), and a depth buffer
 // when `withDepth` (a target only ever resolved into needs none). With `texture`
 // the colour is a texture (the picture is sampled later), else a renderbuffer.
@@ -64,23 +75,9 @@ bool MakeTarget(unsigned* fbo, unsigned* color, unsigned* depth, int samples, in
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
         glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, *color, 0);
     } else {
-        glGenRenderbuffers(1, color);
-        glBindRenderbuffer(GL_RENDERBUFFER, *color);
-        if (samples > 0)
-            glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, w, h);
-        else
-            glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, *color);
+        AttachRenderbuffer(color, GL_RGBA8, GL_COLOR_ATTACHMENT0, samples, w, h);
     }
-    if (!withDepth) return glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-    glGenRenderbuffers(1, depth);
-    glBindRenderbuffer(GL_RENDERBUFFER, *depth);
-    if (samples > 0)
-        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH24_STENCIL8, w, h);
-    else
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, w, h);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
-                              *depth);
+    if (withDepth) AttachRenderbuffer(depth, GL_DEPTH24_STENCIL8, GL_DEPTH_STENCIL_ATTACHMENT, samples, w, h);
     return glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
 }
 
