@@ -103,8 +103,12 @@ private:
     void EnsureTargets(int w, int h, bool multisampled);
     void FreeTargets();
     void EnsureSceneTargets(int w, int h);
-    void WarmUp(int w, int h);
+    void WarmUp(int w, int h, bool direct);
     bool SceneScaled(int w, int h) const;
+    /// Whether a 3D scene is drawn into its own picture and brought to the window by a pass.
+    bool SceneApart(int w, int h) const { return SceneScaled(w, h) || renderer_->postFilter; }
+    /// Makes the scene's own targets for a window of w x h.
+    void EnsureSceneTargetsFor(int w, int h);
     /// Resolves the scene's picture and brings it (scaled, filtered) into `target` of w x h.
     void ScaleSceneUp(unsigned target, int w, int h);
     /// Draws the frame (scene, post pass, UI) into `target` (0 = the window) of w x h.
@@ -130,6 +134,7 @@ private:
     int sceneW_ = 0, sceneH_ = 0;
     bool presented_ = false;
     bool kept_ = false;  // the latest frame is in fbo_ (not only in the window)
+    int frameW_ = 0, frameH_ = 0;  // the latest frame's size
     bool scene3d_ = false;  // the latest frame has a 3D scene
     long long frames_ = 0;  // frames presented
     int warmStep_ = 0;  // the next piece of the driver's warm-up
@@ -376,28 +381,34 @@ void SdlFrontend::EnsureSceneTargets(int w, int h) {
 // the 3D programs' variants) is met here, one piece a frame, in frames that have
 // no 3D scene, once the first ones are on screen: while the menu waits for the
 // player and while a venue's loading counter runs.
-void SdlFrontend::WarmUp(int w, int h) {
+void SdlFrontend::WarmUp(int w, int h, bool direct) {
     // The real targets, not look-alikes: the driver's first resolve of a target
-    // costs as much again as its compiling. The frame drawn next covers what this
-    // leaves in them.
-    EnsureTargets(w, h, true);
-    unsigned target = msFbo_ ? msFbo_ : fbo_;
+    // costs as much again as its compiling, and its programs are compiled per kind
+    // of target. The frame drawn next covers what this leaves in them.
+    unsigned sceneTarget = 0, uiTarget = 0;
+    if (SceneApart(w, h)) {
+        // The scene goes into its own picture, the UI over it into the window (or
+        // into the kept target when the window does not show the frame as drawn).
+        EnsureSceneTargetsFor(w, h);
+        sceneTarget = sceneMsFbo_ ? sceneMsFbo_ : sceneFbo_;
+        if (!direct) EnsureTargets(w, h, false);
+        uiTarget = direct ? 0 : fbo_;
+    } else {
+        EnsureTargets(w, h, true);
+        sceneTarget = uiTarget = msFbo_ ? msFbo_ : fbo_;
+    }
     int step = warmStep_++;
     if (step == 0) {
         // The UI as drawn over a 3D scene, into the same target.
-        glBindFramebuffer(GL_FRAMEBUFFER, target);
+        glBindFramebuffer(GL_FRAMEBUFFER, uiTarget);
         renderer_->RenderUi(w, h);
-    } else if (step == 1 && msFbo_) {
+    } else if (step == 1 && msFbo_ && !SceneApart(w, h)) {
         Blit(msFbo_, fbo_, w, h, w, h, GL_NEAREST);
-    } else if (step == 2 && (SceneScaled(w, h) || renderer_->postFilter)) {
+    } else if (step == 2 && SceneApart(w, h)) {
         // The scene drawn at its own resolution (or filtered) and brought to the window.
-        if (SceneScaled(w, h))
-            EnsureSceneTargets(Screen::sceneWidth, Screen::sceneHeight);
-        else
-            EnsureSceneTargets(w, h);
-        ScaleSceneUp(fbo_, w, h);
+        ScaleSceneUp(uiTarget, w, h);
     } else if (step > 2) {
-        glBindFramebuffer(GL_FRAMEBUFFER, target);
+        glBindFramebuffer(GL_FRAMEBUFFER, sceneTarget);
         glViewport(0, 0, 8, 8);
         warming_ = renderer_->WarmUpStep();
         glViewport(0, 0, w, h);
@@ -415,6 +426,13 @@ bool SdlFrontend::SceneScaled(int w, int h) const {
     return sw > 0 && sh > 0 && sw < w && sh < h && sameShape;
 }
 
+void SdlFrontend::EnsureSceneTargetsFor(int w, int h) {
+    if (SceneScaled(w, h))
+        EnsureSceneTargets(Screen::sceneWidth, Screen::sceneHeight);
+    else
+        EnsureSceneTargets(w, h);
+}
+
 void SdlFrontend::ScaleSceneUp(unsigned target, int w, int h) {
     int sw = sceneW_, sh = sceneH_;
     if (sceneMsFbo_) Blit(sceneMsFbo_, sceneFbo_, sw, sh, sw, sh, GL_NEAREST);
@@ -423,13 +441,12 @@ void SdlFrontend::ScaleSceneUp(unsigned target, int w, int h) {
 }
 
 void SdlFrontend::Compose(unsigned target, int w, int h, bool scene3d) {
-    bool scaled = SceneScaled(w, h);
-    if (scene3d && (scaled || renderer_->postFilter)) {
+    if (scene3d && SceneApart(w, h)) {
         // The 3D scene into its own picture (at the design resolution when scaled),
         // brought to the window by the renderer's pass; the UI on top at the
         // window's resolution, so its text stays sharp and is never filtered.
-        int sw = scaled ? Screen::sceneWidth : w, sh = scaled ? Screen::sceneHeight : h;
-        EnsureSceneTargets(sw, sh);
+        EnsureSceneTargetsFor(w, h);
+        int sw = sceneW_, sh = sceneH_;
         glBindFramebuffer(GL_FRAMEBUFFER, sceneMsFbo_ ? sceneMsFbo_ : sceneFbo_);
         renderer_->RenderScene(sw, sh);
         ScaleSceneUp(target, w, h);
@@ -438,12 +455,15 @@ void SdlFrontend::Compose(unsigned target, int w, int h, bool scene3d) {
         bool ms = msFbo_ && scene3d;
         // The window has no depth buffer, and a resolve into it would need its very
         // format: a 3D scene drawn whole goes through the kept target.
-        if (target == 0 && scene3d) target = fbo_;
+        if (target == 0 && scene3d) {
+            EnsureTargets(w, h, true);
+            target = fbo_;
+        }
         glBindFramebuffer(GL_FRAMEBUFFER, ms ? msFbo_ : target);
         renderer_->Render(w, h);
         if (ms) Blit(msFbo_, target, w, h, w, h, GL_NEAREST);
     }
-    kept_ = target == fbo_;
+    kept_ = target != 0 && target == fbo_;
 }
 
 void SdlFrontend::Present() {
@@ -454,14 +474,19 @@ void SdlFrontend::Present() {
     // spares a software driver the resolve, and compiling it, at start-up.
     Camera* cam = Camera::main.get();
     scene3d_ = cam && cam->isActiveAndEnabled();
-    EnsureTargets(w, h, scene3d_);
-    if (!scene3d_ && (warming_ || renderer_->HasPicturesAhead()) && frames_ >= 2) WarmUp(w, h);
     int dw = 0, dh = 0;
     if (!hidden_) SDL_GL_GetDrawableSize(window_, &dw, &dh);
     // A shown window of the frame's size gets the frame drawn straight into it: a copy
     // through the kept target costs a software rasteriser a tenth of a frame. The kept
-    // target is then filled only when the frame is read back.
-    Compose(!hidden_ && dw == w && dh == h ? 0 : fbo_, w, h, scene3d_);
+    // target (two full-size buffers) is then made only when a frame needs it: read
+    // back, or a 3D scene drawn whole, as the window has no depth buffer.
+    bool direct = !hidden_ && dw == w && dh == h;
+    if (fbo_ && (w != targetW_ || h != targetH_)) FreeTargets();
+    if (!direct) EnsureTargets(w, h, scene3d_);
+    if (!scene3d_ && (warming_ || renderer_->HasPicturesAhead()) && frames_ >= 2) WarmUp(w, h, direct);
+    Compose(direct ? 0 : fbo_, w, h, scene3d_);
+    frameW_ = w;
+    frameH_ = h;
     presented_ = true;
     ++frames_;
     if (!hidden_) {
@@ -472,8 +497,10 @@ void SdlFrontend::Present() {
 }
 
 bool SdlFrontend::ReadPixels(std::vector<uint8_t>* rgba, int* width, int* height) {
-    if (!presented_ || !fbo_) return false;
+    if (!presented_) return false;
     SDL_GL_MakeCurrent(window_, gl_);
+    EnsureTargets(frameW_, frameH_, scene3d_);
+    if (!fbo_) return false;
     // Drawn into the window only: the same frame again (nothing has moved since) into the target.
     if (!kept_) Compose(fbo_, targetW_, targetH_, scene3d_);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo_);
