@@ -129,7 +129,15 @@ FontAtlas& Font::Atlas(int px) {
             int ok = stbtt_PackFontRanges(&ctx, data_.data(), 0, &r, 1);
             stbtt_PackEnd(&ctx);
             if (ok) {
-                a->width = a->height = side;
+                // The packer fills rows from the top: the rows below the lowest glyph
+                // (up to half of a large size's atlas) are left out of the picture.
+                int used = 1;
+                for (const auto& q : pc) used = std::max(used, static_cast<int>(q.y1) + 1);
+                used = std::min(side, (used + 3) / 4 * 4);
+                a->alpha.resize(static_cast<size_t>(side) * used);
+                a->alpha.shrink_to_fit();
+                a->width = side;
+                a->height = used;
                 for (size_t i = 0; i < cps.size(); ++i) {
                     const auto& q = pc[i];
                     if (q.x0 == 0 && q.x1 == 0 && q.xadvance == 0) continue;  // not in the font
@@ -139,9 +147,9 @@ FontAtlas& Font::Atlas(int px) {
                     g.x1 = q.xoff2;
                     g.y1 = q.yoff2;
                     g.u0 = q.x0 / static_cast<float>(side);
-                    g.v0 = q.y0 / static_cast<float>(side);
+                    g.v0 = q.y0 / static_cast<float>(used);
                     g.u1 = q.x1 / static_cast<float>(side);
-                    g.v1 = q.y1 / static_cast<float>(side);
+                    g.v1 = q.y1 / static_cast<float>(used);
                     g.advance = q.xadvance;
                     a->glyphs[cps[i]] = g;
                 }
