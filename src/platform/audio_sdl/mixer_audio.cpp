@@ -2,12 +2,15 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstring>
 #include <future>
+#include <string>
+#include <type_traits>
 #include <unordered_map>
 #include <vector>
 
@@ -58,19 +61,81 @@ std::string SdlError(const char* what) {
     return std::string(what) + (e.empty() ? "" : ": " + e);
 }
 
+// The mixer library is loaded once a sound device has opened, on the thread that
+// opens it: without a device (a server, a container) the process never maps it
+// and the decoders it brings (MIDI, tracker and compressed formats, with their
+// own dependencies: some thirty libraries), and with one they load off the
+// thread that starts the game.
+struct MixerApi {
+#define SWISH_MIX_FN(name) decltype(&Mix_##name) name = nullptr;
+    SWISH_MIX_FN(AllocateChannels)
+    SWISH_MIX_FN(CloseAudio)
+    SWISH_MIX_FN(FreeChunk)
+    SWISH_MIX_FN(HaltChannel)
+    SWISH_MIX_FN(OpenAudioDevice)
+    SWISH_MIX_FN(Pause)
+    SWISH_MIX_FN(Paused)
+    SWISH_MIX_FN(PlayChannelTimed)
+    SWISH_MIX_FN(Playing)
+    SWISH_MIX_FN(QuerySpec)
+    SWISH_MIX_FN(QuickLoad_RAW)
+    SWISH_MIX_FN(RegisterEffect)
+    SWISH_MIX_FN(Resume)
+    SWISH_MIX_FN(Volume)
+#undef SWISH_MIX_FN
+    std::string missing;  // why there is no mixer, when there is none
+
+    MixerApi() {
+        void* lib = nullptr;
+        for (const char* name : {"libSDL2_mixer-2.0.so.0", "libSDL2_mixer.so"})
+            if ((lib = dlopen(name, RTLD_NOW | RTLD_LOCAL))) break;
+        if (!lib) {
+            missing = "sound needs SDL2_mixer, which is not installed";
+            return;
+        }
+        auto get = [&](auto& fn, const char* symbol) {
+            fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(dlsym(lib, symbol));
+            if (!fn && missing.empty()) missing = std::string("SDL2_mixer lacks ") + symbol;
+        };
+#define SWISH_MIX_GET(name) get(name, "Mix_" #name);
+        SWISH_MIX_GET(AllocateChannels)
+        SWISH_MIX_GET(CloseAudio)
+        SWISH_MIX_GET(FreeChunk)
+        SWISH_MIX_GET(HaltChannel)
+        SWISH_MIX_GET(OpenAudioDevice)
+        SWISH_MIX_GET(Pause)
+        SWISH_MIX_GET(Paused)
+        SWISH_MIX_GET(PlayChannelTimed)
+        SWISH_MIX_GET(Playing)
+        SWISH_MIX_GET(QuerySpec)
+        SWISH_MIX_GET(QuickLoad_RAW)
+        SWISH_MIX_GET(RegisterEffect)
+        SWISH_MIX_GET(Resume)
+        SWISH_MIX_GET(Volume)
+#undef SWISH_MIX_GET
+        // Kept for the life of the process: SDL's audio thread may run its callbacks until exit.
+    }
+    bool ok() const { return missing.empty(); }
+};
+
+const MixerApi& Mixer() {
+    static const MixerApi api;
+    return api;
+}
+
 class MixerAudio final : public AudioBackend {
 public:
     MixerAudio(int rate, Uint16 format, int channels)
         : rate_(rate), format_(format), outChannels_(channels) {
-        channels_.resize(static_cast<size_t>(Mix_AllocateChannels(kStartChannels)));
+        channels_.resize(static_cast<size_t>(Mixer().AllocateChannels(kStartChannels)));
         g_deviceOpen = true;
     }
 
     ~MixerAudio() override {
-        Mix_HaltChannel(-1);
-        for (auto& [key, entry] : cache_) Mix_FreeChunk(entry.chunk);
+        Mixer().HaltChannel(-1);
+        for (auto& [key, entry] : cache_) Mixer().FreeChunk(entry.chunk);
         cache_.clear();
-        Mix_CloseAudio();
+        Mixer().CloseAudio();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         g_deviceOpen = false;
     }
@@ -81,8 +146,8 @@ public:
         if (!chunk) return 0;
         int ch = FreeChannel();
         if (ch < 0) return 0;
-        Mix_Volume(ch, ToMix(volume));
-        if (Mix_PlayChannel(ch, chunk, loop ? -1 : 0) < 0) return 0;
+        Mixer().Volume(ch, ToMix(volume));
+        if (Mixer().PlayChannelTimed(ch, chunk, loop ? -1 : 0, -1) < 0) return 0;
         auto& slot = channels_[static_cast<size_t>(ch)];
         slot.voice = next_++;
         slot.clip = clip;
@@ -91,30 +156,30 @@ public:
     }
 
     void SetVolume(int voice, float volume) override {
-        if (int ch = Find(voice); ch >= 0) Mix_Volume(ch, ToMix(volume));
+        if (int ch = Find(voice); ch >= 0) Mixer().Volume(ch, ToMix(volume));
     }
     void Pause(int voice) override {
-        if (int ch = Find(voice); ch >= 0) Mix_Pause(ch);
+        if (int ch = Find(voice); ch >= 0) Mixer().Pause(ch);
     }
     void Resume(int voice) override {
-        if (int ch = Find(voice); ch >= 0) Mix_Resume(ch);
+        if (int ch = Find(voice); ch >= 0) Mixer().Resume(ch);
     }
     void Stop(int voice) override {
         int ch = Find(voice);
         if (ch < 0) return;
-        Mix_HaltChannel(ch);
+        Mixer().HaltChannel(ch);
         channels_[static_cast<size_t>(ch)] = {};
     }
     bool IsPlaying(int voice) const override {
         int ch = Find(voice);
-        return ch >= 0 && !Mix_Paused(ch);
+        return ch >= 0 && !Mixer().Paused(ch);
     }
     void SetAllPaused(bool paused) override {
         if (paused) {
             for (size_t ch = 0; ch < channels_.size(); ++ch) {
                 int c = static_cast<int>(ch);
-                if (channels_[ch].voice && Mix_Playing(c) && !Mix_Paused(c)) {
-                    Mix_Pause(c);
+                if (channels_[ch].voice && Mixer().Playing(c) && !Mixer().Paused(c)) {
+                    Mixer().Pause(c);
                     held_.push_back(channels_[ch].voice);
                 }
             }
@@ -149,20 +214,20 @@ private:
         if (voice <= 0) return -1;
         for (size_t i = 0; i < channels_.size(); ++i)
             if (channels_[i].voice == voice)
-                return Mix_Playing(static_cast<int>(i)) ? static_cast<int>(i) : -1;
+                return Mixer().Playing(static_cast<int>(i)) ? static_cast<int>(i) : -1;
         return -1;
     }
 
     int FreeChannel() {
         for (size_t i = 0; i < channels_.size(); ++i) {
-            if (channels_[i].voice == 0 || !Mix_Playing(static_cast<int>(i))) {
+            if (channels_[i].voice == 0 || !Mixer().Playing(static_cast<int>(i))) {
                 channels_[i] = {};
                 return static_cast<int>(i);
             }
         }
         int have = static_cast<int>(channels_.size());
         if (have < kMaxChannels) {
-            int now = Mix_AllocateChannels(std::min(have * 2, kMaxChannels));
+            int now = Mixer().AllocateChannels(std::min(have * 2, kMaxChannels));
             channels_.resize(static_cast<size_t>(std::max(now, have)));
             if (now > have) return have;
         }
@@ -174,7 +239,7 @@ private:
                 oldest = static_cast<int>(i);
         }
         if (oldest >= 0) {
-            Mix_HaltChannel(oldest);
+            Mixer().HaltChannel(oldest);
             channels_[static_cast<size_t>(oldest)] = {};
         }
         return oldest;
@@ -185,14 +250,14 @@ private:
         if (it != cache_.end()) {
             if (!it->second.clip.expired()) return it->second.chunk;
             // Another clip now lives at a freed clip's address.
-            Mix_FreeChunk(it->second.chunk);
+            Mixer().FreeChunk(it->second.chunk);
             cache_.erase(it);
         }
         // Conversions of clips that are gone are dropped; no channel can hold them, as every
         // playing channel keeps its clip alive.
         for (auto i = cache_.begin(); i != cache_.end();) {
             if (i->second.clip.expired()) {
-                Mix_FreeChunk(i->second.chunk);
+                Mixer().FreeChunk(i->second.chunk);
                 i = cache_.erase(i);
             } else {
                 ++i;
@@ -209,7 +274,7 @@ private:
             // The mix runs in the clips' own format: the chunk plays the clip's samples
             // where they are (the clip outlives its chunk: see above).
             auto* raw = const_cast<Uint8*>(reinterpret_cast<const Uint8*>(clip->data().data()));
-            conv.chunk = Mix_QuickLoad_RAW(raw, static_cast<Uint32>(bytes));
+            conv.chunk = Mixer().QuickLoad_RAW(raw, static_cast<Uint32>(bytes));
             if (!conv.chunk) return nullptr;
             Mix_Chunk* chunk = conv.chunk;
             cache_.emplace(clip.get(), std::move(conv));
@@ -223,7 +288,7 @@ private:
             if (SDL_ConvertAudio(&cvt) < 0) return nullptr;
             conv.pcm.resize(static_cast<size_t>(cvt.len_cvt));
         }
-        conv.chunk = Mix_QuickLoad_RAW(conv.pcm.data(), static_cast<Uint32>(conv.pcm.size()));
+        conv.chunk = Mixer().QuickLoad_RAW(conv.pcm.data(), static_cast<Uint32>(conv.pcm.size()));
         if (!conv.chunk) return nullptr;
         Mix_Chunk* chunk = conv.chunk;
         // Moving the vector keeps its buffer, so the chunk's pointer stays valid.
@@ -251,16 +316,33 @@ std::unique_ptr<AudioBackend> MakeMixerAudio(std::string* error) {
     // The mix runs at the clips' own rate, in mono, as they are made: no clip needs a
     // converted copy (four times its size at 44.1 kHz stereo), and SDL turns the mix
     // into what the hardware takes as it streams.
-    if (Mix_OpenAudioDevice(AudioClip::kRate, AUDIO_S16SYS, 1, 512, nullptr, 0) != 0) {
+    // A device that opens comes first: the mixer library is loaded only for one.
+    SDL_AudioSpec want{};
+    want.freq = AudioClip::kRate;
+    want.format = AUDIO_S16SYS;
+    want.channels = 1;
+    want.samples = 512;
+    SDL_AudioDeviceID probe = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, SDL_AUDIO_ALLOW_ANY_CHANGE);
+    if (!probe) {
+        std::string why = SdlError("cannot open the sound device");
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return fail(why);
+    }
+    SDL_CloseAudioDevice(probe);
+    if (!Mixer().ok()) {
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return fail(Mixer().missing);
+    }
+    if (Mixer().OpenAudioDevice(AudioClip::kRate, AUDIO_S16SYS, 1, 512, nullptr, 0) != 0) {
         std::string why = SdlError("cannot open the sound device");
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return fail(why);
     }
     int rate = 0, channels = 0;
     Uint16 format = 0;
-    if (!Mix_QuerySpec(&rate, &format, &channels)) {
+    if (!Mixer().QuerySpec(&rate, &format, &channels)) {
         std::string why = SdlError("the sound device reports no format");
-        Mix_CloseAudio();
+        Mixer().CloseAudio();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return fail(why);
     }
@@ -269,7 +351,7 @@ std::unique_ptr<AudioBackend> MakeMixerAudio(std::string* error) {
     // The limiter works on 16-bit samples, the format asked for (a format change is not allowed).
     if (format == AUDIO_S16SYS) {
         g_limiter.releasePerSample = std::exp(-1.f / (0.08f * static_cast<float>(rate * channels)));
-        Mix_RegisterEffect(MIX_CHANNEL_POST, LimitMix, nullptr, nullptr);
+        Mixer().RegisterEffect(MIX_CHANNEL_POST, LimitMix, nullptr, nullptr);
     }
     return std::make_unique<MixerAudio>(rate, format, channels);
 }
