@@ -2,7 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 
 // Private copy of stb_truetype; its unused helpers are not our warnings.
 #pragma GCC diagnostic push
@@ -75,20 +79,31 @@ const FontAtlas::Glyph* FontAtlas::Find(int cp) const {
     return it != glyphs.end() ? &it->second : nullptr;
 }
 
+Font::~Font() {
+    if (data_) munmap(const_cast<unsigned char*>(data_), size_);
+}
+
 bool Font::Load(const std::string& path, std::string* error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat st {};
+    if (fd < 0 || fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        if (fd >= 0) close(fd);
         *error = "cannot read font " + path;
         return false;
     }
-    std::vector<unsigned char> d((std::istreambuf_iterator<char>(in)),
-                                 std::istreambuf_iterator<char>());
+    size_t size = static_cast<size_t>(st.st_size);
+    void* map = size > 0 ? mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0) : MAP_FAILED;
+    close(fd);
+    const auto* d = map == MAP_FAILED ? nullptr : static_cast<const unsigned char*>(map);
     stbtt_fontinfo info;
-    if (d.empty() || !stbtt_InitFont(&info, d.data(), stbtt_GetFontOffsetForIndex(d.data(), 0))) {
-        *error = "not a TrueType font: " + path;
+    if (!d || stbtt_GetFontOffsetForIndex(d, 0) < 0 || !stbtt_InitFont(&info, d, stbtt_GetFontOffsetForIndex(d, 0))) {
+        if (d) munmap(map, size);
+        *error = (d || size == 0 ? "not a TrueType font: " : "cannot read font ") + path;
         return false;
     }
-    data_ = std::move(d);
+    if (data_) munmap(const_cast<unsigned char*>(data_), size_);
+    data_ = d;
+    size_ = size;
     atlases_.clear();
     return true;
 }
@@ -99,9 +114,9 @@ FontAtlas& Font::Atlas(int px) {
     if (it != atlases_.end()) return *it->second;
     auto a = std::make_unique<FontAtlas>();
     a->pixelSize = px;
-    if (!data_.empty()) {
+    if (data_) {
         stbtt_fontinfo info;
-        stbtt_InitFont(&info, data_.data(), stbtt_GetFontOffsetForIndex(data_.data(), 0));
+        stbtt_InitFont(&info, data_, stbtt_GetFontOffsetForIndex(data_, 0));
         float scale = stbtt_ScaleForPixelHeight(&info, static_cast<float>(px));
         int asc, desc, gap;
         stbtt_GetFontVMetrics(&info, &asc, &desc, &gap);
@@ -118,15 +133,15 @@ FontAtlas& Font::Atlas(int px) {
         int side = 128;
         while (side <= 4096) {
             std::vector<stbtt_packedchar> pc(cps.size());
-            a->alpha.assign(static_cast<size_t>(side * side), 0);
+            a->alpha.reset(static_cast<uint8_t*>(std::calloc(static_cast<size_t>(side) * side, 1)));
             stbtt_pack_context ctx;
-            if (!stbtt_PackBegin(&ctx, a->alpha.data(), side, side, 0, 1, nullptr)) break;
+            if (!a->alpha || !stbtt_PackBegin(&ctx, a->alpha.get(), side, side, 0, 1, nullptr)) break;
             stbtt_pack_range r{};
             r.font_size = static_cast<float>(px);
             r.array_of_unicode_codepoints = cps.data();
             r.num_chars = static_cast<int>(cps.size());
             r.chardata_for_range = pc.data();
-            int ok = stbtt_PackFontRanges(&ctx, data_.data(), 0, &r, 1);
+            int ok = stbtt_PackFontRanges(&ctx, data_, 0, &r, 1);
             stbtt_PackEnd(&ctx);
             if (ok) {
                 // The packer fills rows from the top: the rows below the lowest glyph
@@ -134,8 +149,6 @@ FontAtlas& Font::Atlas(int px) {
                 int used = 1;
                 for (const auto& q : pc) used = std::max(used, static_cast<int>(q.y1) + 1);
                 used = std::min(side, (used + 3) / 4 * 4);
-                a->alpha.resize(static_cast<size_t>(side) * used);
-                a->alpha.shrink_to_fit();
                 a->width = side;
                 a->height = used;
                 for (size_t i = 0; i < cps.size(); ++i) {

@@ -2,6 +2,8 @@
 // TrueType text through stb_truetype: one glyph atlas per pixel size, baked on
 // first use, and layout of the rich-text subset the UI uses (line breaks,
 // word wrap, alignment, <color=#rrggbb>...</color>).
+#include <cstdint>
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <string>
@@ -21,7 +23,12 @@ struct GlyphQuad {
 struct FontAtlas {
     int pixelSize = 0;
     int width = 0, height = 0;
-    std::vector<uint8_t> alpha;  // one byte per texel, rows from the top; emptied once uploaded
+    // One byte per texel, rows from the top; released once uploaded. Zeroed by the
+    // system, so the rows no glyph reaches cost no memory while the glyphs are packed.
+    struct Free {
+        void operator()(uint8_t* p) const { std::free(p); }
+    };
+    std::unique_ptr<uint8_t[], Free> alpha;
     unsigned texture = 0;        // GL name, set by the renderer
     float ascent = 0, descent = 0, lineGap = 0;
     struct Glyph {
@@ -35,9 +42,13 @@ struct FontAtlas {
 
 class Font {
 public:
+    Font() = default;
+    ~Font();
+    Font(const Font&) = delete;
+    Font& operator=(const Font&) = delete;
     /// Loads a TrueType file; false (with `error`) when it cannot be read or parsed.
     bool Load(const std::string& path, std::string* error);
-    bool loaded() const { return !data_.empty(); }
+    bool loaded() const { return data_ != nullptr; }
     /// The atlas for a pixel size (clamped to 6..160), baked on first use.
     FontAtlas& Atlas(int pixelSize);
     /// Lays out `text` in a box `width` x `height` pixels: wraps words wider than the box,
@@ -50,7 +61,11 @@ public:
     const std::map<int, std::unique_ptr<FontAtlas>>& atlases() const { return atlases_; }
 
 private:
-    std::vector<unsigned char> data_;
+    // The file mapped, not read: only the tables and outlines of the glyphs
+    // that are packed come into memory (a few hundred kilobytes of a font
+    // that covers many scripts).
+    const unsigned char* data_ = nullptr;
+    size_t size_ = 0;
     std::map<int, std::unique_ptr<FontAtlas>> atlases_;
 };
 

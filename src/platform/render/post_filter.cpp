@@ -1,7 +1,9 @@
 #include "platform/render/post_filter.h"
 
 #include <algorithm>
+#include <string>
 
+#include "platform/core/log.h"
 #include "platform/render/gl.h"
 
 namespace eng::render {
@@ -67,15 +69,27 @@ PostFilter::~PostFilter() {
 bool PostFilter::Init(std::string* error) {
     smooth_ = LinkProgram(kPostVs, kPostFs, error);
     if (!smooth_) return false;
-    copy_ = LinkProgram(kPostVs, kCopyFs, error);
-    if (!copy_) return false;
-    for (unsigned p : {smooth_, copy_}) {
-        glUseProgram(p);
-        glUniform1i(glGetUniformLocation(p, "uScene"), 0);
-    }
+    glUseProgram(smooth_);
+    glUniform1i(glGetUniformLocation(smooth_, "uScene"), 0);
     texelLoc_ = glGetUniformLocation(smooth_, "uTexel");
     glGenVertexArrays(1, &vao_);
     return true;
+}
+
+unsigned PostFilter::Copy() {
+    // Linked when first needed: a window that shows the scene at its own size,
+    // smoothed, never scales it, and each program costs the driver half a megabyte.
+    if (!copy_) {
+        std::string error;
+        copy_ = LinkProgram(kPostVs, kCopyFs, &error);
+        if (!copy_) {
+            Log::Error("the scene cannot be scaled to the window: " + error);
+            return 0;
+        }
+        glUseProgram(copy_);
+        glUniform1i(glGetUniformLocation(copy_, "uScene"), 0);
+    }
+    return copy_;
 }
 
 void PostFilter::FreeTarget() {
@@ -135,9 +149,9 @@ void PostFilter::Draw(unsigned texture, int srcW, int srcH, int width, int heigh
             texture = color_;
         }
         glBindFramebuffer(GL_FRAMEBUFFER, static_cast<unsigned>(target));
-        Pass(copy_, texture, width, height);
+        Pass(Copy(), texture, width, height);
     } else {
-        Pass(smooth ? smooth_ : copy_, texture, width, height);
+        Pass(smooth ? smooth_ : Copy(), texture, width, height);
     }
     glBindVertexArray(0);
 }

@@ -30,6 +30,8 @@ private:
     bool EnsureTarget(int w, int h);
     void FreeTarget();
     void Pass(unsigned program, unsigned texture, int width, int height);
+    /// The plain scaling pass's program, linked on first use (0 if it cannot be).
+    unsigned Copy();
 
     unsigned smooth_ = 0, copy_ = 0, vao_ = 0;
     int texelLoc_ = -1;

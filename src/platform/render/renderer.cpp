@@ -459,6 +459,7 @@ bool Renderer::Init(std::string* error) {
         if (!(flat_[t].id = Link(kFlatVs, (head + kFlatFs).c_str(), error))) return false;
     }
     for (int k = 0; k < kUiPrograms; ++k) {
+        if (k == 3) continue;  // text is never cut radially (see UseUi): no program for it
         std::string fs = "#version 330 core\n#define MODE " + std::to_string(k / 2) + "\n" +
                          (k % 2 ? "#define RADIAL\n" : "") + kUiFs;
         if (!(ui_[k].id = Link(kUiVs, fs.c_str(), error))) return false;
@@ -1216,6 +1217,7 @@ void Renderer::DrawUi(int width, int height) {
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     for (Program& p : ui_) {
+        if (!p.id) continue;
         glUseProgram(p.id);
         glUniform2f(p.U("uCanvas"), size.x, static_cast<float>(height) / canvasScale_);
         glUniform1i(p.U("uTex"), 0);
@@ -1346,9 +1348,9 @@ void Renderer::DrawText(Text* txt, const Vec4& rect, float alpha) {
         glBindTexture(GL_TEXTURE_2D, atlas.texture);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
         glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, atlas.width, atlas.height, 0, GL_RED,
-                     GL_UNSIGNED_BYTE, atlas.alpha.data());
+                     GL_UNSIGNED_BYTE, atlas.alpha.get());
         // The driver keeps its own copy; layout needs only the glyphs' places.
-        std::vector<uint8_t>().swap(atlas.alpha);
+        atlas.alpha.reset();
         freed_ = true;
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
