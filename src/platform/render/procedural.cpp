@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <thread>
 
@@ -999,6 +1000,33 @@ Picture ParticleAtlas(int cell) {
                 pt.Set(y * W + look * cell + x, c);
             }
     return pt.Out();
+}
+
+// Large opaque pictures (the court's floor, the crowd: millions of bytes, a big part
+// of the screen) are kept at 16 bits a texel, 5-6-5, rounded to the nearest step:
+// half the memory and half the reading for the rasteriser, and their grain hides
+// the steps. Pictures with any transparency, and small ones, stay at 8 bits a channel.
+void To565(Picture& p) {
+    if (p.rgb565) return;
+    const size_t n = static_cast<size_t>(p.width) * p.height;
+    std::vector<uint8_t> out(n * 2);
+    for (size_t i = 0; i < n; ++i) {
+        const uint8_t* c = &p.rgba[i * 4];
+        auto q = [](uint8_t v, int steps) { return static_cast<unsigned>((v * steps + 127) / 255); };
+        auto texel = static_cast<uint16_t>(q(c[0], 31) << 11 | q(c[1], 63) << 5 | q(c[2], 31));
+        std::memcpy(&out[i * 2], &texel, 2);  // the machine's order, as GL reads packed texels
+    }
+    p.rgba = std::move(out);
+    p.rgb565 = true;
+}
+
+bool KeepCompact(Picture& p, std::vector<Picture>& chain) {
+    if (p.rgb565 || static_cast<size_t>(p.width) * p.height < kCompactTexels) return p.rgb565;
+    for (size_t i = 3; i < p.rgba.size(); i += 4)
+        if (p.rgba[i] != 255) return false;
+    To565(p);
+    for (Picture& l : chain) To565(l);
+    return true;
 }
 
 Picture ShadowBlob(int size) {

@@ -16,10 +16,20 @@ namespace eng::render {
 
 struct Picture {
     int width = 0, height = 0;
-    std::vector<uint8_t> rgba;
+    std::vector<uint8_t> rgba;  // 4 bytes a texel; 2 (5-6-5) when `rgb565`
     bool repeat = false;  // tiles (court planks, crowd rows) rather than clamps
+    bool rgb565 = false;  // an opaque picture kept at 16 bits a texel (see the renderer)
     bool Empty() const { return width == 0; }
 };
+
+/// Pictures of at least this many texels may be kept at 16 bits (KeepCompact).
+constexpr size_t kCompactTexels = size_t{1} << 18;
+/// Turns a picture's 8-bit texels into 5-6-5 ones (red in the top bits, in the
+/// machine's byte order), each channel rounded to its nearest step.
+void To565(Picture& p);
+/// A large picture without transparency, and its mip levels, kept at 16 bits;
+/// others are left as they are. Whether the picture is (now) 16-bit.
+bool KeepCompact(Picture& p, std::vector<Picture>& chain);
 
 /// Texture for a material texture name; empty for names the renderer does not make.
 /// "ball_seams": pebbled ball with black seams, tinted by the material colour.

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <initializer_list>
 #include <cmath>
+#include <cstring>
 #include <future>
 #include <set>
 #include <utility>
@@ -384,6 +385,7 @@ void FloatAttributes(std::initializer_list<int> sizes) {
 
 std::vector<Picture> MipChain(int w, int h, const uint8_t* rgba);
 namespace {
+
 // Painting a venue's pictures borrows tens of megabytes for a moment (float
 // canvases, the pictures before upload); the C library keeps freed blocks for
 // later, so they are handed back to the system once the pictures are up (the
@@ -441,8 +443,8 @@ Renderer::~Renderer() {
         glDeleteVertexArrays(1, &warmVao_);
         unsigned bufs[] = {warmVbo_, warmIbo_};
         glDeleteBuffers(2, bufs);
-        unsigned texs2[] = {warmTileTex_, warmClampTex_};
-        glDeleteTextures(2, texs2);
+        unsigned texs2[] = {warmTileTex_, warmClampTex_, warmTile565Tex_};
+        glDeleteTextures(3, texs2);
     }
 }
 
@@ -494,7 +496,7 @@ bool Renderer::Init(std::string* error) {
         Material m;
         m.texture = name;
         m.color = m.secondary = Color::White();
-        prebaked_[name] = PaintInBackground(m);
+        prebaked_[name] = PaintInTurn(m);
     }
 
     std::string ferr;
@@ -528,6 +530,12 @@ bool Renderer::WarmUpStep() {
         std::fill(std::begin(px), std::end(px), uint8_t{200});
         warmTileTex_ = MakeTexture(4, 4, px, true, true);
         warmClampTex_ = MakeTexture(4, 4, px, false, true);
+        // A 16-bit picture is a sampling of its own for the driver (the court, the crowd).
+        std::vector<Picture> chain = MipChain(4, 4, px);
+        Picture top{4, 4, std::vector<uint8_t>(std::begin(px), std::end(px)), true};
+        To565(top);
+        for (Picture& l : chain) To565(l);
+        warmTile565Tex_ = MakeTexture(4, 4, top.rgba.data(), true, true, &chain, true);
     }
     enum Kind { Opaque, Transparent };
     struct Mesh {
@@ -538,15 +546,23 @@ bool Renderer::WarmUpStep() {
     const Mesh meshes[] = {{&mesh_[0], whiteTex_, Opaque},      {&mesh_[1], warmTileTex_, Opaque},
                            {&mesh_[1], warmClampTex_, Opaque},  {&flat_[1], warmTileTex_, Opaque},
                            {&flat_[0], whiteTex_, Opaque},      {&flat_[1], warmClampTex_, Opaque},
-                           {&mesh_[0], whiteTex_, Transparent}, {&mesh_[1], warmClampTex_, Transparent}};
+                           {&mesh_[0], whiteTex_, Transparent}, {&mesh_[1], warmClampTex_, Transparent},
+                           {&flat_[1], warmTile565Tex_, Opaque}};
     const int meshSteps = static_cast<int>(std::size(meshes));
-    // The pictures painted ahead go up as soon as they are ready, one a call.
+    // The pictures painted ahead go up as soon as they are ready: all that are, in
+    // this call (a copy costs a millisecond or two; waiting, they would hold memory).
     StartPaintingAhead();
-    for (auto it = prebaked_.begin(); it != prebaked_.end(); ++it) {
-        if (it->second.wait_for(std::chrono::seconds(0)) != std::future_status::ready) continue;
-        auto [p, chain] = it->second.get();
-        textures_[it->first] = p.Empty() ? 0 : MakeTexture(p.width, p.height, p.rgba.data(), p.repeat, true, &chain);
-        prebaked_.erase(it);
+    bool uploaded = false;
+    for (auto it = prebaked_.begin(); it != prebaked_.end();) {
+        if (it->second.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
+            ++it;
+            continue;
+        }
+        textures_[it->first] = MakeTexture(it->second.get(), false);
+        it = prebaked_.erase(it);
+        uploaded = true;
+    }
+    if (uploaded) {
         if (prebaked_.empty()) GiveBackFreedMemory();
         return true;
     }
@@ -650,12 +666,22 @@ std::string MaterialKey(const Material& mat) {
 }  // namespace
 
 unsigned Renderer::MakeTexture(int w, int h, const uint8_t* rgba, bool repeat, bool mipmaps,
-                               const std::vector<Picture>* chain) {
+                               const std::vector<Picture>* chain, bool rgb565) {
     unsigned t = 0;
     glGenTextures(1, &t);
     glBindTexture(GL_TEXTURE_2D, t);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    auto level = [](int n, const Picture& l) {
+        if (l.rgb565)
+            glTexImage2D(GL_TEXTURE_2D, n, GL_RGB565, l.width, l.height, 0, GL_RGB, GL_UNSIGNED_SHORT_5_6_5,
+                         l.rgba.data());
+        else
+            glTexImage2D(GL_TEXTURE_2D, n, GL_RGBA8, l.width, l.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, l.rgba.data());
+    };
+    if (rgb565)
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB565, w, h, 0, GL_RGB, GL_UNSIGNED_SHORT_5_6_5, rgba);
+    else
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
@@ -665,16 +691,17 @@ unsigned Renderer::MakeTexture(int w, int h, const uint8_t* rgba, bool repeat, b
             own = MipChain(w, h, rgba);
             chain = &own;
         }
-        for (size_t n = 0; n < chain->size(); ++n) {
-            const Picture& l = (*chain)[n];
-            glTexImage2D(GL_TEXTURE_2D, static_cast<int>(n + 1), GL_RGBA8, l.width, l.height, 0, GL_RGBA,
-                         GL_UNSIGNED_BYTE, l.rgba.data());
-        }
+        for (size_t n = 0; n < chain->size(); ++n) level(static_cast<int>(n + 1), (*chain)[n]);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
     } else {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     }
     return t;
+}
+
+unsigned Renderer::MakeTexture(const std::pair<Picture, std::vector<Picture>>& painted, bool repeat) {
+    const auto& [p, chain] = painted;
+    return p.Empty() ? 0 : MakeTexture(p.width, p.height, p.rgba.data(), p.repeat || repeat, true, &chain, p.rgb565);
 }
 
 unsigned Renderer::MaterialTexture(const Material& mat) {
@@ -686,10 +713,7 @@ unsigned Renderer::MaterialTexture(const Material& mat) {
         BakeMaterialTextures({&mat});
         return textures_[key];
     }
-    Picture p = render::MaterialTexture(mat.texture, mat.color, mat.secondary);
-    unsigned t = p.Empty() ? 0
-                           : MakeTexture(p.width, p.height, p.rgba.data(),
-                                         p.repeat || mat.texture == "court_lines", true);
+    unsigned t = MakeTexture(PaintWithLevels(mat), false);
     textures_[key] = t;
     return t;
 }
@@ -716,28 +740,45 @@ void Renderer::BakeMaterialTextures(const std::vector<const Material*>& mats) {
         jobs.push_back({key, m->texture == "court_lines", PaintInBackground(*m)});
     }
     for (Job& j : jobs) {
-        auto [p, chain] = j.result.get();
-        textures_[j.key] =
-            p.Empty() ? 0 : MakeTexture(p.width, p.height, p.rgba.data(), p.repeat || j.repeat, true, &chain);
+        textures_[j.key] = MakeTexture(j.result.get(), j.repeat);
     }
     if (!jobs.empty()) GiveBackFreedMemory();
 }
 
+std::pair<Picture, std::vector<Picture>> Renderer::PaintWithLevels(const Material& m) {
+    Picture p = render::MaterialTexture(m.texture, m.color, m.secondary);
+    // The court's lines repeat past its picture's edge, whoever uploads it.
+    p.repeat = p.repeat || m.texture == "court_lines";
+    std::vector<Picture> chain;
+    if (!p.Empty()) chain = MipChain(p.width, p.height, p.rgba.data());
+    KeepCompact(p, chain);
+    return std::make_pair(std::move(p), std::move(chain));
+}
+
 std::future<std::pair<Picture, std::vector<Picture>>> Renderer::PaintInBackground(const Material& m) {
-    return std::async(std::launch::async, [copy = m] {
-        Picture p = render::MaterialTexture(copy.texture, copy.color, copy.secondary);
-        // The court's lines repeat past its picture's edge, whoever uploads it.
-        p.repeat = p.repeat || copy.texture == "court_lines";
-        std::vector<Picture> chain;
-        if (!p.Empty()) chain = MipChain(p.width, p.height, p.rgba.data());
-        return std::make_pair(std::move(p), std::move(chain));
+    return std::async(std::launch::async, [copy = m] { return PaintWithLevels(copy); });
+}
+
+std::future<std::pair<Picture, std::vector<Picture>>> Renderer::PaintInTurn(const Material& m) {
+    // Pictures painted ahead have time: they are painted one after another, so that
+    // each goes up (and its copy here goes) before the next ones pile up beside it.
+    // Each paints on threads of its own where it is large (the court).
+    auto done = std::make_shared<std::promise<void>>();
+    std::shared_future<void> before = std::exchange(paintTurn_, done->get_future().share());
+    return std::async(std::launch::async, [before, done, copy = m] {
+        struct Turn {
+            std::promise<void>& done;
+            ~Turn() { done.set_value(); }  // the next one's turn, even if this one threw
+        } turn{*done};
+        if (before.valid()) before.wait();
+        return PaintWithLevels(copy);
     });
 }
 
 void Renderer::StartPaintingAhead() {
     for (const MaterialRef& m : TakePaintAhead()) {
         std::string key = MaterialKey(*m);
-        if (!textures_.count(key) && !prebaked_.count(key)) prebaked_[key] = PaintInBackground(*m);
+        if (!textures_.count(key) && !prebaked_.count(key)) prebaked_[key] = PaintInTurn(*m);
     }
 }
 

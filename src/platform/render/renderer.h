@@ -104,9 +104,12 @@ private:
     unsigned SpriteTexture(const std::string& name);
     /// The GPU copy of a run-time texture, uploaded on first use.
     unsigned RuntimeTexture(const std::shared_ptr<const Texture>& tex);
-    /// `chain`: the mip levels below, when made already (else made here).
+    /// `chain`: the mip levels below, when made already (else made here). `rgb565`: the
+    /// texels (of the chain too) are 5-6-5, two bytes each; a chain must then be given.
     unsigned MakeTexture(int w, int h, const uint8_t* rgba, bool repeat, bool mipmaps,
-                         const std::vector<Picture>* chain = nullptr);
+                         const std::vector<Picture>* chain = nullptr, bool rgb565 = false);
+    /// Uploads a picture painted with its levels (PaintWithLevels).
+    unsigned MakeTexture(const std::pair<Picture, std::vector<Picture>>& painted, bool repeat);
     /// Makes the textures of these materials that do not exist yet, in parallel.
     void BakeMaterialTextures(const std::vector<const Material*>& mats);
     void DrawScene(int width, int height);
@@ -135,14 +138,19 @@ private:
     unsigned uiVao_ = 0, uiVbo_ = 0;  // streamed UI vertices: x y u v r g b a
     unsigned ptVao_ = 0, ptVbo_ = 0;  // streamed world quads: x y z u v r g b a
     unsigned whiteTex_ = 0, shadowTex_ = 0, particleTex_ = 0;
-    unsigned warmVao_ = 0, warmVbo_ = 0, warmIbo_ = 0, warmTileTex_ = 0, warmClampTex_ = 0;
+    unsigned warmVao_ = 0, warmVbo_ = 0, warmIbo_ = 0, warmTileTex_ = 0, warmClampTex_ = 0,
+             warmTile565Tex_ = 0;
     int warmStep_ = 0;
     bool freed_ = false;  // pictures went up since memory was last handed back
     std::unordered_map<const Mesh*, GpuMesh> meshes_;
     std::unordered_map<std::string, unsigned> textures_;
     // Material pictures (and their mip levels) being painted ahead on worker threads.
     std::unordered_map<std::string, std::future<std::pair<Picture, std::vector<Picture>>>> prebaked_;
+    static std::pair<Picture, std::vector<Picture>> PaintWithLevels(const Material& m);
     static std::future<std::pair<Picture, std::vector<Picture>>> PaintInBackground(const Material& m);
+    /// Paints after the pictures asked for before it (see paintTurn_).
+    std::future<std::pair<Picture, std::vector<Picture>>> PaintInTurn(const Material& m);
+    std::shared_future<void> paintTurn_;  // done when the latest picture painted in turn is
     void StartPaintingAhead();
     std::unordered_map<std::string, unsigned> sprites_;
     std::unique_ptr<PaintAhead> icons_;  // icon sprites painted ahead
