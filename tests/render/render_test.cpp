@@ -476,6 +476,25 @@ TEST_F(RenderTest, ParticlesAndFilledImagesDraw) {
     EXPECT_FALSE(out.r > 200 && out.b > 200 && out.g < 60);
 }
 
+TEST_F(RenderTest, AnUnlitMaterialShowsItsOwnColourInAnyLight) {
+    // The first unlit draw of the process links its program in the middle of a frame.
+    BuildScene();
+    auto mark = MakeMaterial("mark", {0.2f, 0.9f, 0.3f, 1});
+    mark->unlit = true;
+    auto* go = MeshObject("Mark", Mesh::Box({0.6f, 0.6f, 0.6f}), mark, {0, 1.6f, 0});
+    Light* sun = GameObject::Find("Sun")->GetComponent<Light>();
+    for (float intensity : {1.f, 0.f, 2.5f}) {
+        sun->intensity = intensity;
+        Present();
+        Vec3 s = camera_->WorldToScreenPoint(go->transform()->position(), static_cast<float>(w_),
+                                             static_cast<float>(h_));
+        Rgb c = At(s.x, s.y);
+        EXPECT_NEAR(c.r, 51, 2) << "light " << intensity;
+        EXPECT_NEAR(c.g, 230, 2) << "light " << intensity;
+        EXPECT_NEAR(c.b, 77, 2) << "light " << intensity;
+    }
+}
+
 TEST(MeshWinding, EveryBuilderWindsItsTrianglesAlongItsNormals) {
     // cross(b - a, c - a) points outwards, the convention RecalculateNormals uses.
     const std::pair<const char*, MeshRef> meshes[] = {

@@ -400,6 +400,18 @@ void PushWorldQuad(std::vector<float>& out, const Vec3 corners[4], const Vec4& u
 
 unsigned LinkProgram(const char* vs, const char* fs, std::string* error) { return Link(vs, fs, error); }
 
+bool Renderer::Linked(Program& p) {
+    if (p.id || !p.vs) return p.id != 0;
+    std::string error;
+    p.id = Link(p.vs, p.fs.c_str(), &error);
+    if (!p.id) {
+        Log::Error("a shader program cannot be linked; what it draws is left out: " + error);
+        p.vs = nullptr;  // not tried again every frame
+    }
+    p.uniforms.clear();
+    return p.id != 0;
+}
+
 int Renderer::Program::U(const char* name) {
     auto it = uniforms.find(name);
     if (it != uniforms.end()) return it->second;
@@ -457,14 +469,19 @@ bool Renderer::Init(std::string* error) {
     for (int t = 0; t < 2; ++t) {
         std::string head = std::string("#version 330 core\n") + (t ? "#define TEXTURED\n" : "");
         if (!(mesh_[t].id = Link(kMeshVs, (head + kMeshFs).c_str(), error))) return false;
-        if (!(unlit_[t].id = Link(kMeshVs, (head + kUnlitFs).c_str(), error))) return false;
         if (!(flat_[t].id = Link(kFlatVs, (head + kFlatFs).c_str(), error))) return false;
+        // Each linked program costs a software driver about half a megabyte: the ones
+        // a session may never draw with (unlit marks, radial fills) wait for their
+        // first use. A scene's first frame with one compiles its variants anyway.
+        unlit_[t].vs = kMeshVs;
+        unlit_[t].fs = head + kUnlitFs;
     }
     for (int k = 0; k < kUiPrograms; ++k) {
         if (k == 3) continue;  // text is never cut radially (see UseUi): no program for it
-        std::string fs = "#version 330 core\n#define MODE " + std::to_string(k / 2) + "\n" +
-                         (k % 2 ? "#define RADIAL\n" : "") + kUiFs;
-        if (!(ui_[k].id = Link(kUiVs, fs.c_str(), error))) return false;
+        ui_[k].vs = kUiVs;
+        ui_[k].fs = "#version 330 core\n#define MODE " + std::to_string(k / 2) + "\n" +
+                    (k % 2 ? "#define RADIAL\n" : "") + kUiFs;
+        if (k % 2 == 0 && !(ui_[k].id = Link(kUiVs, ui_[k].fs.c_str(), error))) return false;
     }
     if (!(particle_.id = Link(kWorldVs, kWorldFs, error))) return false;
     if (!(line_.id = Link(kLineVs, kLineFs, error))) return false;
@@ -1026,15 +1043,18 @@ void Renderer::DrawScene(int width, int height) {
     glDepthFunc(GL_LEQUAL);
     glDisable(GL_CULL_FACE);
     Vec3 toLight = -glm::normalize(lightDir);
-    for (Program* p : {&flat_[0], &unlit_[0], &mesh_[0], &flat_[1], &unlit_[1], &mesh_[1]}) {
-        glUseProgram(p->id);
-        glUniform3f(p->U("uToLight"), toLight.x, toLight.y, toLight.z);
-        glUniform3f(p->U("uLightColor"), lc.r * li, lc.g * li, lc.b * li);
-        glUniform3f(p->U("uAmbient"), amb.r, amb.g, amb.b);
-        glUniform3f(p->U("uEye"), eye.x, eye.y, eye.z);
-        glUniform4f(p->U("uFog"), bg.r, bg.g, bg.b, 0.006f);
-        glUniform1i(p->U("uTex"), 0);
-    }
+    // The scene's light, for each program (and for one linked during the frame).
+    auto lightUp = [&](Program& p) {
+        glUseProgram(p.id);
+        glUniform3f(p.U("uToLight"), toLight.x, toLight.y, toLight.z);
+        glUniform3f(p.U("uLightColor"), lc.r * li, lc.g * li, lc.b * li);
+        glUniform3f(p.U("uAmbient"), amb.r, amb.g, amb.b);
+        glUniform3f(p.U("uEye"), eye.x, eye.y, eye.z);
+        glUniform4f(p.U("uFog"), bg.r, bg.g, bg.b, 0.006f);
+        glUniform1i(p.U("uTex"), 0);
+    };
+    for (Program* p : {&flat_[0], &unlit_[0], &mesh_[0], &flat_[1], &unlit_[1], &mesh_[1]})
+        if (p->id) lightUp(*p);
     glActiveTexture(GL_TEXTURE0);
     Program* current = nullptr;
 
@@ -1045,6 +1065,10 @@ void Renderer::DrawScene(int width, int height) {
         unsigned tex = MaterialTexture(mat);
         int t = tex ? 1 : 0;
         Program& prog = mat.unlit ? unlit_[t] : it.flat ? flat_[t] : mesh_[t];
+        if (!prog.id) {
+            if (!Linked(prog)) return;
+            lightUp(prog);
+        }
         if (&prog != current) {
             glUseProgram(prog.id);
             current = &prog;
@@ -1213,6 +1237,12 @@ void Renderer::UiQuad(const Vec4& r, const Vec4& uv, Color c) {
 Renderer::Program& Renderer::UseUi(int mode) {
     bool radial = uiRadial_ >= 0.f && mode != 1;
     Program& p = ui_[mode * 2 + (radial ? 1 : 0)];
+    if (!p.id && Linked(p)) {
+        glUseProgram(p.id);
+        glUniform2f(p.U("uCanvas"), uiCanvas_.x, uiCanvas_.y);
+        glUniform1i(p.U("uTex"), 0);
+        uiCurrent_ = &p;
+    }
     if (uiCurrent_ != &p) {
         glUseProgram(p.id);
         uiCurrent_ = &p;
@@ -1257,10 +1287,11 @@ void Renderer::DrawUi(int width, int height) {
     glDisable(GL_DEPTH_TEST);
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    uiCanvas_ = {size.x, static_cast<float>(height) / canvasScale_};
     for (Program& p : ui_) {
         if (!p.id) continue;
         glUseProgram(p.id);
-        glUniform2f(p.U("uCanvas"), size.x, static_cast<float>(height) / canvasScale_);
+        glUniform2f(p.U("uCanvas"), uiCanvas_.x, uiCanvas_.y);
         glUniform1i(p.U("uTex"), 0);
     }
     uiCurrent_ = nullptr;

@@ -87,7 +87,12 @@ private:
         unsigned id = 0;
         std::map<std::string, int> uniforms;
         int U(const char* name);
+        // The sources of a program linked when first drawn with (see Linked).
+        const char* vs = nullptr;
+        std::string fs;
     };
+    /// Links a program left for its first use; whether it is linked.
+    bool Linked(Program& p);
     struct DrawItem {
         GameObject* go;
         MeshRenderer* mr;
@@ -133,6 +138,7 @@ private:
     static constexpr int kUiPrograms = 6;
     Program ui_[kUiPrograms];
     Program* uiCurrent_ = nullptr;
+    Vec2 uiCanvas_{1, 1};  // the canvas size of the UI being drawn (a program's uCanvas)
     float uiRadial_ = -1.f;  // fill of the image being drawn, < 0 = whole
     PostFilter post_;
     unsigned uiVao_ = 0, uiVbo_ = 0;  // streamed UI vertices: x y u v r g b a
