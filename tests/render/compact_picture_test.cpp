@@ -49,18 +49,18 @@ TEST(CompactPicture, TexelsAreTheNearestStepsWithRedOnTop) {
 }
 
 TEST(CompactPicture, OnlyLargeOpaquePicturesAndTheirLevelsAreKeptAt16Bits) {
-    const int side = 512;  // 2^18 texels: the smallest kept at 16 bits
-    ASSERT_EQ(static_cast<size_t>(side) * side, kCompactTexels);
+    const int w = 512, h = 256;  // 2^17 texels: the smallest kept at 16 bits
+    ASSERT_EQ(static_cast<size_t>(w) * h, kCompactTexels);
     struct Case {
         const char* what;
         Picture p;
         bool compact;
     };
-    Picture oneClear = Flat(side, side, 200, 100, 50);
+    Picture oneClear = Flat(w, h, 200, 100, 50);
     oneClear.rgba[4 * 1000 + 3] = 254;  // a single texel not quite opaque
-    Case cases[] = {{"large and opaque", Flat(side, side, 200, 100, 50), true},
+    Case cases[] = {{"large and opaque", Flat(w, h, 200, 100, 50), true},
                     {"large with a see-through texel", oneClear, false},
-                    {"opaque but small", Flat(side, side / 2, 200, 100, 50), false}};
+                    {"opaque but small", Flat(w, h - 1, 200, 100, 50), false}};
     for (Case& c : cases) {
         std::vector<Picture> chain = {Flat(c.p.width / 2, c.p.height / 2, 10, 20, 30), Flat(1, 1, 10, 20, 30)};
         const size_t before = c.p.rgba.size();
@@ -73,7 +73,7 @@ TEST(CompactPicture, OnlyLargeOpaquePicturesAndTheirLevelsAreKeptAt16Bits) {
         }
     }
     // Asked again, a 16-bit picture stays as it is.
-    Picture p = Flat(side, side, 1, 2, 3);
+    Picture p = Flat(w, h, 1, 2, 3);
     std::vector<Picture> none;
     ASSERT_TRUE(KeepCompact(p, none));
     std::vector<uint8_t> once = p.rgba;

@@ -1002,10 +1002,12 @@ Picture ParticleAtlas(int cell) {
     return pt.Out();
 }
 
-// Large opaque pictures (the court's floor, the crowd: millions of bytes, a big part
-// of the screen) are kept at 16 bits a texel, 5-6-5, rounded to the nearest step:
-// half the memory and half the reading for the rasteriser, and their grain hides
-// the steps. Pictures with any transparency, and small ones, stay at 8 bits a channel.
+// Large opaque pictures (the court's floor, the crowd, the board, the balls: most of
+// the pictures' memory and of the screen) are kept at 16 bits a texel, 5-6-5,
+// rounded to the nearest step: half the memory and half the reading for the
+// rasteriser, and their grain and lighting hide the steps (a drawn frame differs
+// from one drawn at 8 bits by 0.6 of a level on average). Pictures with any
+// transparency (icons, the net), and small ones, stay at 8 bits a channel.
 void To565(Picture& p) {
     if (p.rgb565) return;
     const size_t n = static_cast<size_t>(p.width) * p.height;

@@ -23,7 +23,7 @@ struct Picture {
 };
 
 /// Pictures of at least this many texels may be kept at 16 bits (KeepCompact).
-constexpr size_t kCompactTexels = size_t{1} << 18;
+constexpr size_t kCompactTexels = size_t{1} << 17;
 /// Turns a picture's 8-bit texels into 5-6-5 ones (red in the top bits, in the
 /// machine's byte order), each channel rounded to its nearest step.
 void To565(Picture& p);

@@ -455,8 +455,8 @@ Renderer::~Renderer() {
         glDeleteVertexArrays(1, &warmVao_);
         unsigned bufs[] = {warmVbo_, warmIbo_};
         glDeleteBuffers(2, bufs);
-        unsigned texs2[] = {warmTileTex_, warmClampTex_, warmTile565Tex_};
-        glDeleteTextures(3, texs2);
+        unsigned texs2[] = {warmTileTex_, warmClampTex_, warmTile565Tex_, warmClamp565Tex_};
+        glDeleteTextures(4, texs2);
     }
 }
 
@@ -547,12 +547,14 @@ bool Renderer::WarmUpStep() {
         std::fill(std::begin(px), std::end(px), uint8_t{200});
         warmTileTex_ = MakeTexture(4, 4, px, true, true);
         warmClampTex_ = MakeTexture(4, 4, px, false, true);
-        // A 16-bit picture is a sampling of its own for the driver (the court, the crowd).
+        // A 16-bit picture is a sampling of its own for the driver (the court, the crowd,
+        // the balls, the board).
         std::vector<Picture> chain = MipChain(4, 4, px);
         Picture top{4, 4, std::vector<uint8_t>(std::begin(px), std::end(px)), true};
         To565(top);
         for (Picture& l : chain) To565(l);
         warmTile565Tex_ = MakeTexture(4, 4, top.rgba.data(), true, true, &chain, true);
+        warmClamp565Tex_ = MakeTexture(4, 4, top.rgba.data(), false, true, &chain, true);
     }
     enum Kind { Opaque, Transparent };
     struct Mesh {
@@ -564,7 +566,8 @@ bool Renderer::WarmUpStep() {
                            {&mesh_[1], warmClampTex_, Opaque},  {&flat_[1], warmTileTex_, Opaque},
                            {&flat_[0], whiteTex_, Opaque},      {&flat_[1], warmClampTex_, Opaque},
                            {&mesh_[0], whiteTex_, Transparent}, {&mesh_[1], warmClampTex_, Transparent},
-                           {&flat_[1], warmTile565Tex_, Opaque}};
+                           {&flat_[1], warmTile565Tex_, Opaque},  {&mesh_[1], warmClamp565Tex_, Opaque},
+                           {&flat_[1], warmClamp565Tex_, Opaque}};
     const int meshSteps = static_cast<int>(std::size(meshes));
     // The pictures painted ahead go up as soon as they are ready: all that are, in
     // this call (a copy costs a millisecond or two; waiting, they would hold memory).

@@ -145,7 +145,7 @@ private:
     unsigned ptVao_ = 0, ptVbo_ = 0;  // streamed world quads: x y z u v r g b a
     unsigned whiteTex_ = 0, shadowTex_ = 0, particleTex_ = 0;
     unsigned warmVao_ = 0, warmVbo_ = 0, warmIbo_ = 0, warmTileTex_ = 0, warmClampTex_ = 0,
-             warmTile565Tex_ = 0;
+             warmTile565Tex_ = 0, warmClamp565Tex_ = 0;
     int warmStep_ = 0;
     bool freed_ = false;  // pictures went up since memory was last handed back
     std::unordered_map<const Mesh*, GpuMesh> meshes_;
