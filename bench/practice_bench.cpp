@@ -1,10 +1,13 @@
-// Frame time of the practice scene "S2" while a ball is in the air: the real
-// venue, cloth net, camera rig and HUD, with the player swiping up the middle
-// again and again through injected input. Only the frames of a flight are
-// timed, swap to swap as a player sees them: the engine frame, drawing, and
-// the window's swap, which waits for the rasteriser and hands the picture to
-// the display (without waiting for its refresh). The wind-up and the rise in
-// between run untimed and undrawn. Needs a display (Xvfb works).
+// Frame time of the practice scene "S2": the real venue, cloth net, camera rig
+// and HUD, with the player swiping up the middle again and again through
+// injected input. Frames are timed swap to swap as a player sees them: the
+// engine frame, drawing, and the window's swap, which waits for the rasteriser
+// and hands the picture to the display (without waiting for its refresh).
+//   PracticeFlightFrame  only the frames of a flight (the wind-up and the rise
+//                        in between run untimed and undrawn);
+//   PracticePlayFrame    every frame of the play, 20 seconds of it: swipes,
+//                        flights, the ball coming back, the HUD's effects.
+// Needs a display (Xvfb works).
 //
 //   [SWISH_MSAA=N] bench_practice [--size WxH] [--full-res] [--offscreen] [benchmark flags]
 //
@@ -21,6 +24,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -69,72 +73,113 @@ double Percentile(std::vector<double> v, double q) {
     return v[lo] + (v[hi] - v[lo]) * (pos - static_cast<double>(lo));
 }
 
-void BM_PracticeFlightFrame(benchmark::State& state) {
-    Engine::Get().Reset();
-    Random::InitState(1);
-    PlayerPrefs::Use(KeyValueStore::InMemory());
-    AudioBackend::Install(nullptr);
-    FrontendOptions o;
-    o.hidden = g_offscreen;
-    o.width = g_width;
-    o.height = g_height;
-    std::string err;
-    auto front = MakeWindowFrontend(o, &err);
-    if (!front) {
-        state.SkipWithError(("no display (run under Xvfb): " + err).c_str());
-        return;
-    }
-    SDL_GL_SetSwapInterval(0);  // the frame's own cost, not the display's refresh
-    swish::RegisterGame();
-    SceneManager::LoadScene("S2");
-    Engine::Get().Frame(0.f);
-    Screen::width = g_width;
-    Screen::height = g_height;
-    if (!g_fullRes) {
-        // The scene flow's design resolution, as the start scene applies it.
-        auto* go = GameObject::Create("GameSceneManager");
-        go->AddComponent<swish::GameSceneManager>()->setDesignContentScale();
-        GameObject::Destroy(go);
-    }
-    Engine::Get().Frame(kFrame);
-    swish::ShootTest* shooter = swish::ShootTest::instance.get();
-    if (!shooter) {
-        state.SkipWithError("the practice scene has no player's shooter");
-        return;
-    }
-    front->Present();  // the first frame bakes textures and uploads meshes
-    std::vector<uint8_t> px;
-    int w = 0, h = 0;
-    Swiper swiper;
-    std::vector<double> ms;
-    for (auto _ : state) {
-        // Untimed: on to the next frame with a ball in flight.
-        for (int guard = 0; !shooter->BallIsShooting() && guard < 1200; ++guard) {
-            swiper.Step(*shooter);
-            Engine::Get().Frame(kFrame);
+// The practice scene in a window, as the game shows it.
+struct Practice {
+    std::unique_ptr<Frontend> front;
+    swish::ShootTest* shooter = nullptr;
+
+    bool Open(benchmark::State& state) {
+        Engine::Get().Reset();
+        Random::InitState(1);
+        PlayerPrefs::Use(KeyValueStore::InMemory());
+        AudioBackend::Install(nullptr);
+        FrontendOptions o;
+        o.hidden = g_offscreen;
+        o.width = g_width;
+        o.height = g_height;
+        std::string err;
+        front = MakeWindowFrontend(o, &err);
+        if (!front) {
+            state.SkipWithError(("no display (run under Xvfb): " + err).c_str());
+            return false;
         }
-        if (!shooter->BallIsShooting()) {
-            state.SkipWithError("no ball was thrown");
-            break;
+        SDL_GL_SetSwapInterval(0);  // the frame's own cost, not the display's refresh
+        swish::RegisterGame();
+        SceneManager::LoadScene("S2");
+        Engine::Get().Frame(0.f);
+        Screen::width = g_width;
+        Screen::height = g_height;
+        if (!g_fullRes) {
+            // The scene flow's design resolution, as the start scene applies it.
+            auto* go = GameObject::Create("GameSceneManager");
+            go->AddComponent<swish::GameSceneManager>()->setDesignContentScale();
+            GameObject::Destroy(go);
         }
+        Engine::Get().Frame(kFrame);
+        shooter = swish::ShootTest::instance.get();
+        if (!shooter) {
+            state.SkipWithError("the practice scene has no player's shooter");
+            return false;
+        }
+        front->Present();  // the first frame bakes textures and uploads meshes
+        return true;
+    }
+    // One frame as the player sees it: the engine's, then drawn and swapped (and
+    // read back with --offscreen). Its time in seconds.
+    double Frame() {
         auto t0 = std::chrono::steady_clock::now();
         Engine::Get().Frame(kFrame);
         front->Present();
         if (g_offscreen) front->ReadPixels(&px, &w, &h);
-        double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    }
+    void Report(benchmark::State& state, const std::vector<double>& ms) {
+        state.counters["median_ms"] = Percentile(ms, 0.5);
+        state.counters["p95_ms"] = Percentile(ms, 0.95);
+        state.counters["frames"] = static_cast<double>(ms.size());
+        front.reset();
+        Engine::Get().Reset();
+    }
+    std::vector<uint8_t> px;
+    int w = 0, h = 0;
+};
+
+void BM_PracticeFlightFrame(benchmark::State& state) {
+    Practice p;
+    if (!p.Open(state)) return;
+    Swiper swiper;
+    std::vector<double> ms;
+    for (auto _ : state) {
+        // Untimed: on to the next frame with a ball in flight.
+        for (int guard = 0; !p.shooter->BallIsShooting() && guard < 1200; ++guard) {
+            swiper.Step(*p.shooter);
+            Engine::Get().Frame(kFrame);
+        }
+        if (!p.shooter->BallIsShooting()) {
+            state.SkipWithError("no ball was thrown");
+            break;
+        }
+        double s = p.Frame();
         state.SetIterationTime(s);
         ms.push_back(s * 1000.0);
     }
-    state.counters["median_ms"] = Percentile(ms, 0.5);
-    state.counters["p95_ms"] = Percentile(ms, 0.95);
-    state.counters["frames"] = static_cast<double>(ms.size());
-    front.reset();
-    Engine::Get().Reset();
+    p.Report(state, ms);
+}
+
+void BM_PracticePlayFrame(benchmark::State& state) {
+    Practice p;
+    if (!p.Open(state)) return;
+    Swiper swiper;
+    std::vector<double> ms;
+    int throws = 0;
+    bool flying = false;
+    for (auto _ : state) {
+        swiper.Step(*p.shooter);
+        double s = p.Frame();
+        state.SetIterationTime(s);
+        ms.push_back(s * 1000.0);
+        if (p.shooter->BallIsShooting() && !flying) ++throws;
+        flying = p.shooter->BallIsShooting();
+    }
+    if (throws == 0) state.SkipWithError("no ball was thrown");
+    state.counters["throws"] = throws;
+    p.Report(state, ms);
 }
 
 }  // namespace
 
 BENCHMARK(BM_PracticeFlightFrame)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(600);
+BENCHMARK(BM_PracticePlayFrame)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1200);
 
 int main(int argc, char** argv) {
     Log::SetLevel(Log::Level::Warning);
