@@ -8,7 +8,12 @@
 namespace eng {
 
 void Cloth::OnEnable() {
-    Build();
+    // A run whose cloths never step (nothing draws them) never builds them either;
+    // one switched on later is built at its first step.
+    if (simulated)
+        Build();
+    else
+        built_ = false;
     if (Scene* s = gameObject()->scene()) PhysicsWorld::Of(s)->RegisterCloth(this);
 }
 
@@ -50,6 +55,7 @@ void Cloth::Build() {
 }
 
 void Cloth::Simulate(float dt, const Vec3& gravity) {
+    if (!built_) Build();
     if (!built_ || dt <= 0.f) return;
     Vec3 acc = externalAcceleration + (useGravity ? gravity : Vec3(0.f));
     float keep = std::max(0.f, 1.f - damping * dt);
