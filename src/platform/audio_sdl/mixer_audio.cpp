@@ -2,7 +2,6 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
-#include <dlfcn.h>
 
 #include <algorithm>
 #include <atomic>
@@ -10,10 +9,10 @@
 #include <cstring>
 #include <future>
 #include <string>
-#include <type_traits>
 #include <unordered_map>
 #include <vector>
 
+#include "platform/core/library.h"
 #include "platform/core/log.h"
 
 namespace eng {
@@ -66,57 +65,27 @@ std::string SdlError(const char* what) {
 // and the decoders it brings (MIDI, tracker and compressed formats, with their
 // own dependencies: some thirty libraries), and with one they load off the
 // thread that starts the game.
+#define SWISH_MIXER_FUNCTIONS(X)                                                                     \
+    X(AllocateChannels) X(CloseAudio) X(FreeChunk) X(HaltChannel) X(OpenAudioDevice) X(Pause) X(Paused) \
+    X(PlayChannelTimed) X(Playing) X(QuerySpec) X(QuickLoad_RAW) X(RegisterEffect) X(Resume) X(Volume)
 struct MixerApi {
 #define SWISH_MIX_FN(name) decltype(&Mix_##name) name = nullptr;
-    SWISH_MIX_FN(AllocateChannels)
-    SWISH_MIX_FN(CloseAudio)
-    SWISH_MIX_FN(FreeChunk)
-    SWISH_MIX_FN(HaltChannel)
-    SWISH_MIX_FN(OpenAudioDevice)
-    SWISH_MIX_FN(Pause)
-    SWISH_MIX_FN(Paused)
-    SWISH_MIX_FN(PlayChannelTimed)
-    SWISH_MIX_FN(Playing)
-    SWISH_MIX_FN(QuerySpec)
-    SWISH_MIX_FN(QuickLoad_RAW)
-    SWISH_MIX_FN(RegisterEffect)
-    SWISH_MIX_FN(Resume)
-    SWISH_MIX_FN(Volume)
+    SWISH_MIXER_FUNCTIONS(SWISH_MIX_FN)
 #undef SWISH_MIX_FN
-    std::string missing;  // why there is no mixer, when there is none
+    // Kept for the life of the process: SDL's audio thread may run its callbacks until exit.
+    RuntimeLibrary lib{{"libSDL2_mixer-2.0.so.0", "libSDL2_mixer.so"},
+                       "SDL2_mixer",
+                       "sound needs SDL2_mixer, which is not installed"};
 
     MixerApi() {
-        void* lib = nullptr;
-        for (const char* name : {"libSDL2_mixer-2.0.so.0", "libSDL2_mixer.so"})
-            if ((lib = dlopen(name, RTLD_NOW | RTLD_LOCAL))) break;
-        if (!lib) {
-            missing = "sound needs SDL2_mixer, which is not installed";
-            return;
-        }
-        auto get = [&](auto& fn, const char* symbol) {
-            fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(dlsym(lib, symbol));
-            if (!fn && missing.empty()) missing = std::string("SDL2_mixer lacks ") + symbol;
-        };
-#define SWISH_MIX_GET(name) get(name, "Mix_" #name);
-        SWISH_MIX_GET(AllocateChannels)
-        SWISH_MIX_GET(CloseAudio)
-        SWISH_MIX_GET(FreeChunk)
-        SWISH_MIX_GET(HaltChannel)
-        SWISH_MIX_GET(OpenAudioDevice)
-        SWISH_MIX_GET(Pause)
-        SWISH_MIX_GET(Paused)
-        SWISH_MIX_GET(PlayChannelTimed)
-        SWISH_MIX_GET(Playing)
-        SWISH_MIX_GET(QuerySpec)
-        SWISH_MIX_GET(QuickLoad_RAW)
-        SWISH_MIX_GET(RegisterEffect)
-        SWISH_MIX_GET(Resume)
-        SWISH_MIX_GET(Volume)
+#define SWISH_MIX_GET(name) lib.Get(name, "Mix_" #name);
+        SWISH_MIXER_FUNCTIONS(SWISH_MIX_GET)
 #undef SWISH_MIX_GET
-        // Kept for the life of the process: SDL's audio thread may run its callbacks until exit.
     }
-    bool ok() const { return missing.empty(); }
+    bool ok() const { return lib.ok(); }
+    const std::string& missing() const { return lib.missing(); }
 };
+#undef SWISH_MIXER_FUNCTIONS
 
 const MixerApi& Mixer() {
     static const MixerApi api;
@@ -331,7 +300,7 @@ std::unique_ptr<AudioBackend> MakeMixerAudio(std::string* error) {
     SDL_CloseAudioDevice(probe);
     if (!Mixer().ok()) {
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        return fail(Mixer().missing);
+        return fail(Mixer().missing());
     }
     if (Mixer().OpenAudioDevice(AudioClip::kRate, AUDIO_S16SYS, 1, 512, nullptr, 0) != 0) {
         std::string why = SdlError("cannot open the sound device");

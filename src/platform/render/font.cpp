@@ -7,7 +7,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-
 // Private copy of stb_truetype; its unused helpers are not our warnings.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wunused-function"
@@ -96,7 +95,8 @@ bool Font::Load(const std::string& path, std::string* error) {
     close(fd);
     const auto* d = map == MAP_FAILED ? nullptr : static_cast<const unsigned char*>(map);
     stbtt_fontinfo info;
-    if (!d || stbtt_GetFontOffsetForIndex(d, 0) < 0 || !stbtt_InitFont(&info, d, stbtt_GetFontOffsetForIndex(d, 0))) {
+    int offset = d ? stbtt_GetFontOffsetForIndex(d, 0) : -1;
+    if (offset < 0 || !stbtt_InitFont(&info, d, offset)) {
         if (d) munmap(map, size);
         *error = (d || size == 0 ? "not a TrueType font: " : "cannot read font ") + path;
         return false;

@@ -18,7 +18,7 @@ struct Picture {
     int width = 0, height = 0;
     std::vector<uint8_t> rgba;  // 4 bytes a texel; 2 (5-6-5) when `rgb565`
     bool repeat = false;  // tiles (court planks, crowd rows) rather than clamps
-    bool rgb565 = false;  // an opaque picture kept at 16 bits a texel (see the renderer)
+    bool rgb565 = false;  // an opaque picture kept at 16 bits a texel (see KeepCompact)
     bool Empty() const { return width == 0; }
 };
 

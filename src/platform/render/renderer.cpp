@@ -58,9 +58,21 @@ void main() {
     "    return s16 * s16 * s8;\n" \
     "}\n"
 
-// The lit fragment shaders below are compiled twice, with TEXTURED defined for
-// materials with a picture and without: a software rasteriser would read the
-// texture even behind a false branch.
+// The material fragment shaders below are compiled twice, with TEXTURED defined
+// for materials with a picture and without: a software rasteriser would read the
+// texture even behind a false branch. Each starts with this: the material's
+// colour, times its picture when it has one.
+const char* kMaterialColour = R"(
+uniform vec4 uColor;
+uniform sampler2D uTex;
+vec4 MaterialColour(vec2 uv) {
+#ifdef TEXTURED
+    return uColor * texture(uTex, uv);
+#else
+    return uColor;
+#endif
+}
+)";
 
 // Two-sided lighting: the normal is turned towards the viewer, so the winding of
 // a mesh (open cloth, planes seen from below) never makes it black.
@@ -69,8 +81,6 @@ in vec3 vPos;
 in vec3 vNormal;
 in vec2 vUV;
 in float vFog;
-uniform vec4 uColor;
-uniform sampler2D uTex;
 uniform vec3 uToLight;
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
@@ -79,10 +89,7 @@ uniform float uSpec;
 uniform vec4 uFog;
 out vec4 frag;
 void main() {
-    vec4 base = uColor;
-#ifdef TEXTURED
-    base *= texture(uTex, vUV);
-#endif
+    vec4 base = MaterialColour(vUV);
     vec3 n = normalize(vNormal);
     vec3 v = normalize(uEye - vPos);
     float nv = dot(n, v);
@@ -103,15 +110,9 @@ void main() {
 // Unlit materials: their colour (and picture) as it is.
 const char* kUnlitFs = R"(
 in vec2 vUV;
-uniform vec4 uColor;
-uniform sampler2D uTex;
 out vec4 frag;
 void main() {
-    vec4 base = uColor;
-#ifdef TEXTURED
-    base *= texture(uTex, vUV);
-#endif
-    frag = base;
+    frag = MaterialColour(vUV);
 })";
 
 // Large static surfaces (the court, the stands, the crowd): what varies slowly
@@ -158,8 +159,6 @@ in vec2 vUV;
 in vec3 vLight;
 in vec3 vRim;
 in float vFog;
-uniform vec4 uColor;
-uniform sampler2D uTex;
 uniform vec3 uToLight;
 uniform vec3 uLightColor;
 uniform vec3 uEye;
@@ -167,10 +166,7 @@ uniform float uSpec;
 uniform vec4 uFog;
 out vec4 frag;
 void main() {
-    vec4 base = uColor;
-#ifdef TEXTURED
-    base *= texture(uTex, vUV);
-#endif
+    vec4 base = MaterialColour(vUV);
     vec3 h = normalize(normalize(uEye - vPos) + uToLight);
     float spec = Pow40(max(dot(vNormal, h), 0.0)) * uSpec;
     vec3 c = base.rgb * vLight + uLightColor * spec + vRim;
@@ -467,7 +463,7 @@ void Renderer::StartPainting() {
 bool Renderer::Init(std::string* error) {
     StartPainting();
     for (int t = 0; t < 2; ++t) {
-        std::string head = std::string("#version 330 core\n") + (t ? "#define TEXTURED\n" : "");
+        std::string head = std::string("#version 330 core\n") + (t ? "#define TEXTURED\n" : "") + kMaterialColour;
         if (!(mesh_[t].id = Link(kMeshVs, (head + kMeshFs).c_str(), error))) return false;
         if (!(flat_[t].id = Link(kFlatVs, (head + kFlatFs).c_str(), error))) return false;
         // Each linked program costs a software driver about half a megabyte: the ones
@@ -578,7 +574,7 @@ bool Renderer::WarmUpStep() {
             ++it;
             continue;
         }
-        textures_[it->first] = MakeTexture(it->second.get(), false);
+        textures_[it->first] = MakeTexture(it->second.get());
         it = prebaked_.erase(it);
         uploaded = true;
     }
@@ -691,17 +687,13 @@ unsigned Renderer::MakeTexture(int w, int h, const uint8_t* rgba, bool repeat, b
     glGenTextures(1, &t);
     glBindTexture(GL_TEXTURE_2D, t);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    auto level = [](int n, const Picture& l) {
-        if (l.rgb565)
-            glTexImage2D(GL_TEXTURE_2D, n, GL_RGB565, l.width, l.height, 0, GL_RGB, GL_UNSIGNED_SHORT_5_6_5,
-                         l.rgba.data());
+    auto level = [](int n, int lw, int lh, const uint8_t* texels, bool packed) {
+        if (packed)
+            glTexImage2D(GL_TEXTURE_2D, n, GL_RGB565, lw, lh, 0, GL_RGB, GL_UNSIGNED_SHORT_5_6_5, texels);
         else
-            glTexImage2D(GL_TEXTURE_2D, n, GL_RGBA8, l.width, l.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, l.rgba.data());
+            glTexImage2D(GL_TEXTURE_2D, n, GL_RGBA8, lw, lh, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels);
     };
-    if (rgb565)
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB565, w, h, 0, GL_RGB, GL_UNSIGNED_SHORT_5_6_5, rgba);
-    else
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    level(0, w, h, rgba, rgb565);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
@@ -711,7 +703,10 @@ unsigned Renderer::MakeTexture(int w, int h, const uint8_t* rgba, bool repeat, b
             own = MipChain(w, h, rgba);
             chain = &own;
         }
-        for (size_t n = 0; n < chain->size(); ++n) level(static_cast<int>(n + 1), (*chain)[n]);
+        for (size_t n = 0; n < chain->size(); ++n) {
+            const Picture& l = (*chain)[n];
+            level(static_cast<int>(n + 1), l.width, l.height, l.rgba.data(), l.rgb565);
+        }
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
     } else {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
@@ -719,9 +714,9 @@ unsigned Renderer::MakeTexture(int w, int h, const uint8_t* rgba, bool repeat, b
     return t;
 }
 
-unsigned Renderer::MakeTexture(const std::pair<Picture, std::vector<Picture>>& painted, bool repeat) {
+unsigned Renderer::MakeTexture(const std::pair<Picture, std::vector<Picture>>& painted) {
     const auto& [p, chain] = painted;
-    return p.Empty() ? 0 : MakeTexture(p.width, p.height, p.rgba.data(), p.repeat || repeat, true, &chain, p.rgb565);
+    return p.Empty() ? 0 : MakeTexture(p.width, p.height, p.rgba.data(), p.repeat, true, &chain, p.rgb565);
 }
 
 unsigned Renderer::MaterialTexture(const Material& mat) {
@@ -733,7 +728,7 @@ unsigned Renderer::MaterialTexture(const Material& mat) {
         BakeMaterialTextures({&mat});
         return textures_[key];
     }
-    unsigned t = MakeTexture(PaintWithLevels(mat), false);
+    unsigned t = MakeTexture(PaintWithLevels(mat));
     textures_[key] = t;
     return t;
 }
@@ -743,7 +738,6 @@ void Renderer::BakeMaterialTextures(const std::vector<const Material*>& mats) {
     // side on worker threads, and only their upload waits for this thread.
     struct Job {
         std::string key;
-        bool repeat;
         std::future<std::pair<Picture, std::vector<Picture>>> result;
     };
     std::vector<Job> jobs;
@@ -753,15 +747,13 @@ void Renderer::BakeMaterialTextures(const std::vector<const Material*>& mats) {
         if (textures_.count(key) || std::any_of(jobs.begin(), jobs.end(), [&](const Job& j) { return j.key == key; }))
             continue;
         if (auto pre = prebaked_.find(key); pre != prebaked_.end()) {
-            jobs.push_back({key, m->texture == "court_lines", std::move(pre->second)});
+            jobs.push_back({key, std::move(pre->second)});
             prebaked_.erase(pre);
             continue;
         }
-        jobs.push_back({key, m->texture == "court_lines", PaintInBackground(*m)});
+        jobs.push_back({key, PaintInBackground(*m)});
     }
-    for (Job& j : jobs) {
-        textures_[j.key] = MakeTexture(j.result.get(), j.repeat);
-    }
+    for (Job& j : jobs) textures_[j.key] = MakeTexture(j.result.get());
     if (!jobs.empty()) GiveBackFreedMemory();
 }
 

@@ -114,7 +114,7 @@ private:
     unsigned MakeTexture(int w, int h, const uint8_t* rgba, bool repeat, bool mipmaps,
                          const std::vector<Picture>* chain = nullptr, bool rgb565 = false);
     /// Uploads a picture painted with its levels (PaintWithLevels).
-    unsigned MakeTexture(const std::pair<Picture, std::vector<Picture>>& painted, bool repeat);
+    unsigned MakeTexture(const std::pair<Picture, std::vector<Picture>>& painted);
     /// Makes the textures of these materials that do not exist yet, in parallel.
     void BakeMaterialTextures(const std::vector<const Material*>& mats);
     void DrawScene(int width, int height);

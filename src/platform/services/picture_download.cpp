@@ -1,7 +1,6 @@
 #include "platform/services/picture_download.h"
 
 #include <curl/curl.h>
-#include <dlfcn.h>
 
 #include <algorithm>
 #include <atomic>
@@ -11,7 +10,6 @@
 #include <mutex>
 #include <string>
 #include <thread>
-#include <type_traits>
 #include <vector>
 
 // Only the formats profile pictures come in, read from memory; stb_image's
@@ -30,6 +28,8 @@
 #define STBI_MAX_DIMENSIONS 16384
 #include <stb_image.h>
 #pragma GCC diagnostic pop
+
+#include "platform/core/library.h"
 
 namespace eng {
 
@@ -63,30 +63,21 @@ struct CurlApi {
     decltype(&curl_easy_perform) easyPerform = nullptr;
     decltype(&curl_easy_cleanup) easyCleanup = nullptr;
     decltype(&curl_easy_strerror) easyStrerror = nullptr;
-    std::string missing;  // why downloads cannot work, when they cannot
+    // Kept for the life of the process: transfers may run until exit.
+    RuntimeLibrary lib{{"libcurl.so.4", "libcurl-gnutls.so.4", "libcurl.so"},
+                       "libcurl",
+                       "picture downloads need libcurl, which is not installed"};
 
     CurlApi() {
-        void* lib = nullptr;
-        for (const char* name : {"libcurl.so.4", "libcurl-gnutls.so.4", "libcurl.so"})
-            if ((lib = dlopen(name, RTLD_NOW | RTLD_LOCAL))) break;
-        if (!lib) {
-            missing = "picture downloads need libcurl, which is not installed";
-            return;
-        }
-        auto get = [&](auto& fn, const char* symbol) {
-            fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(dlsym(lib, symbol));
-            if (!fn && missing.empty()) missing = std::string("libcurl lacks ") + symbol;
-        };
-        get(globalInit, "curl_global_init");
-        get(globalCleanup, "curl_global_cleanup");
-        get(easyInit, "curl_easy_init");
-        get(easySetopt, "curl_easy_setopt");
-        get(easyPerform, "curl_easy_perform");
-        get(easyCleanup, "curl_easy_cleanup");
-        get(easyStrerror, "curl_easy_strerror");
-        // Kept open for the life of the process: transfers may run until exit.
+        lib.Get(globalInit, "curl_global_init");
+        lib.Get(globalCleanup, "curl_global_cleanup");
+        lib.Get(easyInit, "curl_easy_init");
+        lib.Get(easySetopt, "curl_easy_setopt");
+        lib.Get(easyPerform, "curl_easy_perform");
+        lib.Get(easyCleanup, "curl_easy_cleanup");
+        lib.Get(easyStrerror, "curl_easy_strerror");
     }
-    bool ok() const { return missing.empty(); }
+    bool ok() const { return lib.ok(); }
 };
 
 const CurlApi& Curl() {
@@ -219,7 +210,7 @@ void Decode(Job& job, const std::vector<unsigned char>& body) {
 void Downloader::Run(Job& job) {
     const CurlApi& api = Curl();
     if (!api.ok()) {
-        job.error = api.missing;
+        job.error = api.lib.missing();
         return;
     }
     CURL* c = api.easyInit();
