@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the game builds and runs with, when any is missing.
+# Installs the Debian packages the game builds and runs with, when any is missing;
+# with arguments, those packages instead (tools/web-setup.sh names the web build's).
 set -euo pipefail
 packages=(build-essential cmake ninja-build pkg-config
   libsdl2-dev libsdl2-mixer-dev libgl-dev libbullet-dev libsqlite3-dev libglm-dev
   nlohmann-json3-dev libstb-dev libcurl4-openssl-dev fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth strace)
+if (($#)); then packages=("$@"); fi
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

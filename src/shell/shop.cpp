@@ -1,6 +1,7 @@
 #include "shell/shop.h"
 
-#include <charconv>
+#include <cstdio>
+#include <cstdlib>
 #include <cmath>
 #include <nlohmann/json.hpp>
 
@@ -113,10 +114,14 @@ std::string BonusText(int oldCount, int nowCount) {
 }
 
 std::string PriceText(float price) {
-    // The shortest text that reads back as the same float: 0.99, 5, 19.99.
-    char buf[32];
-    auto r = std::to_chars(buf, buf + sizeof buf, price);
-    return "$ " + std::string(buf, r.ptr);
+    // The fewest decimals that read back as the same float: 0.99, 5, 19.99. (Not
+    // std::to_chars: the web build's C++ library has no floating-point form of it.)
+    char buf[64];
+    for (int decimals = 0; decimals <= 9; ++decimals) {
+        std::snprintf(buf, sizeof buf, "%.*f", decimals, static_cast<double>(price));
+        if (std::strtof(buf, nullptr) == price) break;
+    }
+    return "$ " + std::string(buf);
 }
 
 // ---- rows and pages --------------------------------------------------------------------------

@@ -839,6 +839,7 @@ const SoundBank& SoundBank::Get() {
     static std::once_flag started;
     if (eng::AudioBackend::Current().audible())
         std::call_once(started, [] {
+            if (eng::AudioBackend::Current().MakeAhead(bank.All())) return;
             worker.thread = std::thread([] {
                 for (const ClipRef& c : bank.All()) {
                     if (worker.stop) return;

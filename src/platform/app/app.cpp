@@ -15,6 +15,9 @@
 #include <thread>
 
 #include "platform/app/frontend.h"
+#ifdef __EMSCRIPTEN__
+#include "platform/web/page.h"
+#endif
 #if __has_include("platform/audio_sdl/mixer_audio.h")
 #include "platform/audio_sdl/mixer_audio.h"
 #endif
@@ -150,9 +153,16 @@ private:
 class App {
 public:
     explicit App(AppOptions o) : opts_(std::move(o)) {}
+    /// Checks, opens and starts; then runs the frames to the end and returns the exit
+    /// status. In the browser the page's frames run the game instead: Run returns -1
+    /// at once, and the last frame ends the program.
     int Run();
 
 private:
+    /// One frame; false once the run is over.
+    bool Step();
+    /// Ends the run after its last frame; returns the exit status.
+    int Finish();
     bool RunScriptUntil(double now);
     bool Shot(const std::string& path);
     void DumpUi(const std::string& path);
@@ -167,6 +177,12 @@ private:
     std::unique_ptr<Recorder> recorder_;
     bool inFrame_ = false;
     double pendingFrameTime_ = 0;  // the time of the frame about to run
+    // The frame loop's state.
+    std::chrono::steady_clock::time_point last_, paceStart_;
+    long long frames_ = 0;
+    int recordedW_ = 0, recordedH_ = 0;
+    bool running_ = true;
+    std::string markedScene_;
 };
 
 bool App::Shot(const std::string& path) {
@@ -417,53 +433,71 @@ int App::Run() {
     if (!opts_.play.empty()) PlayModes::Start(opts_.play);
     if (!opts_.autoplay.empty()) Autoplay::Start(opts_.autoplay);
 
-    auto last = std::chrono::steady_clock::now();
-    auto paceStart = last;
-    long long frames = 0;
-    int recordedW = Screen::width, recordedH = Screen::height;
-    bool running = true;
-    std::string markedScene;
-    while (running && !AppControl::quitRequested() && !gEndSignal) {
-        if (opts_.frames && frames >= *opts_.frames) break;
-        if (opts_.seconds && Time::unscaledTime >= *opts_.seconds - 1e-9) break;
-        if (front_ && !opts_.headless && !front_->PumpEvents()) break;
-        float dt = kHeadlessFrame;
-        if (!opts_.headless && !recorder_) {
-            auto now = std::chrono::steady_clock::now();
-            dt = std::chrono::duration<float>(now - last).count();
-            last = now;
-        } else if (!opts_.headless) {
-            // A recorded window run steps fixed frames, as a replay will, kept to real time.
-            auto due = paceStart + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                                       std::chrono::duration<double>((frames + 1) * static_cast<double>(kHeadlessFrame)));
-            std::this_thread::sleep_until(due);
-        }
-        pendingFrameTime_ = Time::unscaledTime + dt;
-        if (recorder_ && (Screen::width != recordedW || Screen::height != recordedH)) {
-            recordedW = Screen::width;
-            recordedH = Screen::height;
-            recorder_->Line(pendingFrameTime_, "size " + std::to_string(recordedW) + " " + std::to_string(recordedH));
-        }
-        if (!RunScriptUntil(Time::unscaledTime + dt)) running = false;
-        inFrame_ = true;
-        Engine::Get().Frame(dt);
-        inFrame_ = false;
-#if __has_include("platform/audio_sdl/mixer_audio.h")
-        ServiceMixerAudio();
-#endif
-        ++frames;
-        bool lastFrame = !running || AppControl::quitRequested() || (opts_.frames && frames >= *opts_.frames) ||
-                         (opts_.seconds && Time::unscaledTime >= *opts_.seconds - 1e-9);
-        bool shoot = !pendingShots_.empty() || (lastFrame && !opts_.screenshot.empty());
-        if (front_ && (!opts_.headless || shoot)) front_->Present();
-        for (auto& p : pendingShots_) Shot(p);
-        pendingShots_.clear();
-        // When each scene's first frame is done (on screen, with a window).
-        if (Scene* scene = SceneManager::GetActiveScene(); scene && scene->name() != markedScene) {
-            markedScene = scene->name();
-            startup::Mark(("first frame of " + markedScene).c_str());
-        }
+    last_ = std::chrono::steady_clock::now();
+    paceStart_ = last_;
+    recordedW_ = Screen::width;
+    recordedH_ = Screen::height;
+#ifdef __EMSCRIPTEN__
+    if (!opts_.headless) {
+        // The browser owns the frame loop: a blocking one would freeze the page.
+        web::RunFrames([this] {
+            if (Step()) return true;
+            Finish();
+            return false;
+        });
+        return -1;
     }
+#endif
+    while (Step()) {
+    }
+    return Finish();
+}
+
+bool App::Step() {
+    if (!running_ || AppControl::quitRequested() || gEndSignal) return false;
+    if (opts_.frames && frames_ >= *opts_.frames) return false;
+    if (opts_.seconds && Time::unscaledTime >= *opts_.seconds - 1e-9) return false;
+    if (front_ && !opts_.headless && !front_->PumpEvents()) return false;
+    float dt = kHeadlessFrame;
+    if (!opts_.headless && !recorder_) {
+        auto now = std::chrono::steady_clock::now();
+        dt = std::chrono::duration<float>(now - last_).count();
+        last_ = now;
+    } else if (!opts_.headless) {
+        // A recorded window run steps fixed frames, as a replay will, kept to real time.
+        auto due = paceStart_ + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                    std::chrono::duration<double>((frames_ + 1) * static_cast<double>(kHeadlessFrame)));
+        std::this_thread::sleep_until(due);
+    }
+    pendingFrameTime_ = Time::unscaledTime + dt;
+    if (recorder_ && (Screen::width != recordedW_ || Screen::height != recordedH_)) {
+        recordedW_ = Screen::width;
+        recordedH_ = Screen::height;
+        recorder_->Line(pendingFrameTime_, "size " + std::to_string(recordedW_) + " " + std::to_string(recordedH_));
+    }
+    if (!RunScriptUntil(Time::unscaledTime + dt)) running_ = false;
+    inFrame_ = true;
+    Engine::Get().Frame(dt);
+    inFrame_ = false;
+#if __has_include("platform/audio_sdl/mixer_audio.h")
+    ServiceMixerAudio();
+#endif
+    ++frames_;
+    bool lastFrame = !running_ || AppControl::quitRequested() || (opts_.frames && frames_ >= *opts_.frames) ||
+                     (opts_.seconds && Time::unscaledTime >= *opts_.seconds - 1e-9);
+    bool shoot = !pendingShots_.empty() || (lastFrame && !opts_.screenshot.empty());
+    if (front_ && (!opts_.headless || shoot)) front_->Present();
+    for (auto& p : pendingShots_) Shot(p);
+    pendingShots_.clear();
+    // When each scene's first frame is done (on screen, with a window).
+    if (Scene* scene = SceneManager::GetActiveScene(); scene && scene->name() != markedScene_) {
+        markedScene_ = scene->name();
+        startup::Mark(("first frame of " + markedScene_).c_str());
+    }
+    return true;
+}
+
+int App::Finish() {
     startup::Mark("last frame done");
     // A run ended by a signal stops at once: no final picture, dump or summary.
     const int endSignal = gEndSignal;
@@ -529,8 +563,15 @@ static int RunAppUnchecked(int argc, char** argv) {
         std::fputs(UsageText().c_str(), stdout);
         return 0;
     }
+#ifdef __EMSCRIPTEN__
+    // In the browser the game outlives this call: the page's frames run it.
+    static std::unique_ptr<App> app;
+    app = std::make_unique<App>(std::move(*opts));
+    return app->Run();
+#else
     App app(std::move(*opts));
     return app.Run();
+#endif
 }
 
 }  // namespace eng

@@ -7,6 +7,9 @@
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 #include <algorithm>
 #include <cmath>
@@ -40,8 +43,16 @@ namespace {
 // there the scene's edges are smoothed by a filter in the pass that brings it
 // to the window instead. A GPU gets 4x.
 bool SoftwareRasteriser() {
+#ifdef __EMSCRIPTEN__
+    // WebGL names no driver; the browser tells it to a page that asks.
+    char r[256] = {0};
+    EM_ASM({ stringToUTF8(Module.swishGpuName ? Module.swishGpuName() : '', $0, $1); }, r, static_cast<int>(sizeof r));
+    std::string name = r;
+    if (name.find("SwiftShader") != std::string::npos) return true;
+#else
     const char* r = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
     std::string name = r ? r : "";
+#endif
     for (const char* soft : {"llvmpipe", "softpipe", "SWR", "Software Rasterizer"})
         if (name.find(soft) != std::string::npos) return true;
     return false;
@@ -143,6 +154,10 @@ private:
     bool mouseDown_ = false;
     bool fingerDown_ = false;
     SDL_FingerID finger_ = 0;
+    // When a finger last lifted: a browser follows a tap with a mouse press of its
+    // own, which must not be taken for a second one.
+    Uint32 fingerUpAt_ = 0;
+    bool MouseFollowsTouch() const;
 };
 
 bool SdlFrontend::Open(const FrontendOptions& o, std::string* error) {
@@ -162,9 +177,16 @@ bool SdlFrontend::Open(const FrontendOptions& o, std::string* error) {
         return false;
     }
     startup::Mark("SDL video");
+#ifdef __EMSCRIPTEN__
+    // OpenGL ES 3.0: WebGL 2.
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+#else
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+#endif
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);  // the window only shows the resolved target
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
@@ -215,7 +237,15 @@ SdlFrontend::~SdlFrontend() {
 void SdlFrontend::UpdateScreenSize() {
     if (hidden_) return;
     int w = 0, h = 0;
+#ifdef __EMSCRIPTEN__
+    // The page lays the canvas out (the viewport, the design resolution capped by
+    // the screen's pixels) and says what it draws at.
+    int size = EM_ASM_INT({ return Module.swishLayout ? Module.swishLayout() : 0; });
+    w = size >> 16;
+    h = size & 0xffff;
+#else
     SDL_GL_GetDrawableSize(window_, &w, &h);
+#endif
     if (w > 0 && h > 0) {
         Screen::width = w;
         Screen::height = h;
@@ -231,9 +261,21 @@ Vec2 SdlFrontend::ToScreen(float wx, float wy) const {
     return {wx * sx, static_cast<float>(Screen::height) - wy * sy};
 }
 
+bool SdlFrontend::MouseFollowsTouch() const {
+#ifdef __EMSCRIPTEN__
+    return fingerDown_ || (fingerUpAt_ && SDL_GetTicks() - fingerUpAt_ < 1000);
+#else
+    return fingerDown_;
+#endif
+}
+
 bool SdlFrontend::PumpEvents() {
     SDL_Event e;
     bool open = true;
+#ifdef __EMSCRIPTEN__
+    // The page may have changed size (a turn of the phone) without a window event.
+    UpdateScreenSize();
+#endif
     while (SDL_PollEvent(&e)) {
         switch (e.type) {
             case SDL_QUIT:
@@ -268,7 +310,7 @@ bool SdlFrontend::PumpEvents() {
                 break;
             case SDL_MOUSEBUTTONDOWN:
                 if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT ||
-                    fingerDown_)
+                    MouseFollowsTouch())
                     break;
                 mouseDown_ = true;
                 Input::Queue(Input::Kind::Down, ToScreen(static_cast<float>(e.button.x),
@@ -283,7 +325,7 @@ bool SdlFrontend::PumpEvents() {
                                                        static_cast<float>(e.button.y)));
                 break;
             case SDL_MOUSEMOTION:
-                if (e.motion.which == SDL_TOUCH_MOUSEID || fingerDown_) break;
+                if (e.motion.which == SDL_TOUCH_MOUSEID || MouseFollowsTouch()) break;
                 Input::Queue(Input::Kind::Move, ToScreen(static_cast<float>(e.motion.x),
                                                          static_cast<float>(e.motion.y)));
                 break;
@@ -300,7 +342,10 @@ bool SdlFrontend::PumpEvents() {
                     finger_ = e.tfinger.fingerId;
                     Input::Queue(Input::Kind::Down, p);
                 } else if (fingerDown_ && e.tfinger.fingerId == finger_) {
-                    if (e.type == SDL_FINGERUP) fingerDown_ = false;
+                    if (e.type == SDL_FINGERUP) {
+                        fingerDown_ = false;
+                        fingerUpAt_ = std::max<Uint32>(SDL_GetTicks(), 1);
+                    }
                     Input::Queue(e.type == SDL_FINGERUP ? Input::Kind::Up : Input::Kind::Move, p);
                 }
                 break;
@@ -475,7 +520,13 @@ void SdlFrontend::Present() {
     Camera* cam = Camera::main.get();
     scene3d_ = cam && cam->isActiveAndEnabled();
     int dw = 0, dh = 0;
+#ifdef __EMSCRIPTEN__
+    // The canvas is drawn at the size the page gave it, which is the screen's.
+    dw = w;
+    dh = h;
+#else
     if (!hidden_) SDL_GL_GetDrawableSize(window_, &dw, &dh);
+#endif
     // A shown window of the frame's size gets the frame drawn straight into it: a copy
     // through the kept target costs a software rasteriser a tenth of a frame. The kept
     // target (two full-size buffers) is then made only when a frame needs it: read

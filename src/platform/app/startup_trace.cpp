@@ -3,6 +3,9 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 namespace eng::startup {
 
@@ -13,6 +16,10 @@ const Clock::time_point kStart = Clock::now();
 }  // namespace
 
 void Mark(const char* what) {
+#ifdef __EMSCRIPTEN__
+    // The page's own timeline has them too (the benchmarks read them there).
+    EM_ASM({ if (typeof performance !== 'undefined' && performance.mark) performance.mark('swish: ' + UTF8ToString($0)); }, what);
+#endif
     if (!kOn) return;
     auto now = Clock::now();
     double since = std::chrono::duration<double, std::milli>(now - kStart).count();

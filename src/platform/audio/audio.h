@@ -62,6 +62,10 @@ public:
     /// Holds every voice sounding now (the app was interrupted) or lets exactly
     /// those go on; voices paused on their own stay paused.
     virtual void SetAllPaused(bool paused) = 0;
+    /// Takes clips to make before they are played, for a backend that makes them itself
+    /// (the web's, which has no threads: one a frame, between frames). False when the
+    /// backend leaves that to the caller.
+    virtual bool MakeAhead(const std::vector<ClipRef>& clips) { return false; }
 
     static AudioBackend& Current();
     /// Installs a backend (the program does this at start); null restores the silent one.

@@ -192,7 +192,11 @@ Picture BallTexture() {
 
 // Runs fn(from, to) over bands of [0, rows) on up to eight threads.
 void ParallelRows(int rows, const std::function<void(int, int)>& fn) {
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+    int n = 1;  // a page without cross-origin isolation has no threads
+#else
     int n = std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, 8);
+#endif
     std::vector<std::thread> workers;
     int band = (rows + n - 1) / n;
     for (int from = band; from < rows; from += band)

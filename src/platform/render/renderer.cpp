@@ -25,6 +25,13 @@ namespace eng::render {
 namespace {
 
 const char* kFontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+// Pictures are painted on worker threads; a page without cross-origin isolation has
+// none, and paints them on the spot, or in slices between frames (WarmUpStep).
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+constexpr std::launch kPaintLaunch = std::launch::deferred;
+#else
+constexpr std::launch kPaintLaunch = std::launch::async;
+#endif
 
 const char* kMeshVs = R"(#version 330 core
 layout(location = 0) in vec3 aPos;
@@ -289,7 +296,13 @@ void main() {
 
 unsigned Compile(unsigned type, const char* src, std::string* error) {
     unsigned s = glCreateShader(type);
-    glShaderSource(s, 1, &src, nullptr);
+    // Every shader is written once, for GLSL 3.30 core; the web's WebGL 2 takes the
+    // same source under the GLSL ES 3.00 prelude.
+    std::string source = src;
+    if (const std::string desktop = "#version 330 core\n"; source.rfind(desktop, 0) == 0)
+        source.replace(0, desktop.size(), kGlslPrelude);
+    const char* text = source.c_str();
+    glShaderSource(s, 1, &text, nullptr);
     glCompileShader(s);
     int ok = 0;
     glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
@@ -457,7 +470,7 @@ Renderer::~Renderer() {
 }
 
 void Renderer::StartPainting() {
-    if (!icons_) icons_ = PaintIconsAhead(128, 3);
+    if (!icons_) icons_ = PaintIconsAhead(128, kPaintLaunch == std::launch::async ? 3 : 0);
 }
 
 bool Renderer::Init(std::string* error) {
@@ -570,7 +583,10 @@ bool Renderer::WarmUpStep() {
     StartPaintingAhead();
     bool uploaded = false;
     for (auto it = prebaked_.begin(); it != prebaked_.end();) {
-        if (it->second.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
+        // Without threads (the web) a picture is painted here, one a call: in slices
+        // between the frames of the menus.
+        std::future_status st = it->second.wait_for(std::chrono::seconds(0));
+        if (st != std::future_status::ready && (st != std::future_status::deferred || uploaded)) {
             ++it;
             continue;
         }
@@ -768,13 +784,14 @@ std::pair<Picture, std::vector<Picture>> Renderer::PaintWithLevels(const Materia
 }
 
 std::future<std::pair<Picture, std::vector<Picture>>> Renderer::PaintInBackground(const Material& m) {
-    return std::async(std::launch::async, [copy = m] { return PaintWithLevels(copy); });
+    return std::async(kPaintLaunch, [copy = m] { return PaintWithLevels(copy); });
 }
 
 std::future<std::pair<Picture, std::vector<Picture>>> Renderer::PaintInTurn(const Material& m) {
     // Pictures painted ahead have time: they are painted one after another, so that
     // each goes up (and its copy here goes) before the next ones pile up beside it.
     // Each paints on threads of its own where it is large (the court).
+    if (kPaintLaunch == std::launch::deferred) return PaintInBackground(m);  // painted in turn anyway
     auto done = std::make_shared<std::promise<void>>();
     std::shared_future<void> before = std::exchange(paintTurn_, done->get_future().share());
     return std::async(std::launch::async, [before, done, copy = m] {

@@ -1,10 +1,15 @@
 #include "platform/services/picture_download.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten/fetch.h>
+#else
 #include <curl/curl.h>
+#endif
 
 #include <algorithm>
 #include <atomic>
 #include <cctype>
+#include <cstring>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -48,6 +53,7 @@ namespace {
 
 using Job = PictureRequest::Job;
 
+#ifndef __EMSCRIPTEN__
 constexpr size_t kWorkers = 4;
 
 // The worker threads and their queue; made on the first request, ended at exit.
@@ -168,6 +174,8 @@ int OnProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
     return t->job->abandoned || Downloader::Get().stopping() ? 1 : 0;
 }
 
+#endif
+
 bool HasWebScheme(const std::string& url) {
     std::string head;
     for (char c : url.substr(0, 8)) head += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -207,6 +215,7 @@ void Decode(Job& job, const std::vector<unsigned char>& body) {
     stbi_image_free(px);
 }
 
+#ifndef __EMSCRIPTEN__
 void Downloader::Run(Job& job) {
     const CurlApi& api = Curl();
     if (!api.ok()) {
@@ -247,6 +256,80 @@ void Downloader::Run(Job& job) {
         job.error = errbuf[0] ? std::string(errbuf) : std::string(api.easyStrerror(rc));
     }
 }
+
+#else
+// The browser's fetch, without threads: the answer arrives between frames on the
+// main thread, which decodes it there. The caps are the desktop's: the scheme
+// (redirects included, which the browser follows and reports), the time, the bytes
+// received (checked as they stream in) and the pixels.
+class Downloader {
+public:
+    static Downloader& Get() {
+        static Downloader d;
+        return d;
+    }
+    void Post(std::shared_ptr<Job> job) {
+        emscripten_fetch_attr_t attr;
+        emscripten_fetch_attr_init(&attr);
+        std::strcpy(attr.requestMethod, "GET");
+        attr.attributes = EMSCRIPTEN_FETCH_LOAD_TO_MEMORY;
+        attr.timeoutMSecs = static_cast<unsigned long>(job->limits.timeoutSeconds * 1000.f);
+        attr.onsuccess = OnDone;
+        attr.onerror = OnDone;
+        attr.onprogress = OnProgress;
+        // The job lives until its fetch ends, whoever else lets go of it.
+        attr.userData = new std::shared_ptr<Job>(std::move(job));
+        emscripten_fetch(&attr, (*static_cast<std::shared_ptr<Job>*>(attr.userData))->url.c_str());
+    }
+
+private:
+    // Ends the fetch's hold on its job; the fetch's own callbacks then find nothing.
+    static void Finish(emscripten_fetch_t* f, const std::string& error) {
+        auto* holder = static_cast<std::shared_ptr<Job>*>(f->userData);
+        if (!holder) return;
+        f->userData = nullptr;
+        Job& job = **holder;
+        if (job.error.empty()) job.error = error;
+        job.done = true;
+        delete holder;
+    }
+    static void OnProgress(emscripten_fetch_t* f) {
+        auto* holder = static_cast<std::shared_ptr<Job>*>(f->userData);
+        if (!holder) return;
+        Job& job = **holder;
+        const auto cap = static_cast<unsigned long long>(job.limits.maxBytes);
+        if (job.abandoned) {
+            Finish(f, "abandoned");
+        } else if (f->totalBytes > cap || f->dataOffset + f->numBytes > cap) {
+            Finish(f, "picture larger than " + std::to_string(job.limits.maxBytes) + " bytes");
+        } else {
+            return;
+        }
+        emscripten_fetch_close(f);
+    }
+    static void OnDone(emscripten_fetch_t* f) {
+        auto* holder = static_cast<std::shared_ptr<Job>*>(f->userData);
+        if (holder) {
+            Job& job = **holder;
+            const auto cap = static_cast<unsigned long long>(job.limits.maxBytes);
+            if (job.abandoned) {
+                Finish(f, "abandoned");
+            } else if (f->numBytes > cap) {
+                Finish(f, "picture larger than " + std::to_string(job.limits.maxBytes) + " bytes");
+            } else if (f->status == 200) {
+                std::vector<unsigned char> body(f->data, f->data + f->numBytes);
+                Decode(job, body);
+                Finish(f, "");
+            } else if (f->status == 0) {
+                Finish(f, "no answer (network error or time limit)");
+            } else {
+                Finish(f, "the server answered " + std::to_string(f->status));
+            }
+        }
+        emscripten_fetch_close(f);
+    }
+};
+#endif
 
 }  // namespace
 

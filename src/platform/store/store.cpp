@@ -661,6 +661,7 @@ bool KeyValueStore::MayWrite(const std::string& key) {
 void KeyValueStore::Wrote(const std::string& key, int rc, const char* what) {
     if (rc != SQLITE_DONE) Log::Error(std::string("store: ") + what + " \"" + SanitizeUtf8(key) + "\": " + sqlite3_errmsg(db_));
     else complained_.erase(key);
+    if (rc == SQLITE_DONE && depth_ == 0) Committed();
     // SQLite ends a transaction by itself on some errors (a full disk): the writes
     // still to come must not land on their own.
     if (depth_ > 0 && !txFailed_ && (rc != SQLITE_DONE || sqlite3_get_autocommit(db_))) {
@@ -704,6 +705,13 @@ void KeyValueStore::DeleteAll() {
     bool ok = Exec("DELETE FROM prefs");
     complained_.clear();
     if (depth_ > 0 && (!ok || sqlite3_get_autocommit(db_))) txFailed_ = true;
+    if (ok && depth_ == 0) Committed();
+}
+
+std::function<void()> KeyValueStore::onCommitted;
+
+void KeyValueStore::Committed() const {
+    if (!readOnly_ && path_ != ":memory:" && onCommitted) onCommitted();
 }
 
 void KeyValueStore::Begin() {
@@ -731,6 +739,7 @@ bool KeyValueStore::End(bool commit) {
         Log::Error("store: a transaction could not be committed; none of its changes are saved");
         return false;
     }
+    Committed();
     return true;
 }
 

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <functional>
 #include <set>
 #include <string>
 
@@ -57,12 +58,17 @@ public:
     bool End(bool commit = true);
     bool InTransaction() const { return depth_ > 0; }
 
+    /// Called after every change that reached the file: each committed transaction,
+    /// and each write made outside one (the web build copies the file on from there).
+    static std::function<void()> onCommitted;
+
 private:
     KeyValueStore(sqlite3* db, std::string path, bool readOnly);
     bool Exec(const char* sql) const;
     bool MayWrite(const std::string& key);
     void Wrote(const std::string& key, int rc, const char* what);
     void Complain(const std::string& key, const std::string& why) const;
+    void Committed() const;
     sqlite3* db_;
     std::string path_;
     bool readOnly_;
