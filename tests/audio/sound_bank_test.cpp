@@ -10,6 +10,7 @@
 #include <numbers>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/core/random.h"
@@ -108,7 +109,6 @@ bool IsMusic(const ClipRef& c) {
 
 TEST(SoundBank, EveryClipIsNamedAfterItsAccessorAndHasSound) {
     const SoundBank& bank = SoundBank::Get();
-    EXPECT_EQ(&bank, &SoundBank::Get());
     struct Group {
         std::string name;
         const std::vector<ClipRef>& clips;
@@ -167,6 +167,30 @@ TEST(SoundBank, EveryClipIsNamedAfterItsAccessorAndHasSound) {
     size_t expected = singles.size();
     for (const auto& g : groups) expected += g.clips.size();
     EXPECT_EQ(bank.All().size(), expected);
+}
+
+// A clip asked for again is the same clip, so every player of it shares one set of
+// samples; they are made once, however many ask at the same moment (the bank's worker and
+// a sound starting), and the length known before they were made is theirs.
+TEST(SoundBank, EachClipIsMadeOnceAndSharedByEveryRequest) {
+    SoundBank bank;
+    EXPECT_EQ(bank.victory(), bank.victory());
+    EXPECT_EQ(bank.cheers()[2], bank.cheers()[2]);
+    const std::vector<ClipRef> all = bank.All(), again = bank.All();
+    EXPECT_EQ(all, again);
+    for (const ClipRef& c : {bank.victory(), bank.cheers()[2], bank.jump()[1]}) {
+        ASSERT_FALSE(c->made()) << c->name;
+        const float declared = c->length();
+        const std::vector<short>* seen[2] = {};
+        std::thread other([&] { seen[1] = &c->data(); });
+        seen[0] = &c->data();
+        other.join();
+        EXPECT_TRUE(c->made()) << c->name;
+        EXPECT_EQ(seen[0], seen[1]) << c->name << " was made twice";
+        EXPECT_EQ(&c->data(), seen[0]) << c->name;
+        EXPECT_FLOAT_EQ(c->length(), declared) << c->name;
+        EXPECT_FLOAT_EQ(c->length(), static_cast<float>(c->data().size()) / kRate) << c->name;
+    }
 }
 
 TEST(SoundBank, BuildsTheSameSamplesWithoutTouchingTheGameRandomSequence) {
