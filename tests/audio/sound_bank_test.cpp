@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <complex>
 #include <numbers>
@@ -169,28 +170,24 @@ TEST(SoundBank, EveryClipIsNamedAfterItsAccessorAndHasSound) {
     EXPECT_EQ(bank.All().size(), expected);
 }
 
-// A clip asked for again is the same clip, so every player of it shares one set of
-// samples; they are made once, however many ask at the same moment (the bank's worker and
-// a sound starting), and the length known before they were made is theirs.
-TEST(SoundBank, EachClipIsMadeOnceAndSharedByEveryRequest) {
-    SoundBank bank;
-    EXPECT_EQ(bank.victory(), bank.victory());
-    EXPECT_EQ(bank.cheers()[2], bank.cheers()[2]);
-    const std::vector<ClipRef> all = bank.All(), again = bank.All();
-    EXPECT_EQ(all, again);
-    for (const ClipRef& c : {bank.victory(), bank.cheers()[2], bank.jump()[1]}) {
-        ASSERT_FALSE(c->made()) << c->name;
-        const float declared = c->length();
-        const std::vector<short>* seen[2] = {};
-        std::thread other([&] { seen[1] = &c->data(); });
-        seen[0] = &c->data();
-        other.join();
-        EXPECT_TRUE(c->made()) << c->name;
-        EXPECT_EQ(seen[0], seen[1]) << c->name << " was made twice";
-        EXPECT_EQ(&c->data(), seen[0]) << c->name;
-        EXPECT_FLOAT_EQ(c->length(), declared) << c->name;
-        EXPECT_FLOAT_EQ(c->length(), static_cast<float>(c->data().size()) / kRate) << c->name;
-    }
+// With a backend that sounds, the run's bank makes every clip ahead, off the game's
+// thread, and what a later request hands out are those very clips, ready to play:
+// nothing is made a second time, or in the frame that first plays it.
+TEST(SoundBank, ASoundingRunMakesEveryClipAheadAndHandsOutThoseClips) {
+    struct Sounding : eng::SilentAudio {
+        bool audible() const override { return true; }
+    };
+    eng::AudioBackend::Install(std::make_unique<Sounding>());
+    const std::vector<ClipRef> first = SoundBank::Get().All();
+    auto allMade = [&] {
+        return std::all_of(first.begin(), first.end(), [](const ClipRef& c) { return c->made(); });
+    };
+    for (int i = 0; i < 3000 && !allMade(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    eng::AudioBackend::Install(nullptr);
+    for (const ClipRef& c : first) EXPECT_TRUE(c->made()) << c->name << " was not made ahead";
+    const std::vector<ClipRef> later = SoundBank::Get().All();
+    ASSERT_EQ(later.size(), first.size());
+    for (size_t i = 0; i < first.size(); ++i) EXPECT_EQ(later[i], first[i]) << first[i]->name;
 }
 
 TEST(SoundBank, BuildsTheSameSamplesWithoutTouchingTheGameRandomSequence) {
