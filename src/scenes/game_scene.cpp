@@ -66,6 +66,15 @@ CameraConfig LoadCameraConfig() {
         if (p.contains("angle") && p["angle"].is_number()) c.practiceAngle = p["angle"].get<float>();
         if (p.contains("z") && p["z"].is_number()) c.practiceZ = p["z"].get<float>();
     }
+    if (j.contains("vibration") && j["vibration"].is_object()) {
+        auto& v = j["vibration"];
+        // Anything past half a second is no buzz but a fault in the file.
+        auto ms = [&](const char* k, int d) {
+            return v.contains(k) && v[k].is_number() ? std::clamp(v[k].get<int>(), 0, 500) : d;
+        };
+        c.goalVibrationMs = ms("goalMs", c.goalVibrationMs);
+        c.swishVibrationMs = ms("swishMs", c.swishVibrationMs);
+    }
     if (c.fieldOfView < 10.f || c.fieldOfView > 120.f) {
         eng::Log::Error("camera.json: fieldOfView must lie in 10..120; using 58");
         c.fieldOfView = 58.f;
@@ -156,6 +165,8 @@ eng::GameObject* BuildPlayerShooter() {
     s->_ringTrans = g_scene.ring;
     s->_cameraDefaultLook = g_scene.cameraLook;
     s->_cameraDeltaPos = cc.cameraDeltaPos;
+    s->_goalVibrationMs = cc.goalVibrationMs;
+    s->_swishVibrationMs = cc.swishVibrationMs;
     s->Player = eng::Resources::Load("Prefabs/ThrowModel");
     return go;
 }

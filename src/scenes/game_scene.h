@@ -21,6 +21,9 @@ struct CameraConfig {
     eng::AnimationCurve followCurve;
     eng::AnimationCurve heightPath;
     float practiceAngle = 0.f, practiceZ = 4.2f;
+    /// The device's vibration with the goal's feedback: a short one at a goal, a longer
+    /// one at a swish (with the camera's shake), where the device has a motor.
+    int goalVibrationMs = 35, swishVibrationMs = 110;
 };
 const CameraConfig& CameraSettings();
 

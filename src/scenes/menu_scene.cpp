@@ -156,17 +156,22 @@ void BuildMenu() {
         s->SetValueWithoutNotify(s->value());
         return s;
     };
-    sp->_musicBar = sw("Slider_Music", "Music", "icon_music_on", 200);
-    sp->_audioBar = sw("Slider_Sound", "Sound", "icon_sound_on", 90);
+    sp->_musicBar = sw("Slider_Music", "Music", "icon_music_on", 240);
+    sp->_audioBar = sw("Slider_Sound", "Sound", "icon_sound_on", 135);
     // The miss explainer: a line after each miss that says what was off.
-    ui::Label(settings->transform(), "ShotTipsTitle", "Shot tips", {0, -10}, {400, 50}, 34, kGold);
-    sp->_practiceTipsBar = sw("Slider_TipsPractice", "Practice", "icon_info", -90);
-    sp->_gameTipsBar = sw("Slider_TipsGames", "Games", "icon_info", -180);
+    ui::Label(settings->transform(), "ShotTipsTitle", "Shot tips", {0, 40}, {400, 50}, 34, kGold);
+    sp->_practiceTipsBar = sw("Slider_TipsPractice", "Practice", "icon_info", -50);
+    sp->_gameTipsBar = sw("Slider_TipsGames", "Games", "icon_info", -140);
     sp->_practiceTipsBar->onValueChanged.Subscribe([hs](float v) {
         if (hs) hs->TipsSetting(true, v);
     }).Detach();
     sp->_gameTipsBar->onValueChanged.Subscribe([hs](float v) {
         if (hs) hs->TipsSetting(false, v);
+    }).Detach();
+    // A buzz with each goal, where the device has a motor (a phone's browser).
+    sp->_vibrationBar = sw("Slider_Vibration", "Vibration", "icon_heart", -240);
+    sp->_vibrationBar->onValueChanged.Subscribe([hs](float v) {
+        if (hs) hs->VibrationSetting(v);
     }).Detach();
     sp->_musicBar->onValueChanged.Subscribe([hs](float v) {
         if (hs) hs->MusicSetting(v);

@@ -12,6 +12,7 @@
 #include "shell/panel_manager.h"
 #include "shell/scene_flow.h"
 #include "shooting/miss_tip.h"
+#include "shooting/shoot_test.h"
 #include "shooting/sound_controller.h"
 #include "state/global_data.h"
 
@@ -78,7 +79,10 @@ void SettingPanel::OnEnable() {
     if (_audioBar) _audioBar->SetValueWithoutNotify(GlobalData::share->IsAudioOn() ? 1.f : 0.f);
     if (_practiceTipsBar) _practiceTipsBar->SetValueWithoutNotify(MissTip::Enabled(true) ? 1.f : 0.f);
     if (_gameTipsBar) _gameTipsBar->SetValueWithoutNotify(MissTip::Enabled(false) ? 1.f : 0.f);
+    if (_vibrationBar) _vibrationBar->SetValueWithoutNotify(ShootTest::VibrationOn() ? 1.f : 0.f);
 }
+
+void SettingPanel::VibrationSetting(float val) { eng::PlayerPrefs::SetInt(ShootTest::kVibrationKey, val >= 0.5f ? 1 : 0); }
 
 void SettingPanel::TipsSetting(bool practice, float val) {
     eng::PlayerPrefs::SetInt(practice ? MissTip::kPracticeKey : MissTip::kGamesKey, val >= 0.5f ? 1 : 0);

@@ -50,10 +50,12 @@ public:
     eng::Handle<eng::Slider> _musicBar, _audioBar;
     /// The miss explainer's switches: in practice, and in games.
     eng::Handle<eng::Slider> _practiceTipsBar, _gameTipsBar;
+    eng::Handle<eng::Slider> _vibrationBar;
     void OnEnable() override;
     void MusicSetting(float val);
     void AudioSetting(float val);
     void TipsSetting(bool practice, float val);
+    void VibrationSetting(float val);
 };
 
 }  // namespace swish

@@ -5,8 +5,10 @@
 
 #include "platform/core/random.h"
 #include "platform/core/time.h"
+#include "platform/input/haptics.h"
 #include "platform/input/input.h"
 #include "platform/scene/render_data.h"
+#include "platform/store/store.h"
 #include "platform/ui/animator.h"
 #include "rules/game_controller.h"
 #include "shell/ball_store.h"
@@ -190,7 +192,10 @@ void ShootTest::OnGoal(GoalType type) {
     comb += 1;
     if (GameSoundController::share) GameSoundController::share->PlayCheers(std::clamp(comb, 0, 3));
     if (type == GoalType::CLEAR && MainCameraCore::share) MainCameraCore::share->Shake();
+    if (VibrationOn()) eng::Haptics::Pulse(type == GoalType::CLEAR ? _swishVibrationMs : _goalVibrationMs);
 }
+
+bool ShootTest::VibrationOn() { return eng::PlayerPrefs::GetInt(kVibrationKey, 1) != 0; }
 
 void ShootTest::OnFail() {
     PoolBall();

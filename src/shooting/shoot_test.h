@@ -30,6 +30,11 @@ public:
     eng::RaycastHit _hit;
     /// Consecutive goals of the player; reset by a miss.
     int comb = 0;
+    /// The device's vibration at a goal and at a swish, in milliseconds (where it has a motor).
+    int _goalVibrationMs = 35, _swishVibrationMs = 110;
+    /// The profile key of Settings' vibration switch (1 = on, the default).
+    static constexpr const char* kVibrationKey = "Vibration";
+    static bool VibrationOn();
     /// The point the camera looks at between shots (scene-set).
     eng::Handle<eng::Transform> _cameraDefaultLook;
     /// Offset of the camera's resting position from the ball's spot, in the shooter's frame (scene-set).

@@ -369,6 +369,9 @@ int App::Run() {
         return 2;
     }
     std::string notice;
+#ifdef __EMSCRIPTEN__
+    web::InstallPageServices();
+#endif
     PlayerPrefs::Use(KeyValueStore::Open(profilePath, &notice));
     startup::Mark("profile open");
     if (!notice.empty()) std::fprintf(stderr, "swish: %s\n", notice.c_str());

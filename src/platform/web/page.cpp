@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/input/focus.h"
+#include "platform/input/haptics.h"
 #include "platform/input/input.h"
 #include "platform/store/store.h"
 #include "platform/ui/ui_dump.h"
@@ -68,7 +69,8 @@ void RunFrames(std::function<bool()> frame) {
     emscripten_set_main_loop(OneFrame, 0, 0);
 }
 
-void WriteBackProfileAfterCommits() {
+void InstallPageServices() {
+    Haptics::device = Vibrate;
     // IDBFS copies the changed files of the profile's folder to IndexedDB in one
     // transaction: started at once, so that a tab closed a moment later keeps it.
     KeyValueStore::onCommitted = [] { EM_ASM({ if (Module.swishWriteBack) Module.swishWriteBack(); }); };

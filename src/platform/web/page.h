@@ -9,8 +9,9 @@ namespace eng::web {
 /// frames until it returns false (or throws: the game then stops with a message).
 void RunFrames(std::function<bool()> frame);
 
-/// Has every committed change of the profile written back to IndexedDB at once.
-void WriteBackProfileAfterCommits();
+/// Connects the engine to the page: every committed change of the profile written
+/// back to IndexedDB at once, vibrations through the browser.
+void InstallPageServices();
 /// A vibration of the device, where it has one.
 void Vibrate(int milliseconds);
 
