@@ -12,7 +12,10 @@ set_property(GLOBAL APPEND PROPERTY JOB_POOLS web_link=1)
 set(CMAKE_JOB_POOL_LINK web_link)
 
 # Exceptions carry the game's error paths (a bad asset, an internal error) as on the desktop.
-add_compile_options(-fexceptions)
+# The C++ library's coroutines are std::experimental ones (see web-include/coroutine).
+add_compile_options(-fexceptions -Wno-deprecated-experimental-coroutine)
+# EM_ASM blocks name their arguments $0, $1.
+add_compile_options(-Wno-dollar-in-identifier-extension)
 target_compile_options(swish_engine PUBLIC -fexceptions)
 set(SWISH_WEB_LINK -fexceptions -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=33554432 -sTOTAL_STACK=4194304 -sFETCH=1)
 set(SWISH_NODE_LINK ${SWISH_WEB_LINK} -sENVIRONMENT=node -sNODERAWFS=1 -sEXIT_RUNTIME=1)

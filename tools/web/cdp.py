@@ -115,6 +115,7 @@ class Page:
         self.exceptions = []
         self.lock = threading.Lock()
         self.pending = {}
+        self.listener = None  # called with every event the browser sends
         self.reader = threading.Thread(target=self._read, daemon=True)
         self.reader.start()
         self.call("Runtime.enable")
@@ -131,6 +132,8 @@ class Page:
                         ev[1] = {"error": {"message": "connection closed"}}
                         ev[0].set()
                 return
+            if "id" not in msg and self.listener:
+                self.listener(msg)
             if "id" in msg:
                 with self.lock:
                     ev = self.pending.pop(msg["id"], None)
