@@ -12,7 +12,7 @@
 #include "platform/core/scene.h"
 #include "platform/services/picture_download.h"
 #include "platform/ui/widgets.h"
-#include "shell/game_sdk_manager.h"
+#include "services/game_sdk_manager.h"
 
 namespace swish {
 
