@@ -1,5 +1,6 @@
 #include "services/game_sdk_manager.h"
 
+#include <algorithm>
 #include <charconv>
 #include <map>
 #include <nlohmann/json.hpp>
@@ -199,6 +200,12 @@ void GameSDKManager::OnMessageCheckVideo(const std::string& msg) {
 }
 
 bool GameSDKManager::SetAnswer(const std::string& name, Answer fn) {
+    // An answer to a name the bridge does not listen to would never run: a misspelt name.
+    const std::vector<std::string>& names = HandlerNames();
+    if (std::find(names.begin(), names.end(), name) == names.end()) {
+        eng::Log::Error("the bridge has no incoming message \"" + name + "\"; its answer is not registered");
+        return false;
+    }
     Answers()[name] = std::move(fn);
     return true;
 }
