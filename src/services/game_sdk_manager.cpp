@@ -17,17 +17,12 @@ eng::Handle<GameSDKManager> GameSDKManager::share;
 eng::Event<bool> GameSDKManager::EventVideoReliveAnswer;
 
 namespace {
-// The names the analytics events carry for each single-player type.
+// The incoming messages, each with the manager's handler of it.
 using Handler = void (GameSDKManager::*)(const std::string&);
 struct Incoming {
     const char* name;
     Handler fn;
 };
-std::map<std::string, GameSDKManager::Answer>& Answers() {
-    static std::map<std::string, GameSDKManager::Answer> answers;
-    return answers;
-}
-
 const Incoming kIncoming[] = {
     {"OnMessageGoogleLogin", &GameSDKManager::OnMessageGoogleLogin},
     {"OnMessageGoogleUserName", &GameSDKManager::OnMessageGoogleUserName},
@@ -41,6 +36,13 @@ const Incoming kIncoming[] = {
     {"OnMessageFacebookGetScore", &GameSDKManager::OnMessageFacebookGetScore},
     {"OnMessageFacebookGetUserInfo", &GameSDKManager::OnMessageFacebookGetUserInfo},
 };
+
+// The answers the game's parts registered, by handler name (filled at static initialisation,
+// so made on first use).
+std::map<std::string, GameSDKManager::Answer>& Answers() {
+    static std::map<std::string, GameSDKManager::Answer> answers;
+    return answers;
+}
 }  // namespace
 
 std::string GameSDKManager::RequestJson(const std::string& method, const BridgeArgs& args) {
