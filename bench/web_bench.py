@@ -4,7 +4,9 @@ site that ./web --build-only left in build-web/site (not a test: figures only).
 
   bytes       over the wire for a first visit, compressed (what the server sent)
   first_frame ms from the page's navigation to the first frame of the first scene
-              that takes input (the tutorial on a first visit), on localhost
+              that takes input, on localhost: the tutorial's venue on a first visit
+              (after the loading screen's counter, which counts one step a frame), and
+              the menu on a later visit
   frame_p95   ms of the page's main thread per frame in a game played by the bot
               at the phone's viewport (390 x 844 CSS px, 3 device px each), and the
               interval between frames the browser showed (p50/p95)
@@ -20,7 +22,12 @@ import time
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(0, os.path.join(ROOT, "tools", "web"))
+sys.path.insert(0, os.path.join(ROOT, "tests", "web"))
+import browser_test  # noqa: E402
 import cdp  # noqa: E402
+
+INTERACTIVE = ("performance.getEntriesByType('mark').filter(m => m.name.startsWith('swish: first frame of')"
+               " && !m.name.endsWith('StartScene') && !m.name.endsWith('LoadingScene'))")
 
 
 def pct(values, p):
@@ -40,15 +47,24 @@ def first_visit(server):
                 sizes[msg["params"]["requestId"]] = msg["params"]["encodedDataLength"]
         p.listener = on_event
         p.go(server.url)
-        p.wait_for("performance.getEntriesByType('mark').some(m => m.name.startsWith('swish: first frame of')"
-                   " && !m.name.endsWith('StartScene') && !m.name.endsWith('LoadingScene'))", 120)
-        marks = p.eval("performance.getEntriesByType('mark').map(m => [m.name, m.startTime])")
-        first = [t for n, t in marks if n.startswith("swish: first frame of") and not n.endswith(("StartScene",
-                                                                                                  "LoadingScene"))]
+        p.wait_for(INTERACTIVE + ".length > 0", 120)
+        first = p.eval(INTERACTIVE + ".map(m => m.startTime)")
+        marks = p.eval("performance.getEntriesByType('mark').map(m => [m.name, Math.round(m.startTime)])")
         # The service worker's own copies of the files come after the page's.
         p.wait_for("navigator.serviceWorker.ready.then(r => !!r.active)", 60)
         time.sleep(1)
-        return {"bytes": sum(sizes.values()), "first_frame_ms": round(first[0], 1), "marks": marks}
+        # A later visit, past the tutorial: the menu (from the worker's cache).
+        p.listener = None
+        g = browser_test.Game.__new__(browser_test.Game)
+        g.page = p
+        browser_test.to_menu(g)
+        time.sleep(1)
+        origin = p.eval("performance.timeOrigin")
+        p.call("Page.reload")
+        p.wait_for("performance.timeOrigin !== %r && %s.length > 0" % (origin, INTERACTIVE), 120)
+        menu = p.eval(INTERACTIVE + ".map(m => [m.name, m.startTime])")
+        return {"bytes": sum(sizes.values()), "first_frame_ms": round(first[0], 1), "marks": marks,
+                "later_visit": menu[0][0], "later_visit_ms": round(menu[0][1], 1)}
     finally:
         b.close()
 
@@ -91,6 +107,9 @@ def main():
     out = {"bytes_first_visit": visits[0]["bytes"],
            "first_frame_ms": [v["first_frame_ms"] for v in visits],
            "first_frame_ms_median": statistics.median(v["first_frame_ms"] for v in visits),
+           "first_visit_marks": visits[0]["marks"],
+           "later_visit": visits[0]["later_visit"],
+           "later_visit_ms": [v["later_visit_ms"] for v in visits],
            "games": games}
     print(json.dumps(out))
     return 0

@@ -13,7 +13,7 @@
 #include "services/scene_flow.h"
 #include "shooting/miss_tip.h"
 #include "services/sound_controller.h"
-#include "shooting/shoot_test.h"
+#include "shooting/player_shooter.h"
 #include "state/global_data.h"
 
 namespace swish {

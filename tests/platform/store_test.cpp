@@ -170,3 +170,41 @@ TEST_F(StoreFile, EveryWritableProfileCommitsDurably) {
     EXPECT_EQ(s->Setting("synchronous; DROP TABLE prefs"), "");
     EXPECT_EQ(s->Setting(""), "");
 }
+
+// The web build copies the profile on to the browser's storage after each change that
+// reached the file: once per committed transaction and per write outside one, never
+// for a rolled-back transaction, a read-only profile or a store in memory.
+TEST_F(StoreFile, CommitsAreAnnouncedOncePerChangeThatReachedTheFile) {
+    int announced = 0;
+    KeyValueStore::onCommitted = [&] { ++announced; };
+    {
+        auto s = KeyValueStore::Open(path_);
+        announced = 0;  // whatever opening wrote
+        s->SetInt("a", 1);
+        EXPECT_EQ(announced, 1);
+        s->Begin();
+        s->SetInt("b", 2);
+        s->SetString("c", "x");
+        s->Begin();  // a nested scope joins the outer one
+        s->DeleteKey("a");
+        s->End();
+        EXPECT_EQ(announced, 1) << "nothing is announced before the outermost End";
+        EXPECT_TRUE(s->End());
+        EXPECT_EQ(announced, 2);
+        s->Begin();
+        s->SetInt("d", 4);
+        EXPECT_FALSE(s->End(false));
+        EXPECT_EQ(announced, 2) << "a rolled-back transaction changed nothing";
+        s->DeleteAll();
+        EXPECT_EQ(announced, 3);
+    }
+    auto mem = KeyValueStore::InMemory();
+    mem->SetInt("a", 1);
+    fs::permissions(dir_, fs::perms::owner_read | fs::perms::owner_exec);
+    auto ro = KeyValueStore::Open((dir_ / "other.db").string());
+    ASSERT_TRUE(ro->readOnly());
+    ro->SetInt("a", 1);
+    fs::permissions(dir_, fs::perms::owner_all);
+    EXPECT_EQ(announced, 3) << "nothing reached a file";
+    KeyValueStore::onCommitted = nullptr;
+}
