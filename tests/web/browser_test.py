@@ -6,7 +6,7 @@ folder on the site that ./web --build-only left in build-web/site.
 
     tests/web/browser_test.py CASE [--shots DIR]
 
-CASE: start, game, purchase, offline, back, private (or all). --shots keeps screenshots."""
+CASE: start, game, purchase, offline, back, hidden, private (or all). --shots keeps screenshots."""
 import json
 import os
 import sys
@@ -263,6 +263,27 @@ def case_back(server):
         b.close()
 
 
+def case_hidden(server):
+    """A tab hidden behind another (a call on a phone) pauses a running game."""
+    b = cdp.Browser().start()
+    try:
+        g = Game(b, server, "?play=arcade")
+        g.wait_element("ScoreText", 120)
+        g.wait_frames(20)
+        check(not g.find("Btn_Continue") or not g.find("Btn_Continue")["active"], "paused before the tab was hidden")
+        other = g.page.call("Target.createTarget", url="about:blank")["targetId"]
+        g.page.wait_for("document.hidden", 10, "the game's tab hidden")
+        g.wait_element("Btn_Continue", 10)
+        g.page.call("Target.closeTarget", targetId=other)
+        g.page.wait_for("!document.hidden", 10, "the game's tab shown again")
+        # Back on screen, the game waits on its pause screen for the player.
+        g.wait_frames(10)
+        check(g.wait_element("Btn_Continue", 5), "the pause screen went by itself")
+        check(not g.errors(), "console errors: %s" % g.errors())
+    finally:
+        b.close()
+
+
 def case_private(server):
     """A browser that refuses storage (a private window, a full quota): the game plays
     from memory and says that progress will not be saved."""
@@ -284,7 +305,8 @@ def case_private(server):
 
 
 CASES = {"start": case_start, "game": case_game, "purchase": case_purchase, "offline": case_offline,
-         "back": case_back, "private": case_private}
+         "back": case_back, "hidden": case_hidden,
+         "private": case_private}
 
 
 def main(argv):
