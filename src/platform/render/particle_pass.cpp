@@ -20,7 +20,7 @@ void Renderer::DrawParticles3D(const Mat4& vp, const Vec3& right, const Vec3& up
     if (systems.empty()) return;
     glEnable(GL_BLEND);
     glDepthMask(GL_FALSE);
-    float cell = 1.f / kParticleLooks;
+    float cell = 1.f / static_cast<float>(ParticleLookCount());
     for (auto* ps : systems) {
         if (ps->blend == ParticleSystem::Blend::Additive)
             glBlendFunc(GL_SRC_ALPHA, GL_ONE);
@@ -44,7 +44,7 @@ void Renderer::DrawParticles3D(const Mat4& vp, const Vec3& right, const Vec3& up
 
 void Renderer::DrawUiParticles(ParticleSystem* ps, float alpha) {
     ++stats_.uiElements;
-    float cell = 1.f / kParticleLooks;
+    float cell = 1.f / static_cast<float>(ParticleLookCount());
     float u0 = static_cast<float>(ps->look) * cell;
     if (ps->blend == ParticleSystem::Blend::Additive) glBlendFunc(GL_SRC_ALPHA, GL_ONE);
     // Canvas quads are axis-aligned; rotation turns their corners in the plane.

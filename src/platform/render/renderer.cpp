@@ -148,7 +148,7 @@ bool Renderer::Init(std::string* error) {
 
     // The pictures that do not depend on a material's colours are painted in the
     // background from the start, ready before a venue first shows them.
-    for (const char* name : kColourFree) {
+    for (const std::string& name : SharedMaterialPictures()) {
         Material m;
         m.texture = name;
         m.color = m.secondary = Color::White();

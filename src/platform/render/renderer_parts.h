@@ -20,9 +20,5 @@ std::vector<Picture> MipChain(int w, int h, const uint8_t* rgba);
 std::string MaterialKey(const Material& mat);
 /// Appends a world quad (two triangles of x y z u v r g b a); uv: u0, v0 (top), u1, v1 (bottom).
 void PushWorldQuad(std::vector<float>& out, const Vec3 corners[4], const Vec4& uv, const Color& c);
-/// Pictures that take no colours from their material: painted once, shared by name,
-/// and painted ahead from the start.
-constexpr int kColourFreeCount = 3;
-extern const char* const kColourFree[kColourFreeCount];
 
 }  // namespace eng::render

@@ -141,7 +141,7 @@ void Renderer::DrawScene(int width, int height) {
         Vec3 c = Vec3(it.model[3]);
         it.depth = glm::dot(c - eye, fwd);
         const Material* mat = mr->material.get();
-        if (mat && mat->texture == "court_lines" && !groundFound) {
+        if (mat && mat->shadowFloor && !groundFound) {
             groundY = c.y;
             groundFound = true;
         }
@@ -149,7 +149,7 @@ void Renderer::DrawScene(int width, int height) {
         Vec3 ext = g->extent * glm::abs(go->transform()->lossyScale());
         float size = std::max({ext.x, ext.y, ext.z});
         it.flat = mat && !mat->unlit && size > 4.f && !go->GetComponent<Rigidbody>();
-        if (mat && mat->texture == "net")
+        if (mat && mat->edges)
             nets.push_back(it);
         else if (mat && (mat->transparent || mat->color.a < 0.999f))
             transparent.push_back(it);
@@ -212,18 +212,14 @@ void Renderer::DrawScene(int width, int height) {
         Color c = mat.color;
         if (tex && !MaterialTextureTinted(mat.texture)) c = {1, 1, 1, mat.color.a};
         glUniform4f(prog.U("uColor"), c.r, c.g, c.b, c.a);
-        // Leather and painted wood shine a little; everything else barely.
-        float spec = mat.texture.rfind("ball_", 0) == 0 ? 0.35f
-                     : mat.texture == "court_lines" ? 0.25f
-                                                    : 0.15f;
-        glUniform1f(prog.U("uSpec"), spec);
-        // The crowd tiles: one picture per 4 x 2 m of stand, whatever the backdrop's size.
+        glUniform1f(prog.U("uSpec"), mat.shine);
+        // A tiled picture repeats once per tile of surface, whatever the mesh's size.
         Vec2 uvScale(1);
-        if (mat.texture == "crowd") {
+        if (mat.tileSize.x > 0 && mat.tileSize.y > 0) {
             Vec3 ls = it.go->transform()->lossyScale();
             Vec3 ext = it.gpu->extent * glm::abs(ls);
-            uvScale = Vec2(std::max(1.f, std::round(std::max(ext.x, ext.z) / 4.f)),
-                           std::max(1.f, std::round(ext.y / 2.f)));
+            uvScale = Vec2(std::max(1.f, std::round(std::max(ext.x, ext.z) / mat.tileSize.x)),
+                           std::max(1.f, std::round(ext.y / mat.tileSize.y)));
         }
         glUniform2f(prog.U("uUvScale"), uvScale.x, uvScale.y);
         glBindTexture(GL_TEXTURE_2D, tex ? tex : whiteTex_);
@@ -250,7 +246,7 @@ void Renderer::DrawScene(int width, int height) {
               [](const DrawItem& a, const DrawItem& b) { return a.depth > b.depth; });
     for (auto& it : transparent) draw(it);
 
-    // Nets: their mesh edges as strings.
+    // Edge materials: their mesh edges as strings.
     if (!nets.empty()) {
         glUseProgram(line_.id);
         for (auto& it : nets) {

@@ -23,10 +23,6 @@ std::string ColorKey(const Color& c) {
 
 }  // namespace
 
-// Pictures that take no colours from their material: painted once, shared by name,
-// and painted ahead from the start.
-const char* const kColourFree[kColourFreeCount] = {"backboard", "crowd", "ball_seams"};
-
 // The levels below a picture, each the average of 2 x 2 texels of the one above.
 // Made here rather than by the driver: asking a software driver for them makes
 // it compile a blit path at start-up, which costs more than the averaging.
@@ -61,8 +57,7 @@ std::vector<Picture> MipChain(int w, int h, const uint8_t* rgba) {
 std::string MaterialKey(const Material& mat) {
     // Pictures that hold their own colours (the court, the balls' looks) are made per
     // colour pair; the others are shared by name.
-    for (const char* n : kColourFree)
-        if (mat.texture == n) return mat.texture;
+    if (MaterialPictureShared(mat.texture)) return mat.texture;
     return mat.texture + "|" + ColorKey(mat.color) + "|" + ColorKey(mat.secondary);
 }
 
@@ -144,8 +139,6 @@ void Renderer::BakeMaterialTextures(const std::vector<const Material*>& mats) {
 
 std::pair<Picture, std::vector<Picture>> Renderer::PaintWithLevels(const Material& m) {
     Picture p = render::MaterialTexture(m.texture, m.color, m.secondary);
-    // The court's lines repeat past its picture's edge, whoever uploads it.
-    p.repeat = p.repeat || m.texture == "court_lines";
     std::vector<Picture> chain;
     if (!p.Empty()) chain = MipChain(p.width, p.height, p.rgba.data());
     KeepCompact(p, chain);
