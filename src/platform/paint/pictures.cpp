@@ -1,7 +1,7 @@
 #include "platform/paint/pictures.h"
 
-#include <map>
 #include <mutex>
+#include <unordered_map>
 
 namespace eng::render {
 
@@ -17,6 +17,7 @@ struct Family {
 struct Table {
     std::mutex lock;
     std::vector<std::pair<std::string, MaterialPicture>> materials;  // in the order registered
+    std::unordered_map<std::string, size_t> materialAt;  // a name's place in `materials`: asked every draw
     std::vector<std::pair<std::string, std::function<Picture(int)>>> icons;
     std::vector<Family> families;
     std::vector<LookPainter> looks;
@@ -48,9 +49,8 @@ template <class F>
 auto WithMaterial(const std::string& name, F fn) {
     Table& t = Pictures();
     std::lock_guard<std::mutex> held(t.lock);
-    for (auto& [n, m] : t.materials)
-        if (n == name) return fn(&m);
-    return fn(static_cast<const MaterialPicture*>(nullptr));
+    auto at = t.materialAt.find(name);
+    return fn(at == t.materialAt.end() ? nullptr : &t.materials[at->second].second);
 }
 
 }  // namespace
@@ -58,7 +58,11 @@ auto WithMaterial(const std::string& name, F fn) {
 void RegisterMaterialPicture(const std::string& name, MaterialPicture picture) {
     Table& t = Pictures();
     std::lock_guard<std::mutex> held(t.lock);
-    Put(t.materials, name, std::move(picture));
+    auto [at, added] = t.materialAt.emplace(name, t.materials.size());
+    if (added)
+        t.materials.emplace_back(name, std::move(picture));
+    else
+        t.materials[at->second].second = std::move(picture);
 }
 
 std::vector<std::string> SharedMaterialPictures() {

@@ -125,7 +125,7 @@ void Renderer::DrawScene(int width, int height) {
     Vec3 fwd = cam->transform()->forward();
 
     Light* light = nullptr;
-    std::vector<DrawItem> opaque, transparent, nets, casters;
+    std::vector<DrawItem> opaque, transparent, strings, casters;
     float groundY = 0;
     bool groundFound = false;
     for (GameObject* go : AllGameObjects()) {
@@ -150,7 +150,7 @@ void Renderer::DrawScene(int width, int height) {
         float size = std::max({ext.x, ext.y, ext.z});
         it.flat = mat && !mat->unlit && size > 4.f && !go->GetComponent<Rigidbody>();
         if (mat && mat->edges)
-            nets.push_back(it);
+            strings.push_back(it);
         else if (mat && (mat->transparent || mat->color.a < 0.999f))
             transparent.push_back(it);
         else
@@ -247,9 +247,9 @@ void Renderer::DrawScene(int width, int height) {
     for (auto& it : transparent) draw(it);
 
     // Edge materials: their mesh edges as strings.
-    if (!nets.empty()) {
+    if (!strings.empty()) {
         glUseProgram(line_.id);
-        for (auto& it : nets) {
+        for (auto& it : strings) {
             UploadLines(*it.gpu, *it.mesh);
             Mat4 mvp = vp * it.model;
             Color c = it.mr->material->color;
