@@ -20,10 +20,16 @@ target_compile_options(swish_engine PUBLIC -fexceptions)
 set(SWISH_WEB_LINK -fexceptions -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=33554432 -sTOTAL_STACK=4194304 -sFETCH=1)
 set(SWISH_NODE_LINK ${SWISH_WEB_LINK} -sENVIRONMENT=node -sNODERAWFS=1 -sEXIT_RUNTIME=1)
 
-add_executable(swish-node src/platform/app/main.cpp src/platform/app/app.cpp src/platform/app/options.cpp
-               src/platform/app/startup_trace.cpp src/platform/web/no_devices.cpp
-               src/platform/web/page.cpp)
-target_link_libraries(swish-node PRIVATE swish_game)
+# The program around the game (its command line, main loop and the page's hooks),
+# shared by the page's game and the node programs.
+swish_sources(WEB_APP_SRC app)
+list(FILTER WEB_APP_SRC EXCLUDE REGEX ".*/main\\.cpp$")
+add_library(swish_web_app STATIC ${WEB_APP_SRC} src/platform/app/app.cpp src/platform/app/options.cpp
+            src/platform/app/startup_trace.cpp src/platform/web/page.cpp)
+target_link_libraries(swish_web_app PUBLIC swish_game)
+
+add_executable(swish-node src/app/main.cpp src/platform/web/no_devices.cpp)
+target_link_libraries(swish-node PRIVATE swish_web_app)
 target_link_options(swish-node PRIVATE ${SWISH_NODE_LINK})
 
 file(GLOB LAB_SRC CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tools/lab/*.cpp)
@@ -34,19 +40,18 @@ if(LAB_SRC)
 endif()
 
 # The web app's icons, painted at build time by the game's own painter.
-add_executable(swish-icon-node tools/web/paint_icon.cpp src/platform/render/procedural.cpp)
-target_link_libraries(swish-icon-node PRIVATE swish_engine)
+add_executable(swish-icon-node tools/web/paint_icon.cpp)
+target_link_libraries(swish-icon-node PRIVATE swish_game)
 target_link_options(swish-icon-node PRIVATE ${SWISH_NODE_LINK})
 
 # The page's game: the SDL frontend on WebGL 2 with the page's sound device and
 # hooks (src/platform/web). The assets and the font travel in swish.data.
-swish_sources(WEB_FRONT_SRC platform/render platform/app platform/web)
-list(FILTER WEB_FRONT_SRC EXCLUDE REGEX ".*/(main|no_devices)\\.cpp$")
-add_library(swish_web_front STATIC ${WEB_FRONT_SRC})
-target_link_libraries(swish_web_front PUBLIC swish_game PkgConfig::SDL2)
+swish_sources(WEB_FRONT_SRC platform/render)
+add_library(swish_web_front STATIC ${WEB_FRONT_SRC} src/platform/app/frontend_sdl.cpp src/platform/web/web_audio.cpp)
+target_link_libraries(swish_web_front PUBLIC swish_engine PkgConfig::SDL2)
 set(SWISH_FONT /usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf)
-add_executable(swish src/platform/app/main.cpp)
-target_link_libraries(swish PRIVATE swish_web_front)
+add_executable(swish src/app/main.cpp)
+target_link_libraries(swish PRIVATE swish_web_app swish_web_front)
 target_link_options(swish PRIVATE ${SWISH_WEB_LINK} -sENVIRONMENT=web -sEXIT_RUNTIME=0 -sINVOKE_RUN=0
   -sUSE_WEBGL2=1 -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2 -lidbfs.js -sFORCE_FILESYSTEM=1
   "-sEXPORTED_RUNTIME_METHODS=['callMain','FS']"

@@ -9,7 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/render/procedural.h"
+#include "art/pictures.h"
+#include "platform/paint/pictures.h"
 
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wunused-function"
@@ -40,6 +41,7 @@ int main(int argc, char** argv) {
     }
     // The ball fills the middle 70 %, inside the safe zone of a maskable icon.
     int ball = size * 7 / 10;
+    swish::RegisterArt();
     eng::render::Picture p = eng::render::SpritePicture("ballpic_classic_f07a22_1a1a1a", ball);
     if (p.Empty()) {
         std::fprintf(stderr, "swish-icon: the painter has no ball picture\n");

@@ -77,7 +77,7 @@ void InstallPageServices() {
 }
 
 void Vibrate(int milliseconds) {
-    EM_ASM({ if (navigator.vibrate) try { navigator.vibrate($0); } catch (e) {} }, milliseconds);
+    EM_ASM({ if (typeof navigator !== "undefined" && navigator.vibrate) try { navigator.vibrate($0); } catch (e) {} }, milliseconds);
 }
 
 }  // namespace eng::web
