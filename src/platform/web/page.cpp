@@ -77,7 +77,13 @@ void InstallPageServices() {
 }
 
 void Vibrate(int milliseconds) {
-    EM_ASM({ if (typeof navigator !== "undefined" && navigator.vibrate) try { navigator.vibrate($0); } catch (e) {} }, milliseconds);
+    // A browser lets a page vibrate only once the player has touched it (before that
+    // it refuses, with a console error): a bot's goals before any touch stay still.
+    EM_ASM({
+        if (typeof navigator === "undefined" || !navigator.vibrate) return;
+        if (navigator.userActivation && !navigator.userActivation.hasBeenActive) return;
+        try { navigator.vibrate($0); } catch (e) {}
+    }, milliseconds);
 }
 
 }  // namespace eng::web
