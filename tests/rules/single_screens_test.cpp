@@ -119,6 +119,26 @@ TEST_F(ScreensTest, PayingForTheOfferRelivesAndWithoutCashTheOfferStays) {
     EXPECT_FALSE(ctl->IsTimeOut());
 }
 
+TEST_F(ScreensTest, TheOfferIsBoughtWithExactlyItsCostAndNotWithOneLess) {
+    SingleModelController* ctl = Enter("arcade");
+    ASSERT_NE(ctl, nullptr);
+    ctl->_isTimeOut = true;
+    ctl->SetLeftBall(0);
+    ctl->_menuManager->OpenPanel(ctl->_extraMenu.get());
+    Frames(2);
+    SingleExtraUIManager* offer = SingleExtraUIManager::share.get();
+    ASSERT_NE(offer, nullptr);
+    GlobalData::share->AddUserMoney(MoneyType::Cash, offer->_extraCost - 1);
+    offer->Use();
+    Frames(2);
+    EXPECT_EQ(GlobalData::share->GetUserMoney(MoneyType::Cash), offer->_extraCost - 1);
+    EXPECT_EQ(ctl->LeftBall(), 0);
+    GlobalData::share->AddUserMoney(MoneyType::Cash, 1);
+    offer->Use();
+    EXPECT_EQ(GlobalData::share->GetUserMoney(MoneyType::Cash), 0);
+    EXPECT_EQ(ctl->LeftBall(), 3);
+}
+
 TEST_F(ScreensTest, AnUnansweredOfferDeclinesItselfAfterItsTime) {
     SingleModelController* ctl = Enter("arcade");
     ASSERT_NE(ctl, nullptr);

@@ -176,6 +176,38 @@ TEST_F(TournamentMenu, TheBracketAppliesTheOutcomeAndPaysThePrizeOncePerTourname
     }
 }
 
+// Another venue's card chosen while the tournament runs changes nothing of what it pays:
+// the prize is that of the venue its fee was paid at.
+TEST_F(TournamentMenu, ThePrizeIsThatOfTheVenueTheFeeWasPaidAt) {
+    const struct {
+        const char* name;
+        std::vector<std::pair<int, int>> matches;
+        int prize;
+    } cases[] = {
+        {"champion", {{2, 0}, {2, 0}, {2, 1}}, 4 * kFee},
+        {"runner-up", {{2, 0}, {2, 1}, {0, 2}}, kFee},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        gd->SetGameSceneID(2);
+        gd->AddCSMatchCore();
+        Frames(1);
+        CSMatchCore* core = CSMatchCore::Live();
+        ASSERT_TRUE(core->TakeEntryFee(2));  // as the search takes it, at venue 2
+        gd->SetGameSceneID(4);
+        for (auto [mine, theirs] : c.matches) {
+            core->DoAI();
+            core->RecordMatch(mine, theirs);
+            core->DoGroup();
+        }
+        int before = Coins();
+        ReturnFromMatch();
+        EXPECT_EQ(Coins(), before + c.prize);
+        eng::FindButton("Btn_CSBracketBack")->Press();
+        Frames(1);
+    }
+}
+
 TEST_F(TournamentMenu, VenueCardsOpenTheShopWhenCoinsFallShortAndTheTournamentWithExactlyTheFee) {
     // The menu's own coin shop (the economy's screens) is what a short purse opens.
     ASSERT_TRUE(Child("Shop"));
