@@ -122,11 +122,7 @@ TEST_F(ScreensTest, PayingForTheOfferRelivesAndWithoutCashTheOfferStays) {
 TEST_F(ScreensTest, TheOfferIsBoughtWithExactlyItsCostAndNotWithOneLess) {
     SingleModelController* ctl = Enter("arcade");
     ASSERT_NE(ctl, nullptr);
-    ctl->_isTimeOut = true;
-    ctl->SetLeftBall(0);
-    ctl->_menuManager->OpenPanel(ctl->_extraMenu.get());
-    Frames(2);
-    SingleExtraUIManager* offer = SingleExtraUIManager::share.get();
+    SingleExtraUIManager* offer = OpenOffer(ctl);
     ASSERT_NE(offer, nullptr);
     GlobalData::share->AddUserMoney(MoneyType::Cash, offer->_extraCost - 1);
     offer->Use();
