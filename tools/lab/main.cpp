@@ -4,7 +4,7 @@
 //   swish-lab throw --distance D [--angle A] [--yaw PSI] [--seed N] [--triggers]
 //   swish-lab sweep --distances FROM:TO:COUNT --yaws FROM:TO:COUNT [--angle A] [--seed N] [--triggers] [--jobs J]
 //   swish-lab competitor --offset DEG --distances FROM:TO:COUNT --shots N [--seed N]
-//   swish-lab balance --mode MODE --games N --skill S [--jobs J] [--seed N] [--histogram PNG]
+//   swish-lab balance --mode MODE --games N (--skill S | --skills LIST) [--coins N] [--cash N] [--table] ...
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
@@ -31,13 +31,17 @@ const char* kUsage =
     "       swish-lab sweep --distances FROM:TO:COUNT --yaws FROM:TO:COUNT [--angle A] [--seed N] [--triggers] [--cloth]\n"
     "                       [--jobs J]\n"
     "       swish-lab competitor --offset DEG --distances FROM:TO:COUNT --shots N [--seed N]\n"
-    "       swish-lab balance --mode MODE --games N --skill S [--jobs J] [--seed N] [--histogram PNG]\n"
+    "       swish-lab balance --mode MODE --games N (--skill S | --skills S1,S2,..) [--coins N] [--cash N]\n"
+    "                         [--bot-max-shots N] [--jobs J] [--seed N] [--histogram PNG] [--table]\n"
     "--triggers adds the trigger volumes each ball entered to its line; --cloth simulates the net too.\n"
     "sweep throws its shots on J worker processes at once (default: the cores); the output is the same.\n"
     "competitor throws with the computer competitor's shooter and prints one line per distance.\n"
-    "balance plays N headless bot games of an --autoplay MODE (J at once, default: the cores) and prints\n"
-    "the mean and 10th/50th/90th percentiles of score, goals, coins paid and coins per minute;\n"
-    "--histogram writes a PNG of coins per game (default balance-MODE.png; \"\" for none).\n";
+    "balance plays N headless bot games of an --autoplay MODE (J at once, default: the cores) on fresh\n"
+    "profiles holding --coins/--cash, and prints one JSON line a skill: score, goals, hit rate of aimed\n"
+    "throws, game length, coins a game, coins a minute (all coins over all minutes), X2 (share of games,\n"
+    "share of time, first lit), games that reached the throw cap, wins, levels cleared, missions finished;\n"
+    "--table prints one Markdown table instead; a mode that cannot be played says why and exits 1;\n"
+    "--histogram writes a PNG of coins per game (default balance-MODE.png, one a skill; \"\" for none).\n";
 
 struct BadArgs {
     std::string why;
@@ -87,8 +91,12 @@ int Balance(int argc, char** argv) {
     bool histogramGiven = false, gamesGiven = false, skillGiven = false;
     for (int i = 2; i < argc; ++i) {
         std::string k = argv[i];
-        if (k != "--mode" && k != "--games" && k != "--skill" && k != "--jobs" && k != "--seed" &&
-            k != "--histogram")
+        if (k == "--table") {
+            o.table = true;
+            continue;
+        }
+        if (k != "--mode" && k != "--games" && k != "--skill" && k != "--skills" && k != "--jobs" && k != "--seed" &&
+            k != "--histogram" && k != "--coins" && k != "--cash" && k != "--bot-max-shots")
             throw BadArgs{"unknown option \"" + k + "\" for balance"};
         if (i + 1 >= argc) throw BadArgs{k + " needs a value"};
         std::string v = argv[++i];
@@ -107,6 +115,23 @@ int Balance(int argc, char** argv) {
         } else if (k == "--skill") {
             o.skill = Number(k, v, 0, 1);
             skillGiven = true;
+        } else if (k == "--skills") {
+            // A comma-separated row of skills, e.g. 0,0.25,0.5,0.75,1.
+            size_t from = 0;
+            while (from <= v.size()) {
+                size_t comma = v.find(',', from);
+                std::string one = v.substr(from, comma == std::string::npos ? std::string::npos : comma - from);
+                o.skills.push_back(Number(k, one, 0, 1));
+                if (comma == std::string::npos) break;
+                from = comma + 1;
+            }
+            skillGiven = true;
+        } else if (k == "--coins") {
+            o.coins = static_cast<int>(whole(0, 2000000000));
+        } else if (k == "--cash") {
+            o.cash = static_cast<int>(whole(0, 2000000000));
+        } else if (k == "--bot-max-shots") {
+            o.maxShots = static_cast<int>(whole(1, 100000));
         } else if (k == "--jobs") {
             o.jobs = static_cast<int>(whole(1, 256));
         } else if (k == "--seed") {
@@ -118,7 +143,7 @@ int Balance(int argc, char** argv) {
     }
     if (o.mode.empty()) throw BadArgs{"balance needs --mode"};
     if (!gamesGiven) throw BadArgs{"balance needs --games"};
-    if (!skillGiven) throw BadArgs{"balance needs --skill"};
+    if (!skillGiven) throw BadArgs{"balance needs --skill or --skills"};
     if (!histogramGiven) o.histogram = "balance-" + o.mode + ".png";
     return swish::lab::RunBalance(o);
 }
