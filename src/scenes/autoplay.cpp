@@ -87,7 +87,7 @@ public:
             if (s && s->SType() != ShootorType::PLAYER) return;
             ++goals_;
             ++g_goals;
-            lastGoalAt_ = eng::Time::time;
+            lastGoalAt_ = eng::Time::unscaledTime;
         });
     }
     void Update() override {
@@ -103,13 +103,13 @@ public:
         auto tenths = [](float s) { return std::round(static_cast<double>(s) * 10.0) / 10.0; };
         if (on) {
             nlohmann::ordered_json e;
-            e["lit_at_s"] = tenths(eng::Time::time);
+            e["lit_at_s"] = tenths(eng::Time::unscaledTime);
             e["streak"] = CurrentStreak();
             e["goal"] = goals_;
             g_x2.push_back(e);
         } else if (!g_x2.empty()) {
-            g_x2.back()["out_at_s"] = tenths(eng::Time::time);
-            g_x2.back()["after_last_goal_s"] = tenths(eng::Time::time - lastGoalAt_);
+            g_x2.back()["out_at_s"] = tenths(eng::Time::unscaledTime);
+            g_x2.back()["after_last_goal_s"] = tenths(eng::Time::unscaledTime - lastGoalAt_);
         }
     }
 

@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <sqlite3.h>
 #include <string>
@@ -172,6 +173,7 @@ struct Figures {
     double x2Seconds = 0, firstX2 = -1;  // time in X2; when it first lit (-1: never)
     int won = -1;                        // versus: 1 won, 0 lost; -1 not a versus game
     double levels = -1;                  // challenge: levels cleared
+    int lastLevel = 0;                   // challenge: the level failed
     int finished = -1;                   // mission: finished or not
 };
 
@@ -199,6 +201,7 @@ Figures Read(const nlohmann::json& j, int maxShots) {
     if (j.contains("won")) f.won = Flag(j, "won") ? 1 : 0;
     if (j.contains("champion")) f.won = Flag(j, "champion") ? 1 : 0;
     if (j.contains("levels_cleared")) f.levels = Num(j, "levels_cleared");
+    if (j.contains("last_level")) f.lastLevel = static_cast<int>(Num(j, "last_level"));
     if (j.contains("shots")) {
         // Past the cap the bot misses on purpose: those throws are not aimed.
         f.shots = Num(j, "shots");
@@ -393,6 +396,7 @@ Row Summarise(const BalanceOptions& o, double skill, const std::vector<Game>& ga
     std::vector<double> score, goals, coins, perMinute, seconds, firstX2, levels;
     double totalCoins = 0, totalCash = 0, totalSeconds = 0, aimed = 0, scored = 0, x2Seconds = 0;
     int failed = 0, capped = 0, withX2 = 0, versus = 0, wins = 0, missions = 0, finished = 0, withShots = 0;
+    std::map<int, int> failedAt;  // challenge: games that ended at each level
     for (const Game& g : games) {
         if (!g.ok) {
             ++failed;
@@ -423,6 +427,7 @@ Row Summarise(const BalanceOptions& o, double skill, const std::vector<Game>& ga
             wins += f.won;
         }
         if (f.levels >= 0) levels.push_back(f.levels);
+        if (f.lastLevel > 0) ++failedAt[f.lastLevel];
         if (f.finished >= 0) {
             ++missions;
             finished += f.finished;
@@ -461,6 +466,17 @@ Row Summarise(const BalanceOptions& o, double skill, const std::vector<Game>& ga
     if (versus) out["wins"] = Round2(wins / static_cast<double>(versus));
     if (!levels.empty()) put("levels_cleared", levels);
     if (missions) out["finished"] = Round2(finished / static_cast<double>(missions));
+    if (!failedAt.empty()) {
+        // Of the games that reached a level, the share that failed it.
+        nlohmann::ordered_json rates = nlohmann::ordered_json::object();
+        int reached = row.played;
+        for (int level = failedAt.begin()->first; reached > 0 && level <= failedAt.rbegin()->first; ++level) {
+            int here = failedAt.count(level) ? failedAt[level] : 0;
+            rates[std::to_string(level)] = Round2(here / static_cast<double>(reached));
+            reached -= here;
+        }
+        out["fail_rate_by_level"] = rates;
+    }
     return row;
 }
 
