@@ -9,7 +9,7 @@
 #include "platform/scene/render_data.h"
 #include "shooting/hoop_core.h"
 #include "shooting/main_camera_core.h"
-#include "shooting/shoot_test.h"
+#include "shooting/player_shooter.h"
 
 namespace swish {
 
