@@ -98,9 +98,15 @@ TEST_F(BalanceTool, ItsFiguresAreThoseOfTheGamesPlayedOneByOne) {
         // All the coins over all the minutes, not a mean of the games' rates.
         EXPECT_NEAR(lab["coins_per_minute"]["mean"].get<double>(), coins * 60 / seconds, 0.01);
         EXPECT_NEAR(lab["coins_paid"]["mean"].get<double>(), coins / 2, 0.01);
-        if (shots > 0) EXPECT_NEAR(lab["hit_rate"].get<double>(), goals / shots, 0.01);
-        if (lab.contains("wins")) EXPECT_NEAR(lab["wins"].get<double>(), wins / 2.0, 0.01);
-        if (lab.contains("finished")) EXPECT_NEAR(lab["finished"].get<double>(), finished / 2.0, 0.01);
+        if (shots > 0) {
+            EXPECT_NEAR(lab["hit_rate"].get<double>(), goals / shots, 0.01);
+        }
+        if (lab.contains("wins")) {
+            EXPECT_NEAR(lab["wins"].get<double>(), wins / 2.0, 0.01);
+        }
+        if (lab.contains("finished")) {
+            EXPECT_NEAR(lab["finished"].get<double>(), finished / 2.0, 0.01);
+        }
     }
 }
 
