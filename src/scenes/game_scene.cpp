@@ -1,4 +1,5 @@
 #include "scenes/game_scene.h"
+#include "scenes/player_settings.h"
 
 #include <nlohmann/json.hpp>
 
@@ -170,6 +171,10 @@ eng::GameObject* BuildPlayerShooter() {
     s->_cameraDeltaPos = cc.cameraDeltaPos;
     s->_goalVibrationMs = cc.goalVibrationMs;
     s->_swishVibrationMs = cc.swishVibrationMs;
+    const PlayerConfig& pc = PlayerSettings();
+    s->_forceFactor = pc.forceFactor;
+    s->_verticalMoveConstant = pc.verticalMoveConstant;
+    s->_rotateVerticalDeg = pc.rotateVerticalDeg;
     s->Player = eng::Resources::Load("Prefabs/ThrowModel");
     return go;
 }
