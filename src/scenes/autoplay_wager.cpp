@@ -16,6 +16,7 @@
 #include "state/global_data.h"
 #include "versus/classic_model_controller.h"
 #include "versus/classic_scene_pages.h"
+#include "state/venues.h"
 
 namespace swish {
 
@@ -131,7 +132,7 @@ bool ThrowingOpen() {
 }  // namespace
 
 void RegisterWagerAutoplay() {
-    for (int n = 1; n <= 5; ++n)
+    for (int n = 1; n <= VenueCount(); ++n)
         eng::Autoplay::Register("wager:" + std::to_string(n), [n] {
             if (!GameSceneManager::share) return;
             StartSceneCore::entryChosen = true;

@@ -11,6 +11,7 @@
 #include "shell/scene_flow.h"
 #include "shooting/sound_controller.h"
 #include "state/global_data.h"
+#include "state/venues.h"
 
 namespace swish {
 
@@ -134,7 +135,7 @@ void TaskPanel::GoTask(std::shared_ptr<TaskProfile> task) {
     if (!gd || !GameSceneManager::share) return;
     gd->_singleType = task->singleType;
     gd->_playModel = ControllerMode::Single;
-    gd->SetGameSceneID(std::clamp(static_cast<int>(task->singleType), 1, 5));
+    gd->SetGameSceneID(std::clamp(static_cast<int>(task->singleType), 1, VenueCount()));
     GameSceneManager::share->Loading("S" + std::to_string(gd->GameSceneID()));
 }
 

@@ -4,6 +4,7 @@
 #include "shell/panel_manager.h"
 #include "shell/scene_page.h"
 #include "state/global_data.h"
+#include "state/venues.h"
 
 namespace swish {
 
@@ -34,7 +35,7 @@ void CSScenePageManager::Start() {
     GlobalData* gd = GlobalData::share.get();
     if (!gd || !pageView || !defPage) return;
     std::vector<eng::GameObject*> pages;
-    for (int i = 0; i < 5; ++i) {
+    for (int i = 0; i < VenueCount(); ++i) {
         eng::GameObject* go = eng::Instantiate(defPage);
         auto* card = go ? go->GetComponent<ScenePage>() : nullptr;
         if (!card) continue;
