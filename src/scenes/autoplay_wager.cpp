@@ -37,7 +37,7 @@ void Tap(eng::Button* b) {
 // Walks the menu to the venue's card, then watches the match and reports its end.
 class WagerDriver : public eng::Component {
 public:
-    int venue = 1;  // 1..5
+    int venue = 1;  // 1..VenueCount()
 
     void Update() override {
         if (done_) return;

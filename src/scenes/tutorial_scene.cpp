@@ -23,6 +23,7 @@
 #include "shooting/shoot_base.h"
 #include "shooting/shoot_test.h"
 #include "state/global_data.h"
+#include "state/venues.h"
 #include "versus/new_guide_controller.h"
 
 namespace swish {
@@ -312,8 +313,8 @@ bool EnterTutorial() {
     if (!gd || !GameSceneManager::share) return false;
     StartSceneCore::entryChosen = true;
     gd->_playModel = ControllerMode::NewGuide;
-    gd->SetGameSceneID(3);
-    GameSceneManager::share->Loading("S3");
+    gd->SetGameSceneID(TutorialVenue());
+    GameSceneManager::share->Loading("S" + std::to_string(TutorialVenue()));
     return true;
 }
 

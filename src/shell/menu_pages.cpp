@@ -28,7 +28,7 @@ void StartSceneCore::Start() {
         return;
     }
     if (GlobalData::share) GlobalData::share->_playModel = ControllerMode::NewGuide;
-    GameSceneManager::share->Loading("S3");
+    GameSceneManager::share->Loading("S" + std::to_string(TutorialVenue()));
 }
 
 void MenuSceneCore::OnEnable() {

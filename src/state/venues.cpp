@@ -1,5 +1,6 @@
 #include "state/venues.h"
 
+#include <algorithm>
 #include <nlohmann/json.hpp>
 
 #include "platform/core/log.h"
@@ -62,5 +63,7 @@ const std::vector<VenueEntry>& Venues() {
 }
 
 int VenueCount() { return static_cast<int>(Venues().size()); }
+
+int TutorialVenue() { return std::min(3, VenueCount()); }
 
 }  // namespace swish

@@ -30,5 +30,7 @@ std::vector<VenueEntry> ParseVenues(const nlohmann::json& j, std::string* error 
 const std::vector<VenueEntry>& Venues();
 /// The number of venues, 1..kMaxVenues.
 int VenueCount();
+/// The venue the tutorial is played in: the third, or the last of fewer.
+int TutorialVenue();
 
 }  // namespace swish
