@@ -14,6 +14,7 @@
 #include "shell/ball_store.h"
 #include "shell/shop.h"
 #include "state/venues.h"
+#include "support/temp_dir.h"
 
 using namespace swish;
 namespace fs = std::filesystem;
@@ -25,9 +26,7 @@ class DamagedAssets : public ::testing::Test {
 protected:
     void SetUp() override {
         const fs::path from = eng::Assets::Dir();
-        char tmpl[] = "/tmp/swish_assets_XXXXXX";
-        ASSERT_NE(::mkdtemp(tmpl), nullptr);
-        dir_ = tmpl;
+        dir_ = TempDir() / "assets";
         fs::copy(from, dir_, fs::copy_options::recursive);
         if (const char* old = std::getenv("SWISH_ASSETS")) old_ = old;
         ::setenv("SWISH_ASSETS", dir_.c_str(), 1);
@@ -35,7 +34,6 @@ protected:
     void TearDown() override {
         if (old_.empty()) ::unsetenv("SWISH_ASSETS");
         else ::setenv("SWISH_ASSETS", old_.c_str(), 1);
-        fs::remove_all(dir_);
     }
     void Damage(const std::string& file, const std::function<void(nlohmann::json&)>& edit) {
         nlohmann::json j;
