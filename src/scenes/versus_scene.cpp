@@ -1,5 +1,6 @@
 #include "scenes/versus_scene.h"
 
+#include "art/pictures.h"
 #include "platform/core/log.h"
 #include "platform/scene/render_data.h"
 #include "platform/services/config_reader.h"
@@ -118,7 +119,7 @@ eng::GameObject* BuildCompetitorShooter() {
     s->_shootDelayTime = vc.competitorDelay;
     s->_shootOffset = vc.competitorOffset;
     // The competitor's balls wear another colour, so each side can tell its own.
-    s->_ballMat = eng::MakeMaterial("competitor_ball", {0.25f, 0.55f, 0.95f, 1}, "ball_seams");
+    s->_ballMat = BallMaterial("competitor_ball", {0.25f, 0.55f, 0.95f, 1}, "ball_seams");
     return go;
 }
 
