@@ -40,6 +40,7 @@ ChallengeConfig LoadConfig() {
     }
     r.Int("gameTime", c.gameTime, 5, 600);
     r.Int("reliveCost", c.reliveCost, 0, 100000);
+    r.Int("stepBeyondTable", c.stepBeyondTable, 1, 100000);
     r.LogErrors("using the built-in value");
     return c;
 }
@@ -257,6 +258,7 @@ void WireMissionScreens(SingleModelController* c) {
 void SetUpChallenge(ChallengeController* c) {
     const ChallengeConfig& cfg = ChallengeSettings();
     c->_challengeLevelScores = cfg.levelScores;
+    c->_stepBeyondTable = cfg.stepBeyondTable;
     c->_gameTime = cfg.gameTime;
     c->_challengeMenu = g_screens.challengeMenu;
     c->_targetText = g_screens.targetText;

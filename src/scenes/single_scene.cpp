@@ -56,6 +56,21 @@ SingleModeConfig LoadConfig() {
     r.Int("extraCost", c.extraCost, 0, 100000);
     r.Int("energyIncreaseAmp", c.energyIncreaseAmp, 1, 100);
     r.Int("energyDecreaseAmp", c.energyDecreaseAmp, 0, 100);
+    r.Int("threePointEnergyIncreaseAmp", c.threePointEnergyIncreaseAmp, 1, 100);
+    r.Int("threePointEnergyDecreaseAmp", c.threePointEnergyDecreaseAmp, 0, 100);
+    if (r.Has("freeThrowStep")) {
+        // The three go together: a spot that steps back needs all of them.
+        int goals = 0;
+        float metres = 0.f, maxZ = 0.f;
+        const bool g = r.Int("freeThrowStep.goals", goals, 0, 1000, eng::ConfigReader::Required);
+        const bool m = r.Float("freeThrowStep.metres", metres, 0.f, 3.f, eng::ConfigReader::Required);
+        const bool z = r.Float("freeThrowStep.maxZ", maxZ, 1.f, 6.8f, eng::ConfigReader::Required);
+        if (g && m && z) {
+            c.freeThrowStepGoals = goals;
+            c.freeThrowStepMetres = metres;
+            c.freeThrowStepMaxZ = maxZ;
+        }
+    }
     float stay = 0.f;
     if (r.Float("offerStayTime", stay, -kAny, kAny)) c.offerStayTime = std::max(0.f, stay);
     if (r.Has("fixPoint")) ReadShootPoint(r, "fixPoint", c.fixPoint, kAny, -kAny, kAny);
@@ -351,11 +366,16 @@ eng::GameObject* BuildSingleController() {
     auto* free = AddMode<FreeThrowController>(t, "FreeThrowController", &sel->_freethrowController);
     free->_ballCount = cfg.freeThrowBalls;
     free->_fixPoint = cfg.fixPoint;
+    free->_stepGoals = cfg.freeThrowStepGoals;
+    free->_stepMetres = cfg.freeThrowStepMetres;
+    free->_stepMaxZ = cfg.freeThrowStepMaxZ;
     AddMode<NotMissController>(t, "NotMissController", &sel->_notmissController)->_ballCount = cfg.notMissBalls;
     AddMode<TimeAttackController>(t, "TimeAttackController", &sel->_timeattackController);
     auto* three = AddMode<ThreePointController>(t, "ThreePointController", &sel->_3PointController);
     for (size_t i = 0; i < three->_shootPoints.size() && i < cfg.threePoints.size(); ++i)
         three->_shootPoints[i] = cfg.threePoints[i];
+    if (cfg.threePointEnergyIncreaseAmp > 0) three->_energyIncreaseAmp = cfg.threePointEnergyIncreaseAmp;
+    if (cfg.threePointEnergyDecreaseAmp >= 0) three->_energyDecreaseAmp = cfg.threePointEnergyDecreaseAmp;
     return root;
 }
 }  // namespace

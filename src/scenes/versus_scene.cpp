@@ -47,6 +47,8 @@ VersusConfig LoadVersusConfig() {
     r.Float("competitorDelay", c.competitorDelay, 0.f, 10.f);
     r.Float("competitorOffset", c.competitorOffset, 0.f, 45.f);
     r.Float("scorePanelDelay", c.scorePanelDelay, 0.f, 30.f);
+    r.FloatList("competitorDelayByVenue", c.competitorDelayByVenue, 0, 0.f, 10.f);
+    r.FloatList("competitorOffsetByVenue", c.competitorOffsetByVenue, 0, 0.f, 45.f);
     // The spots are taken all together or not at all.
     if (const size_t n = r.List("shootPoints", 1)) {
         std::vector<ShootPoint> pts(n);
@@ -116,8 +118,15 @@ eng::GameObject* BuildCompetitorShooter() {
     s->_ballPrefab = BallPrefab();
     s->_ringTrans = CurrentGameScene().ring;
     s->_ballRadius = VenueSettings().ballRadius;
-    s->_shootDelayTime = vc.competitorDelay;
-    s->_shootOffset = vc.competitorOffset;
+    // The venue being played picks its own competitor, when the table names one.
+    size_t venue = GlobalData::share && GlobalData::share->GameSceneID() > 0
+                       ? static_cast<size_t>(GlobalData::share->GameSceneID() - 1)
+                       : 0;
+    auto pick = [venue](const std::vector<float>& byVenue, float all) {
+        return venue < byVenue.size() ? byVenue[venue] : all;
+    };
+    s->_shootDelayTime = pick(vc.competitorDelayByVenue, vc.competitorDelay);
+    s->_shootOffset = pick(vc.competitorOffsetByVenue, vc.competitorOffset);
     // The competitor's balls wear another colour, so each side can tell its own.
     s->_ballMat = BallMaterial("competitor_ball", {0.25f, 0.55f, 0.95f, 1}, "ball_seams");
     return go;

@@ -109,6 +109,9 @@ AdConfig ParseAdConfig(const nlohmann::json& j, std::string* error) {
     r.Float("interstitialSeconds", c.timings.interstitialSeconds, 0.f, 3600.f);
     r.Float("headlessCloseSeconds", c.timings.headlessCloseSeconds, 0.f, 600.f);
     r.Float("bannerHeight", c.timings.bannerHeight, 20.f, 300.f);
+    r.Float("firstAdSeconds", c.timings.firstAdSeconds, 0.f, 36000.f);
+    r.Float("adGapSeconds", c.timings.adGapSeconds, 0.f, 36000.f);
+    r.Bool("adsOverResults", c.timings.adsOverResults);
     if (r.Ok()) return c;
     if (error) *error = r.Error();
     return AdConfig{};
@@ -428,15 +431,24 @@ void AdManager::RequestNextInterstitial() {
     interstitial->LoadAd(AdRequest{});
 }
 
+bool AdManager::FullScreenAdAllowed(bool overResult) const {
+    if (overResult && !_timings.adsOverResults) return false;
+    double now = eng::Time::unscaledTime;
+    if (now < _timings.firstAdSeconds) return false;
+    return lastFullScreenAt_ < 0 || now - lastFullScreenAt_ >= _timings.adGapSeconds;
+}
+
 void AdManager::showFullScreenAd() {
     if (VideoAdService::IsReady("video")) {
         VideoAdService::Show();
+        lastFullScreenAt_ = eng::Time::unscaledTime;
         // The player has just seen a full-screen ad: the network's next one waits too.
         if (interstitial && !interstitial->used()) RequestNextInterstitial();
         return;
     }
     if (interstitial && interstitial->IsLoaded() && eng::PlayerPrefs::GetInt("removeads", 0) == 0) {
         interstitial->Show();
+        lastFullScreenAt_ = eng::Time::unscaledTime;
         RequestNextInterstitial();
     }
 }

@@ -161,6 +161,17 @@ bool ConfigReader::FloatAbove(const std::string& path, float& out, float lo, flo
     return Number(path, out, lo, hi, true, need);
 }
 
+bool ConfigReader::Bool(const std::string& path, bool& out, Need need) {
+    const nlohmann::json* v = Find(path, need, "true or false");
+    if (!v) return false;
+    if (!v->is_boolean()) {
+        Fail(path, "true or false");
+        return false;
+    }
+    out = v->get<bool>();
+    return true;
+}
+
 bool ConfigReader::Text(const std::string& path, std::string& out, Need need) {
     std::string got;
     if (!AnyText(path, got, need)) return false;
@@ -223,6 +234,24 @@ bool ConfigReader::Floats(const std::string& path, float* out, int n, float lo, 
         return false;
     }
     for (int i = 0; i < n; ++i) out[i] = (*v)[static_cast<size_t>(i)].get<float>();
+    return true;
+}
+
+bool ConfigReader::FloatList(const std::string& path, std::vector<float>& out, size_t minCount, float lo, float hi,
+                             Need need) {
+    const std::string want = (minCount == 0 ? std::string("a list") : "a list of at least " + std::to_string(minCount)) +
+                             " of numbers, each " + Range(lo, hi, false);
+    const nlohmann::json* v = Find(path, need, want);
+    if (!v) return false;
+    bool ok = v->is_array() && v->size() >= minCount;
+    for (size_t i = 0; ok && i < v->size(); ++i) ok = InRange((*v)[i], lo, hi, false);
+    if (!ok) {
+        Fail(path, want);
+        return false;
+    }
+    std::vector<float> got;
+    for (const auto& e : *v) got.push_back(e.get<float>());
+    out = std::move(got);
     return true;
 }
 

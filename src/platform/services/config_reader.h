@@ -45,6 +45,8 @@ public:
     bool Float(const std::string& path, float& out, float lo, float hi, Need need = Optional);
     /// As Float, with `lo` itself excluded.
     bool FloatAbove(const std::string& path, float& out, float lo, float hi, Need need = Optional);
+    /// true or false.
+    bool Bool(const std::string& path, bool& out, Need need = Optional);
     /// A text that is not empty.
     bool Text(const std::string& path, std::string& out, Need need = Optional);
     /// Any text, the empty one too.
@@ -55,6 +57,9 @@ public:
     bool Colour(const std::string& path, Color& out, Need need = Optional);
     /// Exactly `n` numbers in lo..hi.
     bool Floats(const std::string& path, float* out, int n, float lo, float hi, Need need = Optional);
+    /// At least `minCount` numbers in lo..hi.
+    bool FloatList(const std::string& path, std::vector<float>& out, size_t minCount, float lo, float hi,
+                   Need need = Optional);
     /// At least `minCount` whole numbers in lo..hi.
     bool Ints(const std::string& path, std::vector<int>& out, size_t minCount, int lo, int hi, Need need = Optional);
     /// No upper bound on the length of a list.
