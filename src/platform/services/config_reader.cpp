@@ -237,21 +237,26 @@ bool ConfigReader::Floats(const std::string& path, float* out, int n, float lo, 
     return true;
 }
 
+const nlohmann::json* ConfigReader::Elements(const std::string& path, size_t minCount, const std::string& want,
+                                             const std::function<bool(const nlohmann::json&)>& good, Need need) {
+    const nlohmann::json* v = Find(path, need, want);
+    if (!v) return nullptr;
+    bool ok = v->is_array() && v->size() >= minCount;
+    for (size_t i = 0; ok && i < v->size(); ++i) ok = good((*v)[i]);
+    if (ok) return v;
+    Fail(path, want);
+    return nullptr;
+}
+
 bool ConfigReader::FloatList(const std::string& path, std::vector<float>& out, size_t minCount, float lo, float hi,
                              Need need) {
     const std::string want = (minCount == 0 ? std::string("a list") : "a list of at least " + std::to_string(minCount)) +
                              " of numbers, each " + Range(lo, hi, false);
-    const nlohmann::json* v = Find(path, need, want);
+    const nlohmann::json* v =
+        Elements(path, minCount, want, [&](const nlohmann::json& e) { return InRange(e, lo, hi, false); }, need);
     if (!v) return false;
-    bool ok = v->is_array() && v->size() >= minCount;
-    for (size_t i = 0; ok && i < v->size(); ++i) ok = InRange((*v)[i], lo, hi, false);
-    if (!ok) {
-        Fail(path, want);
-        return false;
-    }
-    std::vector<float> got;
-    for (const auto& e : *v) got.push_back(e.get<float>());
-    out = std::move(got);
+    out.clear();
+    for (const auto& e : *v) out.push_back(e.get<float>());
     return true;
 }
 
@@ -260,17 +265,11 @@ bool ConfigReader::Ints(const std::string& path, std::vector<int>& out, size_t m
     const std::string want =
         "a list of at least " + std::to_string(minCount) + " whole numbers, each from " + std::to_string(lo) +
         " to " + std::to_string(hi);
-    const nlohmann::json* v = Find(path, need, want);
+    const nlohmann::json* v =
+        Elements(path, minCount, want, [&](const nlohmann::json& e) { return WholeInRange(e, lo, hi); }, need);
     if (!v) return false;
-    bool ok = v->is_array() && v->size() >= minCount;
-    for (size_t i = 0; ok && i < v->size(); ++i) ok = WholeInRange((*v)[i], lo, hi);
-    if (!ok) {
-        Fail(path, want);
-        return false;
-    }
-    std::vector<int> got;
-    for (const auto& e : *v) got.push_back(e.get<int>());
-    out = std::move(got);
+    out.clear();
+    for (const auto& e : *v) out.push_back(e.get<int>());
     return true;
 }
 

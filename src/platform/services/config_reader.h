@@ -10,6 +10,7 @@
 //
 // What a bad value means for the rest of the file (the built-in value for that
 // key, the entry left out, the whole file replaced) is the caller's decision.
+#include <functional>
 #include <memory>
 #include <nlohmann/json_fwd.hpp>
 #include <string>
@@ -85,6 +86,9 @@ private:
     /// key on the way is not an object).
     const nlohmann::json* Find(const std::string& path, Need need, const std::string& want);
     bool Number(const std::string& path, float& out, float lo, float hi, bool above, Need need);
+    /// The list at `path` when it has at least `minCount` entries and each is `good`.
+    const nlohmann::json* Elements(const std::string& path, size_t minCount, const std::string& want,
+                                   const std::function<bool(const nlohmann::json&)>& good, Need need);
 
     std::shared_ptr<const nlohmann::json> doc_;
     const nlohmann::json* root_ = nullptr;
