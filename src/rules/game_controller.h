@@ -54,8 +54,9 @@ public:
     virtual void HoopHide() {}
     virtual void StartGame() {}
     virtual void Relive(int extra) {}
-    /// Whether a relive would still continue this game (false once it has ended).
-    virtual bool AcceptsRelive() const { return true; }
+    /// Whether a relive of `extra` would continue this game (false once it has ended; a
+    /// relive that adds nothing continues nothing, unless the game's relive restarts it).
+    virtual bool AcceptsRelive(int extra) const { return extra > 0; }
     virtual void GameOver() {}
 
     /// Concrete controllers call this first from their own Start.

@@ -115,6 +115,7 @@ void SingleExtraUIManager::Use() {
     if (!c || answered_ || awaitingVideo_) return;
     int amount = c->_gameModel == GameModel::TIME ? _extraTime : _extraBall;
     if (GameSDKManager::share && GameSDKManager::share->hasVideo) {
+        eng::Button::GivePressBack();  // the video covers the offer; its answer decides
         awaitingVideo_ = true;
         GameSDKManager::ShowVideo(2, amount);
         return;
@@ -122,6 +123,7 @@ void SingleExtraUIManager::Use() {
     GlobalData* gd = GlobalData::share.get();
     if (!gd) return;
     if (gd->GetUserMoney(MoneyType::Cash) < _extraCost) {
+        eng::Button::GivePressBack();  // the offer stays open under the shop
         if (_menuMgr && _shopMenu) {
             _menuMgr->OpenSubPanel(_shopMenu.get());
             if (_shopPanelMgr && _cashPanel) _shopPanelMgr->OpenPanel(_cashPanel.get());

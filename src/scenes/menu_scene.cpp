@@ -42,11 +42,11 @@ eng::Animator* Page(eng::Transform* canvas, const std::string& name, const std::
     // Kept clear of the bottom edge, where the banner ad shows on every screen shape.
     ui::Frame(a->transform(), name + "_Frame", {0, 15}, {580, 810});
     ui::Label(a->transform(), name + "_Title", title, {0, 365}, {520, 70}, 50, kGold);
-    ui::Btn(a->transform(), name + "_Back", "Back", "button_gray", {0, -340}, {240, 76}, [mgr, mainPanel] {
+    ui::AsBack(ui::Btn(a->transform(), name + "_Back", "Back", "button_gray", {0, -340}, {240, 76}, [mgr, mainPanel] {
         if (!mgr) return;
         mgr->ButtonClick();
         mgr->OpenPanel(mainPanel->get());
-    });
+    }));
     return a;
 }
 

@@ -197,8 +197,9 @@ void GameSDKManager::OnMessageCheckVideo(const std::string& msg) {
 void GameSDKManager::OnMessageVideoRelive(const std::string& str) {
     int n = ParseAmount(str);
     GameController* c = GameController::share.get();
-    // A relive that comes after the game has ended is not granted, and not counted.
-    bool granted = n > 0 && c && c->AcceptsRelive();
+    // A relive the game cannot take (it has ended; it adds nothing to a game that only
+    // goes on) is not granted, and not counted.
+    bool granted = c && c->AcceptsRelive(n);
     if (granted) {
         c->Relive(n);
         SingleType type = GlobalData::share ? GlobalData::share->_singleType : SingleType::NONE;

@@ -114,13 +114,15 @@ eng::Text* BillingText(eng::Transform* parent, const std::string& name, const st
     return t;
 }
 
-void BillingButton(eng::Transform* parent, const std::string& name, const std::string& label,
-                   const std::string& sprite, eng::Vec2 pos, std::function<void()> fn) {
+eng::Button* BillingButton(eng::Transform* parent, const std::string& name, const std::string& label,
+                           const std::string& sprite, eng::Vec2 pos, std::function<void()> fn) {
     eng::GameObject* go = BillingNode(parent, name, pos, {210, 76});
     auto* img = go->AddComponent<eng::Image>();
     img->sprite = {sprite, 210, 76};
-    go->AddComponent<eng::Button>()->onClick.Subscribe(std::move(fn)).Detach();
+    auto* b = go->AddComponent<eng::Button>();
+    b->onClick.Subscribe(std::move(fn)).Detach();
     BillingText(go->transform(), name + "_Label", label, {0, 0}, 30);
+    return b;
 }
 
 void OpenBillingDialog(const std::string& productId) {
@@ -151,7 +153,8 @@ void OpenBillingDialog(const std::string& productId) {
     if (!pack) {
         BillingText(b, "NativeBilling_Pack", "\"" + productId + "\"", {0, 90}, 30);
         BillingText(b, "NativeBilling_Note", "is no product of this game.", {0, 40}, 28);
-        BillingButton(b, "Btn_BillingCancel", "Close", "button_gray", {0, -140}, close);
+        root->AddComponent<eng::Layer>()->backButton =
+            BillingButton(b, "Btn_BillingCancel", "Close", "button_gray", {0, -140}, close);
         return;
     }
     std::string amount = FormatMoney(pack->nowCount) + (pack->type == MoneyType::Cash ? " Cash" : " Coins");
@@ -163,7 +166,9 @@ void OpenBillingDialog(const std::string& productId) {
         close();
         Answer("OnMessageBillingSuccess", productId);
     });
-    BillingButton(b, "Btn_BillingCancel", "Cancel", "button_gray", {120, -140}, close);
+    // The back key cancels, as on a phone's billing sheet.
+    root->AddComponent<eng::Layer>()->backButton =
+        BillingButton(b, "Btn_BillingCancel", "Cancel", "button_gray", {120, -140}, close);
 }
 
 void OnRequest(const std::string& method, const std::string& line) {

@@ -144,6 +144,14 @@ void CSMatchCore::RecordMatch(int playerSets, int competitorSets) {
     }
 }
 
+bool CSMatchCore::Forfeit(int playerSetsWon) {
+    CSMatchGroup* g = MyselfGroup();
+    if (!g || g->Decided()) return false;
+    RecordMatch(std::clamp(playerSetsWon, 0, 1), 2);
+    DoGroup();
+    return true;
+}
+
 bool CSMatchCore::TakeEntryFee(int venue) {
     if (_feeTaken) return false;
     _feeTaken = true;

@@ -30,6 +30,7 @@ void CSMatchStart::OnEnable() {
     // was asked for, or it was never finished) must not stay beside the new one.
     if (CSMatchCore::Live()) gd->RemoveCSMatchCore();
     gd->AddCSMatchCore();
+    searching_ = true;
     eng::StartCoroutine(this, Timer());
     if (GameSoundController::share) GameSoundController::share->PlayFinding(0);
     if (GameBMGController::share) GameBMGController::share->PlaySearching();
@@ -46,6 +47,7 @@ eng::Routine CSMatchStart::WaitMatch() {
     CSMatchCore* core = CSMatchCore::Live();
     GlobalData* gd = GlobalData::share.get();
     if (!core || !gd) co_return;
+    searching_ = false;
     // The fee is written before anything shows the change, once per tournament.
     if (core->TakeEntryFee(gd->GameSceneID())) {
         eng::PrefsTransaction tx;
@@ -57,7 +59,13 @@ eng::Routine CSMatchStart::WaitMatch() {
 
 void CSMatchStart::Return() {
     StopAllCoroutines();
+    searching_ = false;
     if (GlobalData::share) GlobalData::share->RemoveCSMatchCore();
+}
+
+void CSMatchStart::OnDisable() {
+    if (searching_) Return();
+    StopAllCoroutines();
 }
 
 // ---- a pairing box ----------------------------------------------------------------------

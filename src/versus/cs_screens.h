@@ -35,11 +35,14 @@ public:
     eng::Handle<eng::Animator> _matchPanel;
 
     void OnEnable() override;
-    void OnDisable() override { StopAllCoroutines(); }
+    /// Leaving the search before it has completed, by any way out, abandons its tournament
+    /// as the back button does.
+    void OnDisable() override;
     /// The back button: abandons the tournament (no fee has been taken before the draw was seen).
     void Return();
 
 private:
+    bool searching_ = false;
     eng::Routine Timer();
     eng::Routine WaitMatch();
 };

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "platform/core/time.h"
+#include "platform/input/input.h"
 #include "platform/ui/widgets.h"
 #include "scenes/registry.h"
 #include "shell/dialogs.h"
@@ -129,6 +130,31 @@ TEST_F(TournamentMenu, LeavingTheSearchWithinThreeSecondsRemovesTheTournamentAnd
     int cores = 0;
     for (auto& comp : gd->gameObject()->components()) cores += dynamic_cast<CSMatchCore*>(comp.get()) != nullptr;
     EXPECT_EQ(cores, 1);
+}
+
+TEST_F(TournamentMenu, TheBackKeyDuringTheSearchLeavesItAsItsBackButtonDoes) {
+    eng::FindButton("Btn_Tournament")->Press();
+    Frames(30);
+    ASSERT_TRUE(eng::FindButton("CSCard_1"));
+    eng::FindButton("CSCard_1")->Press();
+    Frames(60);
+    ASSERT_TRUE(Shown("CS_Match/CS_Search"));
+    eng::Input::Queue(eng::Input::Kind::Back);
+    Frames(30);
+    // No tournament, no fee, and the venue cards again, as after the search's back button.
+    EXPECT_FALSE(CSMatchCore::share);
+    EXPECT_TRUE(Shown("CSSelectPanel"));
+    EXPECT_FALSE(Shown("CS_Match"));
+    Frames(200);
+    EXPECT_EQ(Coins(), 1000);
+    // The next card starts a search of its own: no bracket before the search and its fee.
+    ASSERT_TRUE(eng::FindButton("CSCard_1"));
+    eng::FindButton("CSCard_1")->Press();
+    Frames(30);
+    EXPECT_TRUE(Shown("CS_Match/CS_Search"));
+    EXPECT_FALSE(Shown("CS_Match/CS_Bracket"));
+    Frames(200);
+    EXPECT_EQ(Coins(), 1000 - 100);  // venue 1's fee
 }
 
 TEST_F(TournamentMenu, TheBracketAppliesTheOutcomeAndPaysThePrizeOncePerTournament) {
