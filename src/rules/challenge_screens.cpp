@@ -279,6 +279,8 @@ void MissionDisplay::Play() {
     if (SingleModelController* c = CurrentSingle()) c->PlayImmediate();
 }
 
+void MissionDisplay::Close() { GoMenu(MenuType::Missions); }
+
 void MissionSucceed::OnEnable() {
     auto task = CurrentTask();
     if (!task) return;

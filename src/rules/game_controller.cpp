@@ -18,12 +18,26 @@ void GameController::Start() { _timeScale = eng::Time::timeScale; }
 
 void GameController::Pause() {
     _isPause = true;
-    eng::Time::timeScale = 0.f;
+    pauseStopsTime_ = true;
+    ApplyTimeScale();
 }
 
 void GameController::Resume() {
     _isPause = false;
-    eng::Time::timeScale = _timeScale;
+    pauseStopsTime_ = false;
+    ApplyTimeScale();
+}
+
+void GameController::SetAdHold(bool held) {
+    adHold_ = held;
+    const bool stopTime = held && !_isTimeOut;
+    if (stopTime == timeHeld_) return;
+    timeHeld_ = stopTime;
+    ApplyTimeScale();
+}
+
+void GameController::ApplyTimeScale() {
+    eng::Time::timeScale = timeHeld_ || (_isPause && pauseStopsTime_) ? 0.f : _timeScale;
 }
 
 void GameController::ResetHoopBonusCondition() { _hoopBonusCond = eng::Random::Range(3, 6); }

@@ -211,6 +211,10 @@ void BuildMissionScreens(eng::Transform* canvas) {
     ui::Once(IconBtn(d, "Btn_MissionPlay", "Play", "icon_play", "button_green", {0, -170}, {300, 96}, [hd] {
         if (hd) hd->Play();
     }));
+    // A visible way out before playing, which the back key takes too: back to the mission list.
+    ui::AsBack(ui::Once(IconBtn(d, "Btn_MissionClose", "", "icon_close", "button_red", {220, 230}, {72, 72}, [hd] {
+        if (hd) hd->Close();
+    })));
 
     // Success.
     eng::Animator* succeed = ui::Panel(canvas, "MissionSucceed", true);

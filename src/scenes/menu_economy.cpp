@@ -349,9 +349,9 @@ eng::Animator* BuildRewardCenter(eng::Transform* canvas) {
     rc->_hasVideoSprite = {"button_blue", 260, 76};
     rc->_noVideoSprite = {"button_gray", 260, 76};
 
-    ui::Btn(d, "Btn_RewardClose", "Close", "button_gray", {0, -250}, {220, 70}, [h] {
+    ui::AsBack(ui::Btn(d, "Btn_RewardClose", "Close", "button_gray", {0, -250}, {220, 70}, [h] {
         if (h) h->CloseDialog();
-    });
+    }));
     return dlg;
 }
 

@@ -15,6 +15,9 @@
 #include "shell/panel_manager.h"
 #include "shooting/hoop_core.h"
 #include "state/global_data.h"
+#include "shell/ad_manager.h"
+#include "rules/task.h"
+#include "shell/scene_flow.h"
 #include "support/engine_fixture.h"
 
 using namespace swish;
@@ -59,6 +62,13 @@ protected:
         ctl->_menuManager->OpenPanel(ctl->_extraMenu.get());
         Frames(2);
         return SingleExtraUIManager::share.get();
+    }
+    /// Closes the full-screen ads up, as the player does with their close buttons (the
+    /// first pause brings an interstitial over the pause screen, which holds the game).
+    static void CloseAds() {
+        for (auto* go : eng::AllGameObjects())
+            if (auto* o = go->GetComponent<AdOverlay>()) o->Close();
+        Frames(1);
     }
     static bool Active(const char* name) {
         eng::GameObject* go = eng::GameObject::Find(name);
@@ -156,6 +166,7 @@ TEST_F(ScreensTest, PauseStopsTimeAndReplayRestartsAtNormalSpeed) {
         ASSERT_NE(t, nullptr) << i;
         EXPECT_EQ(t->text, rows[i]) << "row " << i;
     }
+    CloseAds();
     eng::FindButton("Btn_PauseReplay")->Press();
     EXPECT_FLOAT_EQ(eng::Time::timeScale, 1.f);
     EXPECT_EQ(ctl->LeftBall(), ctl->_ballCount);
@@ -331,6 +342,7 @@ TEST_F(ScreensTest, TheBackKeyPausesAGameAndClosesThePauseScreen) {
     Frames(2);
     EXPECT_TRUE(ctl->IsPause());
     EXPECT_TRUE(Active("PauseMenu"));
+    CloseAds();
     eng::Input::Queue(eng::Input::Kind::Back);
     Frames(30);
     EXPECT_FALSE(ctl->IsPause());
@@ -359,6 +371,7 @@ TEST_F(ScreensTest, AnInterruptionPausesTheRunningGameAndHoldsTheSoundUntilResum
     EXPECT_TRUE(pause->activeSelf());
     EXPECT_FLOAT_EQ(eng::Time::timeScale, 0.f);
     EXPECT_TRUE(audio->allPaused);
+    CloseAds();
     eng::FindButton("Btn_Continue")->Press();
     Frames(60);  // the panel's closing animation
     EXPECT_FLOAT_EQ(eng::Time::timeScale, 1.f);
@@ -376,4 +389,65 @@ TEST_F(ScreensTest, AnInterruptionPausesTheRunningGameAndHoldsTheSoundUntilResum
     eng::AppFocus::Set(true);
     EXPECT_FALSE(audio->allPaused);
     eng::AudioBackend::Install(nullptr);
+}
+
+// Nothing runs under a full-screen ad, and the back key closes the ad before anything else.
+TEST_F(ScreensTest, NothingRunsUnderAFullScreenAdAndTheBackKeyClosesItFirst) {
+    SingleModelController* ctl = Enter("timeattack");
+    ASSERT_NE(ctl, nullptr);
+    Frames(300);
+    auto back = [] {
+        eng::Input::Queue(eng::Input::Kind::Back);
+        Frames(30);
+    };
+    // The first pause brings the interstitial over the pause screen.
+    ASSERT_TRUE(eng::FindButton("Btn_Pause"));
+    eng::FindButton("Btn_Pause")->Press();
+    Frames(5);
+    ASSERT_TRUE(AdOverlay::AnyOnScreen());
+    const float atPause = ctl->LeftTime();
+    back();
+    EXPECT_FALSE(AdOverlay::AnyOnScreen());
+    EXPECT_TRUE(Active("PauseMenu"));
+    EXPECT_TRUE(ctl->IsPause());
+    Frames(120);
+    EXPECT_FLOAT_EQ(ctl->LeftTime(), atPause);
+
+    // Back in the game, an ad over it holds the clock until it has gone.
+    back();
+    ASSERT_FALSE(Active("PauseMenu"));
+    Frames(30);
+    ASSERT_TRUE(AdOverlay::Open("TestAd", "Ad", 0.f, true));
+    Frames(1);
+    const float underAd = ctl->LeftTime();
+    Frames(120);
+    EXPECT_FLOAT_EQ(ctl->LeftTime(), underAd);
+    EXPECT_TRUE(ctl->IsPause());  // no throws either
+    EXPECT_FALSE(Active("PauseMenu"));
+    back();
+    EXPECT_FALSE(AdOverlay::AnyOnScreen());
+    Frames(60);
+    EXPECT_LT(ctl->LeftTime(), underAd);
+    EXPECT_FALSE(ctl->IsPause());
+}
+
+// The mission intro has a visible way out, and the back key takes it: back to the mission list.
+TEST_F(ScreensTest, TheMissionIntroLeadsBackToTheMissionList) {
+    eng::SceneManager::LoadScene("StartScene");
+    Frames(1);
+    ASSERT_FALSE(Task::all.empty());
+    std::shared_ptr<TaskProfile> task = Task::all.begin()->second;
+    // As the mission list's Go does.
+    TaskManager::share->_currentTask = task;
+    GlobalData* gd = GlobalData::share.get();
+    gd->_singleType = task->singleType;
+    gd->_playModel = ControllerMode::Single;
+    gd->SetGameSceneID(std::clamp(static_cast<int>(task->singleType), 1, 5));
+    GameSceneManager::share->Loading("S" + std::to_string(gd->GameSceneID()));
+    for (int i = 0; i < 400 && !Active("MissionDisplay"); ++i) Frames(1);
+    ASSERT_TRUE(Active("MissionDisplay"));
+    ASSERT_TRUE(eng::FindButton("Btn_MissionClose"));
+    eng::Input::Queue(eng::Input::Kind::Back);
+    Frames(2);
+    EXPECT_EQ(MainMenuManager::share->currentMenu, MenuType::Missions);
 }
