@@ -4,8 +4,8 @@
 #include <algorithm>
 
 #include "platform/services/automation.h"
-#include "shell/game_sdk_manager.h"
-#include "shell/panel_manager.h"
+#include "services/game_sdk_manager.h"
+#include "services/panel_manager.h"
 #include "shell/wallet.h"
 #include "economy_fixture.h"
 

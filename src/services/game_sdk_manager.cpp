@@ -1,16 +1,14 @@
-#include "shell/game_sdk_manager.h"
+#include "services/game_sdk_manager.h"
 
+#include <algorithm>
 #include <charconv>
+#include <map>
 #include <nlohmann/json.hpp>
 
 #include "platform/services/automation.h"
 #include "platform/store/store.h"
-#include "rules/game_controller.h"
 #include "platform/core/log.h"
-#include "shell/ad_manager.h"
-#include "shell/friends_ranking.h"
-#include "shell/reward_center.h"
-#include "shell/shop.h"
+#include "services/ad_manager.h"
 #include "state/global_data.h"
 
 namespace swish {
@@ -19,7 +17,7 @@ eng::Handle<GameSDKManager> GameSDKManager::share;
 eng::Event<bool> GameSDKManager::EventVideoReliveAnswer;
 
 namespace {
-// The names the analytics events carry for each single-player type.
+// The incoming messages, each with the manager's handler of it.
 using Handler = void (GameSDKManager::*)(const std::string&);
 struct Incoming {
     const char* name;
@@ -38,6 +36,13 @@ const Incoming kIncoming[] = {
     {"OnMessageFacebookGetScore", &GameSDKManager::OnMessageFacebookGetScore},
     {"OnMessageFacebookGetUserInfo", &GameSDKManager::OnMessageFacebookGetUserInfo},
 };
+
+// The answers the game's parts registered, by handler name (filled at static initialisation,
+// so made on first use).
+std::map<std::string, GameSDKManager::Answer>& Answers() {
+    static std::map<std::string, GameSDKManager::Answer> answers;
+    return answers;
+}
 }  // namespace
 
 std::string GameSDKManager::RequestJson(const std::string& method, const BridgeArgs& args) {
@@ -93,6 +98,8 @@ void GameSDKManager::GoogleLB() {
 void GameSDKManager::googleUploadLB(int data, int index) {
     CallAndroid("googleUploadLB", {data, index});
 }
+void UploadBestScore(int record, int index) { GameSDKManager::googleUploadLB(record, index); }
+
 void GameSDKManager::FacebookLogin() {
     CallAndroid("facebookLogin", {});
 }
@@ -194,48 +201,35 @@ void GameSDKManager::OnMessageCheckVideo(const std::string& msg) {
     hasVideo = msg == "true";
 }
 
-void GameSDKManager::OnMessageVideoRelive(const std::string& str) {
-    int n = ParseAmount(str);
-    GameController* c = GameController::share.get();
-    // A relive the game cannot take (it has ended; it adds nothing to a game that only
-    // goes on) is not granted, and not counted.
-    bool granted = c && c->AcceptsRelive(n);
-    if (granted) {
-        c->Relive(n);
-        SingleType type = GlobalData::share ? GlobalData::share->_singleType : SingleType::NONE;
-        // The challenge reports its own relive, with the level number.
-        if (type != SingleType::CHALLENGE) UmengOnEventValue("video", "Relive", SingleTypeName(type), 1);
+bool GameSDKManager::SetAnswer(const std::string& name, Answer fn) {
+    // An answer to a name the bridge does not listen to would never run: a misspelt name.
+    const std::vector<std::string>& names = HandlerNames();
+    if (std::find(names.begin(), names.end(), name) == names.end()) {
+        eng::Log::Error("the bridge has no incoming message \"" + name + "\"; its answer is not registered");
+        return false;
     }
-    EventVideoReliveAnswer.Raise(granted);
+    Answers()[name] = std::move(fn);
+    return true;
 }
 
-void GameSDKManager::OnMessageBillingSuccess(const std::string& productId) { PayBilledPack(productId); }
-
-void GameSDKManager::OnMessageVideoReward(const std::string& str) {
-    RewardCenter* center = RewardCenter::share.get();
-    if (!center || !center->gameObject()->activeInHierarchy()) return;
-    // The button is off during the video cooldown; a message then would pay a second time.
-    if (center->_videoCD && center->_videoCD->CheckCD()) {
-        eng::Log::Info("video reward asked for during its cooldown; no video is shown");
+void GameSDKManager::Answered(const char* name, const std::string& payload) {
+    auto it = Answers().find(name);
+    if (it == Answers().end() || !it->second) {
+        eng::Log::Warning(std::string(name) + ": nothing in this program answers it; the message is dropped");
         return;
     }
-    AdManager* ads = AdManager::Instance.get();
-    if (!ads) return;
-    ads->ShowRewardedVideoAd();
-    if (!videoCompletion_.connected()) {
-        eng::Handle<GameSDKManager> self(this);
-        videoCompletion_ = ads->OnWatchAdCompletion.Subscribe([self] {
-            if (GameSDKManager* m = self.get()) m->Instance_OnWatchAdCompletion();
-        });
-    }
+    // A copy: an answer may register answers.
+    Answer fn = it->second;
+    fn(*this, payload);
 }
 
-void GameSDKManager::Instance_OnWatchAdCompletion() {
-    // The reward center's own payment plays the coin sound, pays the advertised cash,
-    // starts the video cooldown and lets the cash rain fall.
-    if (RewardCenter* center = RewardCenter::share.get()) center->VideoCallback();
-    else eng::Log::Warning("a rewarded video ended after the reward center had gone; nothing is paid");
+void GameSDKManager::OnMessageVideoRelive(const std::string& str) { Answered("OnMessageVideoRelive", str); }
+
+void GameSDKManager::OnMessageBillingSuccess(const std::string& productId) {
+    Answered("OnMessageBillingSuccess", productId);
 }
+
+void GameSDKManager::OnMessageVideoReward(const std::string& str) { Answered("OnMessageVideoReward", str); }
 
 // Sent by some native sides; the game has no use for the amounts.
 void GameSDKManager::OnMessageOfferReward(const std::string& str) {
@@ -245,45 +239,12 @@ void GameSDKManager::OnMessageVideoDoubleUp(const std::string& str) {
     (void)ParseAmount(str);
 }
 
-namespace {
-// Payloads are logged, but a long one only by its start.
-void LogPayload(const char* handler, const std::string& payload) {
-    constexpr size_t kShown = 400;
-    std::string shown = payload.size() <= kShown ? payload
-                                                 : payload.substr(0, kShown) + "... (" +
-                                                       std::to_string(payload.size()) + " bytes)";
-    eng::Log::Info(std::string(handler) + ": " + shown);
-}
-}  // namespace
-
 void GameSDKManager::OnMessageFacebookGetScore(const std::string& str) {
-    LogPayload("OnMessageFacebookGetScore", str);
-    std::optional<std::vector<FacebookUserInfo>> friends = ReadFriendsScores(str);
-    if (!friends) {
-        eng::Log::Warning("OnMessageFacebookGetScore: the payload is not JSON; the friends list is kept");
-        return;
-    }
-    facebookRankList = std::move(*friends);
-    // A native side may answer at once, inside the loop: ask from a copy of the ids.
-    std::vector<std::string> ids;
-    for (const FacebookUserInfo& f : facebookRankList) ids.push_back(f.id);
-    for (const std::string& id : ids) FacebookGetUserInfo(id);
+    Answered("OnMessageFacebookGetScore", str);
 }
 
 void GameSDKManager::OnMessageFacebookGetUserInfo(const std::string& str) {
-    LogPayload("OnMessageFacebookGetUserInfo", str);
-    std::optional<FriendPicture> pic = ReadFriendPicture(str);
-    if (!pic) {
-        eng::Log::Warning("OnMessageFacebookGetUserInfo: the payload is not JSON; nothing changes");
-        return;
-    }
-    // A message without an id names nobody, not a friend whose id was missing too.
-    if (pic->id.empty()) return;
-    for (FacebookUserInfo& f : facebookRankList)
-        if (f.id == pic->id) {
-            f.imageSource = pic->url;
-            return;
-        }
+    Answered("OnMessageFacebookGetUserInfo", str);
 }
 
 const std::vector<std::string>& GameSDKManager::HandlerNames() {
