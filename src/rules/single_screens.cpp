@@ -44,7 +44,8 @@ std::array<std::string, 8> StatisticsTexts(const SingleModelController& c) {
             std::to_string(p.Goals()),
             std::to_string(p.ClearGoals()),
             std::to_string(SuccessRate(p.Goals(), p.Shots())) + "%",
-            std::to_string(p.Score()),
+            // Not the score a second time: the goals banked off the backboard.
+            std::to_string(p.HoopGoals()),
             std::to_string(p.MaxCombs())};
 }
 

@@ -66,7 +66,7 @@ CSMathPanel* PairingBox(eng::Transform* parent, const std::string& name, Vec2 po
         float y = k == 0 ? 28.f : -28.f;
         std::string row = name + "_" + std::to_string(k + 1);
         box->_heads.push_back(ui::Picture(frame->transform(), row + "_Head", "icon_user", {-70, y}, {42, 42}));
-        auto* label = ui::Label(frame->transform(), row + "_Name", "???", {8, y}, {112, 40}, 21);
+        auto* label = ui::Label(frame->transform(), row + "_Name", kUndecidedSlot, {8, y}, {112, 40}, 21);
         label->alignment = eng::Text::Align::Left;
         box->_names.push_back(label);
         eng::Image* medal = ui::Picture(frame->transform(), row + "_Medal", "icon_star", {76, y}, {30, 30}, kGold);

@@ -90,7 +90,7 @@ eng::Button* IconButton(eng::Transform* parent, const std::string& name, const s
 
 // Eight statistics rows with their labels; returns the value texts.
 std::vector<eng::Handle<eng::Text>> StatRows(eng::Transform* parent, float top) {
-    static const char* kLabels[8] = {"Score", "Best", "Shots", "Goals", "Swishes", "Success", "Points", "Best combo"};
+    static const char* kLabels[8] = {"Score", "Best", "Shots", "Goals", "Swishes", "Success", "Bank shots", "Best combo"};
     std::vector<eng::Handle<eng::Text>> out;
     for (int i = 0; i < 8; ++i) {
         float y = top - 46.f * static_cast<float>(i);
@@ -152,7 +152,7 @@ void BuildSingleScreens() {
     eng::Transform* top = ui::Node(h, "HudTop", {0, 0}, {640, 200}, {0.5f, 1.f})->transform();
     ui::Picture(top, "TopBar", "panel", {0, 0}, {640, 150}, {0.05f, 0.08f, 0.2f, 0.78f}, {0.5f, 1.f});
     auto* header = hud->gameObject()->AddComponent<SingleMainMenu>();
-    auto* name = ui::Label(top, "PlayerName", "???", {20, -14}, {260, 34}, 22, {0.8f, 0.86f, 1, 1}, {0.f, 1.f});
+    auto* name = ui::Label(top, "PlayerName", "", {20, -14}, {260, 34}, 22, {0.8f, 0.86f, 1, 1}, {0.f, 1.f});
     name->alignment = eng::Text::Align::Left;
     header->_playerName = name;
     g_screens.score = ui::Label(top, "ScoreText", "0", {0, -52}, {300, 70}, 58, {1, 1, 1, 1}, {0.5f, 1.f});
@@ -244,12 +244,12 @@ void BuildSingleScreens() {
     eng::Animator* pause = ui::Panel(canvas, "PauseMenu", true);
     g_screens.pauseMenu = pause;
     eng::Transform* p = pause->transform();
-    ui::Frame(p, "PauseFrame", {0, 20}, {520, 700});
+    ui::Frame(p, "PauseFrame", {0, 10}, {520, 720});
     ui::Label(p, "PauseTitle", "PAUSED", {0, 300}, {400, 60}, 48, {1, 0.85f, 0.25f, 1});
     auto* pm = pause->gameObject()->AddComponent<SinglePauseUIManager>();
     pm->_infoTexts = StatRows(p, 220);
     eng::Handle<SinglePauseUIManager> hp = pm;
-    eng::Button* resume = ui::Once(ui::Btn(p, "Btn_Continue", "Continue", "button_green", {0, -190}, {300, 80}, [hp, hm] {
+    eng::Button* resume = ui::Once(ui::Btn(p, "Btn_Continue", "Continue", "button_green", {0, -175}, {300, 80}, [hp, hm] {
         if (!hm) return;
         hm->ButtonClick();
         hm->OpenPanel(g_screens.mainMenu.get());
@@ -265,13 +265,13 @@ void BuildSingleScreens() {
         if (hm && hpause && hm->m_Open.get() == g_screens.mainMenu.get()) hpause->Press();
         return true;
     });
-    ui::Once(IconButton(p, "Btn_PauseReplay", "replay", {-80, -290}, {100, 90}, [hp, hm] {
+    ui::Once(IconButton(p, "Btn_PauseReplay", "replay", {-80, -275}, {100, 90}, [hp, hm] {
         if (!hm) return;
         hm->ButtonClick();
         hm->OpenPanel(g_screens.mainMenu.get());
         if (hp) hp->Replay();
     }));
-    ui::Once(IconButton(p, "Btn_PauseHome", "home", {80, -290}, {100, 90}, [hp, hm] {
+    ui::Once(IconButton(p, "Btn_PauseHome", "home", {80, -275}, {100, 90}, [hp, hm] {
         if (hm) hm->ButtonClick();
         if (hp) hp->Home();
     }));
@@ -284,7 +284,8 @@ void BuildSingleScreens() {
     ui::Label(o, "OverTitle", "GAME OVER", {0, 330}, {460, 60}, 48, {1, 0.85f, 0.25f, 1});
     auto* gm = over->gameObject()->AddComponent<SingleGameOverUIManager>();
     gm->_infoTexts = StatRows(o, 250);
-    gm->_highScoreTag = ui::Picture(o, "HighScoreTag", "icon_star", {190, 290}, {90, 90}, {1, 0.85f, 0.2f, 1});
+    // Beside the title, clear of the score it celebrates.
+    gm->_highScoreTag = ui::Picture(o, "HighScoreTag", "icon_star", {205, 330}, {72, 72}, {1, 0.85f, 0.2f, 1});
     ui::Picture(o, "RewardIcon", "icon_coin", {-60, -150}, {56, 56});
     gm->_rewardText = ui::Label(o, "RewardText", "0", {40, -150}, {200, 56}, 42, {1, 0.85f, 0.25f, 1});
     eng::Handle<SingleGameOverUIManager> hg = gm;

@@ -104,7 +104,7 @@ void SideHeader(eng::Transform* h, bool player) {
     const Vec2 anchor{player ? 1.f : 0.f, 1.f};
     const std::string who = player ? "Player" : "Competitor";
     const Color color = player ? kPlayerColor : kCompetitorColor;
-    eng::Text* name = ui::Label(h, who + "Name", player ? "YOU" : "???", {-side * 20, -16}, {230, 34}, 26, color, anchor);
+    eng::Text* name = ui::Label(h, who + "Name", player ? GlobalData::kUnnamedPlayer : "", {-side * 20, -16}, {230, 34}, 26, color, anchor);
     eng::Text* score = ui::Label(h, who + "Score", "0", {-side * 25, -54}, {220, 66}, 58, Color::White(), anchor);
     EnergyBar* bar = SideEnergyBar(h, who + "Energy", {-side * 25, -128}, anchor, player ? Color{0.35f, 0.75f, 1, 1}
                                                                                              : Color{1, 0.55f, 0.3f, 1});

@@ -10,9 +10,11 @@
 
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "platform/core/scene.h"
 #include "platform/services/automation.h"
 #include "platform/ui/widgets.h"
 #include "services/ad_manager.h"
+#include "services/dialogs.h"
 #include "shell/friends_ranking.h"
 #include "shell/shop.h"
 #include "state/types.h"
@@ -171,7 +173,27 @@ void OpenBillingDialog(const std::string& productId) {
         BillingButton(b, "Btn_BillingCancel", "Cancel", "button_gray", {120, -140}, close);
 }
 
+// What a phone does for a request that has no answer message (a leaderboard, a like, a
+// share opens the platform's own screen), told in a short message so no tap is dead.
+const char* PhoneAction(const std::string& method) {
+    if (method == "googleLB") return "Opening the leaderboard\u2026";
+    if (method == "googleLike" || method == "facebookLike") return "Liked";
+    if (method == "googleShare" || method == "facebookShare") return "Shared";
+    return nullptr;
+}
+
+void ShowPhoneAction(const std::string& text) {
+    eng::GameObject* canvas = eng::GameObject::FindWithTag("Canvas");
+    if (!canvas) return;
+    ShowMessageDialog(eng::Resources::Load(kMessageDialogTemplate), canvas->transform(), text);
+}
+
 void OnRequest(const std::string& method, const std::string& line) {
+    if (const char* action = PhoneAction(method)) {
+        std::string text = action;
+        Later([text] { ShowPhoneAction(text); });
+        return;
+    }
     nlohmann::json j = nlohmann::json::parse(line, nullptr, false);
     const nlohmann::json* args = nullptr;
     if (!j.is_discarded() && j.is_object() && j.contains("args") && j["args"].is_array())

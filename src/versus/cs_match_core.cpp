@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/core/random.h"
+#include "state/global_data.h"
 
 namespace swish {
 
@@ -30,7 +31,7 @@ void CSMatchCore::Start() {
     _finalGroups.clear();
     _player = GlobalData::share ? GlobalData::share->Player() : nullptr;
     if (!_player) {
-        _ownPlayer = std::make_unique<PlayerInfo>(PlayerInfo{"1111", "???", 100});
+        _ownPlayer = std::make_unique<PlayerInfo>(PlayerInfo{"1111", GlobalData::kUnnamedPlayer, 100});
         _player = _ownPlayer.get();
     }
     _isPromoted = false;

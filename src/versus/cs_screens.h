@@ -47,6 +47,9 @@ private:
     eng::Routine WaitMatch();
 };
 
+/// What a bracket slot not yet decided shows.
+inline constexpr const char* kUndecidedSlot = "\u2014";
+
 /// One pairing box of the bracket; entry 0 of each pair is player1's, entry 1 player2's.
 class CSMathPanel : public eng::Component {
 public:
@@ -58,7 +61,7 @@ public:
 
     /// Shows one pairing; `title` has no effect.
     void SetMatchPlayer(const CSMatchGroup& g, const std::string& title = "");
-    /// Resets the box: names "???", white faces, no medals.
+    /// Resets the box: names kUndecidedSlot, white faces, no medals.
     void OnDisable() override;
 };
 

@@ -155,12 +155,13 @@ TEST_F(ScreensTest, PauseStopsTimeAndReplayRestartsAtNormalSpeed) {
     ctl->_player.SetGoals(7);
     ctl->_player.SetClearGoals(4);
     ctl->_player.SetMaxCombs(5);
+    ctl->_player.SetHoopGoals(2);
     eng::PlayerPrefs::SetInt("SR_Arcade", 30);
     eng::FindButton("Btn_Pause")->Press();
     Frames(2);
     EXPECT_FLOAT_EQ(eng::Time::timeScale, 0.f);
     // The statistics of the game so far, row by row.
-    const char* rows[8] = {"17", "30", "9", "7", "4", "77%", "17", "5"};
+    const char* rows[8] = {"17", "30", "9", "7", "4", "77%", "2", "5"};
     for (int i = 0; i < 8; ++i) {
         eng::Text* t = TextOf("Stat" + std::to_string(i));
         ASSERT_NE(t, nullptr) << i;

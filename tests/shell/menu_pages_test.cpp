@@ -274,3 +274,15 @@ TEST_F(MenuTest, TheBackKeyClosesTheTopmostLayerOnly) {
         InstallNativeSide(false);
     }
 }
+
+TEST_F(MenuTest, AnUnnamedPlayerIsYouAndTheNativeNameShowsAtOnce) {
+    eng::PlayerPrefs::SetInt("New_Guide", 0);
+    eng::SceneManager::LoadScene("StartScene");
+    ASSERT_TRUE(ReachScene("MenuScene", 5));
+    Frames(2);
+    eng::Text* label = eng::GameObject::Find("PlayerName")->GetComponent<eng::Text>();
+    EXPECT_EQ(label->text, "You");
+    eng::NativeInbox::Deliver("OnMessageGoogleUserName", "Ada");
+    Frames(1);
+    EXPECT_EQ(label->text, "Ada");
+}

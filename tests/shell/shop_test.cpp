@@ -5,6 +5,7 @@
 
 #include "platform/services/automation.h"
 #include "services/game_sdk_manager.h"
+#include "services/dialogs.h"
 #include "services/panel_manager.h"
 #include "shell/wallet.h"
 #include "economy_fixture.h"
@@ -181,4 +182,30 @@ TEST_F(ShopTest, APackAsksForOneBillingAPurchaseUntilItIsAnswered) {
     EXPECT_TRUE(pack->Press());
     EXPECT_EQ(billings(), 2);
     eng::NativeOutbox::log = nullptr;
+}
+
+// On a desktop no tap is dead: what a phone would open is said in a short message.
+TEST_F(ShopTest, TheDesktopSideAnswersTheSocialButtonsWithAMessage) {
+    struct Case {
+        std::vector<const char*> taps;
+        const char* message;
+    } cases[] = {{{"Btn_Leaderboard"}, "Opening the leaderboard\u2026"},
+                 {{"Btn_Google", "Btn_GoogleRank"}, "Opening the leaderboard\u2026"},
+                 {{"Btn_Google", "Btn_GoogleShare"}, "Shared"},
+                 {{"Btn_Google", "Btn_GoogleLike"}, "Liked"},
+                 {{"Btn_Facebook", "Btn_FacebookLike"}, "Liked"}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.taps.back());
+        TearDown();
+        SetUp();
+        InstallNativeSide(true);
+        OpenMenu();
+        for (const char* tap : k.taps) {
+            ASSERT_TRUE(Click(tap)) << tap;
+            Frames(20);
+        }
+        auto* m = eng::GameObject::FindObjectOfType<MessageDialog>();
+        ASSERT_TRUE(m);
+        EXPECT_EQ(m->message->text, k.message);
+    }
 }

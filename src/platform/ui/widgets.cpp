@@ -325,6 +325,15 @@ bool UiClipRect(const GameObject* go, Vec4* rect) {
     return any;
 }
 
+Selectable* SelectableAt(Vec2 p) {
+    GameObject* go = HitAt(p).target;
+    if (!go) return nullptr;
+    Selectable* sel = go->GetComponent<Button>();
+    if (!sel) sel = go->GetComponent<Toggle>();
+    if (!sel) sel = go->GetComponent<Slider>();
+    return sel;
+}
+
 Button* ButtonAt(Vec2 p) {
     UiHit h = HitAt(p);
     auto* b = h.target ? h.target->GetComponent<Button>() : nullptr;

@@ -302,6 +302,9 @@ bool UiClipRect(const GameObject* go, Vec4* rect);
 
 /// Finds the topmost interactable button under a canvas point, or null.
 Button* ButtonAt(Vec2 canvasPoint);
+/// The topmost button, toggle or slider under a canvas point (what a finger there would
+/// press), interactable or not; null when something else shields the point.
+Selectable* SelectableAt(Vec2 canvasPoint);
 /// The active, interactable button on an object of this name, or null.
 Button* FindButton(const std::string& objectName);
 
