@@ -452,3 +452,50 @@ TEST_F(ScreensTest, TheMissionIntroLeadsBackToTheMissionList) {
     Frames(2);
     EXPECT_EQ(MainMenuManager::share->currentMenu, MenuType::Missions);
 }
+
+// What the pause and result screens show stays inside their panels, and nothing covers the score.
+TEST_F(ScreensTest, ThePauseAndResultScreensKeepTheirPartsApartAndInsideTheirFrames) {
+    SingleModelController* ctl = Enter("arcade");
+    ASSERT_NE(ctl, nullptr);
+    Frames(240);
+    ASSERT_TRUE(eng::FindButton("Btn_Pause"));
+    eng::FindButton("Btn_Pause")->Press();
+    Frames(30);
+    auto rect = [](const char* name) {
+        eng::GameObject* go = eng::GameObject::Find(name);
+        EXPECT_TRUE(go) << name;
+        return go ? go->GetComponent<eng::RectTransform>()->CanvasRect() : eng::Vec4(0);
+    };
+    auto inside = [](eng::Vec4 a, eng::Vec4 b) {
+        return a.x >= b.x && a.y >= b.y && a.x + a.z <= b.x + b.z && a.y + a.w <= b.y + b.w;
+    };
+    auto apart = [](eng::Vec4 a, eng::Vec4 b) {
+        return a.x + a.z <= b.x || b.x + b.z <= a.x || a.y + a.w <= b.y || b.y + b.w <= a.y;
+    };
+    for (eng::Vec2 size : {eng::Vec2{540, 960}, eng::Vec2{1080, 1920}, eng::Vec2{960, 540}}) {
+        SCOPED_TRACE(std::to_string(static_cast<int>(size.x)) + "x" + std::to_string(static_cast<int>(size.y)));
+        eng::Screen::width = static_cast<int>(size.x);
+        eng::Screen::height = static_cast<int>(size.y);
+        for (const char* b : {"Btn_Continue", "Btn_PauseReplay", "Btn_PauseHome"})
+            EXPECT_TRUE(inside(rect(b), rect("PauseFrame"))) << b;
+        EXPECT_TRUE(apart(rect("Btn_Continue"), rect("Btn_PauseReplay")));
+    }
+    CloseAds();
+    // The result screen, with its new-best star shown.
+    ctl->_menuManager->OpenPanel(ctl->_gameOverMenu.get());
+    Frames(30);
+    eng::GameObject* over = eng::GameObject::Find("GameOverMenu");
+    ASSERT_TRUE(over);
+    eng::Transform* star = over->transform()->Find("HighScoreTag");
+    ASSERT_TRUE(star);
+    star->gameObject()->SetActive(true);
+    for (eng::Vec2 size : {eng::Vec2{540, 960}, eng::Vec2{1080, 1920}, eng::Vec2{960, 540}}) {
+        eng::Screen::width = static_cast<int>(size.x);
+        eng::Screen::height = static_cast<int>(size.y);
+        eng::Vec4 s = star->gameObject()->GetComponent<eng::RectTransform>()->CanvasRect();
+        eng::Transform* score = over->transform()->Find("Stat0");
+        ASSERT_TRUE(score);
+        EXPECT_TRUE(apart(s, score->gameObject()->GetComponent<eng::RectTransform>()->CanvasRect()));
+        EXPECT_TRUE(inside(s, over->transform()->Find("OverFrame")->gameObject()->GetComponent<eng::RectTransform>()->CanvasRect()));
+    }
+}

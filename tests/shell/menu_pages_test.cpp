@@ -286,3 +286,15 @@ TEST_F(MenuTest, AnUnnamedPlayerIsYouAndTheNativeNameShowsAtOnce) {
     Frames(1);
     EXPECT_EQ(label->text, "Ada");
 }
+
+TEST_F(MenuTest, TheSinglePlayerPagesBackClearsTheLastMode) {
+    eng::PlayerPrefs::SetInt("New_Guide", 0);
+    eng::SceneManager::LoadScene("StartScene");
+    ASSERT_TRUE(ReachScene("MenuScene", 5));
+    Frames(2);
+    eng::FindButton("Btn_SinglePlayer")->Press();
+    Frames(30);
+    auto rect = [](const char* name) { return eng::GameObject::Find(name)->GetComponent<eng::RectTransform>()->CanvasRect(); };
+    eng::Vec4 back = rect("SinglePlayerPanel_Back"), last = rect("Btn_Mode_ThreePoint");
+    EXPECT_LE(back.y + back.w, last.y);  // the Back button's top stays under the last mode
+}
