@@ -28,6 +28,13 @@ protected:
         StartSceneCore::entryChosen = false;
         EngineTest::TearDown();
     }
+    // A later start: straight to the menu, waiting there.
+    void EnterMenu() {
+        eng::PlayerPrefs::SetInt("New_Guide", 0);
+        eng::SceneManager::LoadScene("StartScene");
+        ASSERT_TRUE(ReachScene("MenuScene", 5));
+        Frames(2);
+    }
     // Runs frames until the named scene is active (or gives up).
     bool ReachScene(const std::string& name, int maxFrames = 400) {
         for (int i = 0; i < maxFrames; ++i) {
@@ -256,10 +263,7 @@ TEST_F(MenuTest, TheBackKeyClosesTheTopmostLayerOnly) {
         eng::PlayerPrefs::Use(eng::KeyValueStore::InMemory());
         StartSceneCore::entryChosen = false;
         RegisterGame();
-        eng::PlayerPrefs::SetInt("New_Guide", 0);
-        eng::SceneManager::LoadScene("StartScene");
-        ASSERT_TRUE(ReachScene("MenuScene", 5));
-        Frames(2);
+        EnterMenu();
         ASSERT_TRUE(k.openIt());
         Frames(2);
         eng::Input::Queue(eng::Input::Kind::Back);
@@ -276,10 +280,7 @@ TEST_F(MenuTest, TheBackKeyClosesTheTopmostLayerOnly) {
 }
 
 TEST_F(MenuTest, AnUnnamedPlayerIsYouAndTheNativeNameShowsAtOnce) {
-    eng::PlayerPrefs::SetInt("New_Guide", 0);
-    eng::SceneManager::LoadScene("StartScene");
-    ASSERT_TRUE(ReachScene("MenuScene", 5));
-    Frames(2);
+    EnterMenu();
     eng::Text* label = eng::GameObject::Find("PlayerName")->GetComponent<eng::Text>();
     EXPECT_EQ(label->text, "You");
     eng::NativeInbox::Deliver("OnMessageGoogleUserName", "Ada");
@@ -288,10 +289,7 @@ TEST_F(MenuTest, AnUnnamedPlayerIsYouAndTheNativeNameShowsAtOnce) {
 }
 
 TEST_F(MenuTest, TheSinglePlayerPagesBackClearsTheLastMode) {
-    eng::PlayerPrefs::SetInt("New_Guide", 0);
-    eng::SceneManager::LoadScene("StartScene");
-    ASSERT_TRUE(ReachScene("MenuScene", 5));
-    Frames(2);
+    EnterMenu();
     eng::FindButton("Btn_SinglePlayer")->Press();
     Frames(30);
     auto rect = [](const char* name) { return eng::GameObject::Find(name)->GetComponent<eng::RectTransform>()->CanvasRect(); };
