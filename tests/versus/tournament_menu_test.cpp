@@ -156,7 +156,7 @@ TEST_F(TournamentMenu, TheBackKeyDuringTheSearchLeavesItAsItsBackButtonDoes) {
     EXPECT_TRUE(Shown("CS_Match/CS_Search"));
     EXPECT_FALSE(Shown("CS_Match/CS_Bracket"));
     Frames(200);
-    EXPECT_EQ(Coins(), 1000 - 100);  // venue 1's fee
+    EXPECT_EQ(Coins(), 1000 - gd->GetTouramentEntryFee(0));  // venue 1's fee
 }
 
 TEST_F(TournamentMenu, ACardsBackSaysHowTheTournamentIsWon) {
