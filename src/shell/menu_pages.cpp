@@ -15,6 +15,7 @@
 #include "services/sound_controller.h"
 #include "shooting/player_shooter.h"
 #include "state/global_data.h"
+#include "state/venues.h"
 
 namespace swish {
 
@@ -28,7 +29,7 @@ void StartSceneCore::Start() {
         return;
     }
     if (GlobalData::share) GlobalData::share->_playModel = ControllerMode::NewGuide;
-    GameSceneManager::share->Loading("S3");
+    GameSceneManager::share->Loading("S" + std::to_string(TutorialVenue()));
 }
 
 void MenuSceneCore::OnEnable() {
@@ -44,11 +45,13 @@ void MenuSceneCore::Start() {
     else if (m == MenuType::CSMath && _championshipsMenu) panel = _championshipsMenu.get();
     else if (m == MenuType::ClassicSelect && _classicSelectMenu) panel = _classicSelectMenu.get();
     _menuManager->OpenPanel(panel);
+    eng::Handle<MenuSceneCore> self = this;
+    SetSceneBack(eng::GameObject::FindWithTag("Canvas"), [self] {
+        return self && MenuBack(self->_menuManager.get(), self->_mainMenu.get());
+    });
 }
 
-void MenuSceneCore::Update() {
-    if (eng::Input::GetBackDown()) MenuBack(_menuManager.get(), _mainMenu.get());
-}
+void MenuSceneCore::Update() { HandleBackKey(); }
 
 void MenuSceneCore::gPlusRank() { GameSDKManager::GoogleLB(); }
 
@@ -69,7 +72,7 @@ void SinglePlayerPage::ChooseMode(int type) {
     if (!gd || !GameSceneManager::share) return;
     gd->_playModel = ControllerMode::Single;
     gd->_singleType = static_cast<SingleType>(type);
-    gd->SetGameSceneID(std::clamp(type, 0, 4) + 1);
+    gd->SetGameSceneID(std::clamp(type, 0, VenueCount() - 1) + 1);
     GameSceneManager::share->Loading("S" + std::to_string(gd->GameSceneID()));
 }
 
