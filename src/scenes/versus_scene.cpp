@@ -7,6 +7,7 @@
 #include "platform/services/assets.h"
 #include "rules/energy_bar.h"
 #include "scenes/game_scene.h"
+#include "shooting/miss_cue.h"
 #include "scenes/ui_kit.h"
 #include "services/interruption.h"
 #include "scenes/venue.h"
@@ -225,6 +226,13 @@ const VersusScreens& BuildVersusScreens() {
     g_versus.countDown->gameObject()->SetActive(false);
     g_versus.competitorPopup = SidePopup(h, false);
     g_versus.playerPopup = SidePopup(h, true);
+    // The player's misses are cued on the player's side, where its points rise.
+    if (MissCue* miss = BuildMissPopup(h))
+        if (miss->_popup)
+            if (auto* rt = miss->_popup->GetComponent<eng::RectTransform>()) {
+                rt->sizeDelta = {300, 120};
+                rt->anchoredPosition = {150.f, 60.f};
+            }
 
     auto* activeTip = ui::Label(h, "BonusActiveTip", "Bank it off the board for the bonus!", {0, -250}, {600, 40}, 26,
                                 {0.5f, 0.9f, 1, 1}, {0.5f, 1.f});
