@@ -23,8 +23,9 @@ import re
 import sys
 import tempfile
 
-# Lowest first. platform is the engine; app is the program's entry on top of the game.
-FLOORS = ["platform", "state", "services", "shooting", "rules", "versus", "shell", "scenes", "app"]
+# Lowest first. platform is the engine; art (the pictures the game paints) needs only
+# the engine; app is the program's entry on top of the game.
+FLOORS = ["platform", "art", "state", "services", "shooting", "rules", "versus", "shell", "scenes", "app"]
 
 # Quoted or bracketed: a game header named either way is the same dependency.
 INCLUDE = re.compile(r'^\s*#\s*include\s+["<]([^"<>/]+)/[^">]+[">]')

@@ -2,9 +2,12 @@
 
 #include <nlohmann/json.hpp>
 
+#include "art/looks.h"
+#include "art/pictures.h"
 #include "platform/core/log.h"
 #include "platform/scene/render_data.h"
 #include "rules/energy_bar.h"
+#include "scenes/layers.h"
 #include "shooting/effects.h"
 #include "shooting/hoop_core.h"
 #include "platform/input/input.h"
@@ -82,7 +85,7 @@ eng::GameObject* Part(const char* name, eng::Transform* parent, eng::MeshRef mes
     go->AddComponent<eng::MeshRenderer>()->material = std::move(mat);
     go->transform()->setLocalPosition(pos);
     go->transform()->setLocalEulerAngles(euler);
-    go->setLayer(eng::Layers::IgnoreRaycast);
+    go->setLayer(Layers::IgnoreRaycast);
     return go;
 }
 
@@ -155,7 +158,7 @@ public:
 };
 
 eng::ParticleSystem* Burst(eng::Transform* at, const std::string& name, Color a, Color b, int count,
-                           eng::ParticleSystem::Look look, float speed) {
+                           int look, float speed) {
     eng::GameObject* go = eng::GameObject::Create(name, at);
     auto* ps = go->AddComponent<eng::ParticleSystem>();
     ps->startColor = a;
@@ -202,13 +205,13 @@ void DressHoop() {
     words->glyph = ui::Picture(sign->transform(), "BonusSignBall", "icon_ball", {0, 16}, {34, 34}, {1, 1, 1, 0});
     eng::Transform* ring = gs.ring.get();
     hoop->_goalEffects = {
-        Burst(ring, "GoalEffect_Normal", {1, 1, 1, 1}, {1, 0.8f, 0.4f, 1}, 30, eng::ParticleSystem::Look::Spark, 2.5f),
-        Burst(ring, "GoalEffect_Clear", {1, 0.85f, 0.2f, 1}, {1, 1, 0.6f, 1}, 60, eng::ParticleSystem::Look::Star, 3.5f),
-        Burst(ring, "GoalEffect_Hoop", {0.35f, 0.85f, 1, 1}, {1, 1, 1, 1}, 40, eng::ParticleSystem::Look::Spark, 3.f),
+        Burst(ring, "GoalEffect_Normal", {1, 1, 1, 1}, {1, 0.8f, 0.4f, 1}, 30, Look::Spark, 2.5f),
+        Burst(ring, "GoalEffect_Clear", {1, 0.85f, 0.2f, 1}, {1, 1, 0.6f, 1}, 60, Look::Star, 3.5f),
+        Burst(ring, "GoalEffect_Hoop", {0.35f, 0.85f, 1, 1}, {1, 1, 1, 1}, 40, Look::Spark, 3.f),
     };
     eng::Transform* board = ring->parent() ? ring->parent()->Find("Board") : nullptr;
     hoop->_hitEffect = Burst(board ? board : ring, "HitEffect", {1, 1, 1, 1}, {1, 1, 1, 1}, 35,
-                             eng::ParticleSystem::Look::Spark, 2.f);
+                             Look::Spark, 2.f);
 }
 
 }  // namespace
@@ -352,6 +355,7 @@ const GameScene& BuildGameScene(int venueNumber) {
     // A crowd in the stands behind the hoop.
     const VenueConfig& vc = VenueSettings();
     auto crowd = eng::MakeMaterial("crowd", {1, 1, 1, 1}, "crowd");
+    crowd->tileSize = {4, 2};  // one picture per 4 x 2 m of stand, whatever the backdrop's size
     Part("Crowd", nullptr, Backdrop(vc.floorMax.x - vc.floorMin.x, 4.5f), crowd, Vec3(0.f, 2.7f, vc.floorMax.y - 0.05f));
     // And along both sides, on the drawn side walls (seen behind the hoop from the wide spots).
     float length = vc.floorMax.y - vc.floorMin.y, midZ = (vc.floorMin.y + vc.floorMax.y) * 0.5f;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <nlohmann/json.hpp>
 
+#include "art/pictures.h"
 #include "platform/core/curve.h"
 #include "platform/core/log.h"
 #include "platform/physics/physics.h"
@@ -140,14 +141,22 @@ Quat Basis(Vec3 y, Vec3 z) {
     return glm::quat_cast(glm::mat3(x, y, z));
 }
 
+// Skin barely shines: the soft light of the lit shader, without the highlight
+// that leather and painted wood get.
+eng::MaterialRef Matte(const char* name, eng::Color c, float shine) {
+    auto m = eng::MakeMaterial(name, c);
+    m->shine = shine;
+    return m;
+}
+
 struct Look {
     eng::MeshRef blob = eng::Mesh::Sphere(1.f, 16, 12);   // scaled into palms, fingers and muscles
     eng::MeshRef tube = eng::Mesh::Cylinder(1.f, 1.f, 18);  // scaled into sleeves and cuffs
-    eng::MaterialRef skin = eng::MakeMaterial("skin", {0.87f, 0.63f, 0.49f, 1});
-    eng::MaterialRef skinShade = eng::MakeMaterial("skin", {0.80f, 0.56f, 0.43f, 1});
-    eng::MaterialRef nail = eng::MakeMaterial("skin", {0.95f, 0.78f, 0.72f, 1});
-    eng::MaterialRef sleeve = eng::MakeMaterial("sleeve", {0.12f, 0.30f, 0.78f, 1});
-    eng::MaterialRef cuff = eng::MakeMaterial("sleeve", {0.95f, 0.95f, 0.97f, 1});
+    eng::MaterialRef skin = Matte("skin", {0.87f, 0.63f, 0.49f, 1}, 0.06f);
+    eng::MaterialRef skinShade = Matte("skin", {0.80f, 0.56f, 0.43f, 1}, 0.05f);
+    eng::MaterialRef nail = Matte("nail", {0.95f, 0.78f, 0.72f, 1}, 0.3f);
+    eng::MaterialRef sleeve = Matte("sleeve", {0.12f, 0.30f, 0.78f, 1}, 0.03f);
+    eng::MaterialRef cuff = Matte("sleeve", {0.95f, 0.95f, 0.97f, 1}, 0.03f);
 };
 
 eng::GameObject* Node(const char* name, eng::Transform* parent, Vec3 pos, Quat rot = eng::QuatIdentity()) {
@@ -285,7 +294,7 @@ eng::GameObject* BuildThrowModel() {
     Hand(look, leftHandT, 1.f, 14.f);
 
     // The ball the hands hold; the real one waits hidden at the spot and takes over at the release.
-    eng::GameObject* held = Piece("HeldBall", t, eng::Mesh::Sphere(r), eng::MakeMaterial("ball", vc.ballColor, "ball_seams"),
+    eng::GameObject* held = Piece("HeldBall", t, eng::Mesh::Sphere(r), BallMaterial("ball", vc.ballColor, "ball_seams"),
                                   ball, Vec3(1.f));
 
     auto* anim = root->AddComponent<eng::Animator>();

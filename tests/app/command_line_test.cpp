@@ -7,7 +7,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "platform/app/options.h"
+#include "app/options.h"
 #include "platform/store/store.h"
 #include "support/temp_dir.h"
 
@@ -15,10 +15,10 @@ using namespace eng;
 namespace fs = std::filesystem;
 
 namespace {
-std::optional<AppOptions> Parse(std::vector<std::string> args, std::string* err) {
+std::optional<swish::Options> Parse(std::vector<std::string> args, std::string* err) {
     std::vector<char*> argv{const_cast<char*>("swish")};
     for (auto& a : args) argv.push_back(a.data());
-    return ParseArgs(static_cast<int>(argv.size()), argv.data(), err);
+    return swish::ParseArgs(static_cast<int>(argv.size()), argv.data(), err);
 }
 
 int RunGame(const std::string& args) {

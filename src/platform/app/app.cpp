@@ -31,9 +31,6 @@
 #include "platform/store/store.h"
 #include "platform/ui/ui_dump.h"
 #include "platform/ui/widgets.h"
-// upward: until the program's entry leaves the engine, it registers the game's scenes
-#include "scenes/registry.h"
-#include "shell/native_desktop.h"  // upward: and the game's native side
 
 namespace eng {
 
@@ -150,7 +147,7 @@ private:
 
 class App {
 public:
-    explicit App(AppOptions o) : opts_(std::move(o)) {}
+    App(const AppOptions& o, const GameHooks& game) : opts_(o), game_(game) {}
     int Run();
 
 private:
@@ -158,7 +155,8 @@ private:
     bool Shot(const std::string& path);
     void DumpUi(const std::string& path);
 
-    AppOptions opts_;
+    const AppOptions& opts_;
+    const GameHooks& game_;
     std::unique_ptr<Frontend> front_;
     std::vector<ScriptCommand> script_;
     size_t next_ = 0;
@@ -298,39 +296,25 @@ int App::Run() {
         std::fprintf(stderr, "swish: --profile: cannot use %s: %s\n", profilePath.c_str(), why.c_str());
         return 2;
     }
-    // A window talks to a native side of our own by default; headless runs to none.
     AppControl::headless = opts_.headless;
-    // Friends come from the desktop native side, which a friends file therefore chooses.
-    AppControl::native = !opts_.native.empty()      ? opts_.native
-                         : !opts_.friends.empty()   ? "desktop"
-                         : opts_.headless           ? "none"
-                                                    : "desktop";
-    swish::RegisterGame();
-    if (!opts_.friends.empty()) {
+    if (game_.install) {
         std::string err;
-        if (!swish::LoadDesktopFriends(opts_.friends, &err)) {
+        if (!game_.install(opts_, &err)) {
             std::fprintf(stderr, "swish: %s\n", err.c_str());
             return 2;
         }
     }
-    std::string startScene = opts_.scene.empty() ? "StartScene" : opts_.scene;
+    std::string startScene = opts_.scene.empty() ? game_.startScene : opts_.scene;
     if (!SceneManager::Exists(startScene)) {
         std::fprintf(stderr, "swish: unknown scene '%s'\n", startScene.c_str());
         return 2;
     }
-    if (!opts_.play.empty() && !PlayModes::Has(opts_.play)) {
-        std::string modes;
-        for (auto& m : PlayModes::Modes()) modes += (modes.empty() ? "" : ", ") + m;
-        std::fprintf(stderr, "swish: unknown mode '%s'%s%s\n", opts_.play.c_str(), modes.empty() ? "" : "; known: ",
-                     modes.c_str());
-        return 2;
-    }
-    if (!opts_.autoplay.empty() && !Autoplay::Has(opts_.autoplay)) {
-        std::string modes;
-        for (auto& m : Autoplay::Modes()) modes += (modes.empty() ? "" : ", ") + m;
-        std::fprintf(stderr, "swish: unknown autoplay mode '%s'%s%s\n", opts_.autoplay.c_str(),
-                     modes.empty() ? "" : "; known: ", modes.c_str());
-        return 2;
+    if (game_.check) {
+        std::string err;
+        if (!game_.check(&err)) {
+            std::fprintf(stderr, "swish: %s\n", err.c_str());
+            return 2;
+        }
     }
 
     if (!opts_.record.empty()) {
@@ -340,8 +324,6 @@ int App::Run() {
             return 1;
         }
     }
-    if (opts_.botSkill) Autoplay::skill = *opts_.botSkill;
-    if (opts_.botMaxShots) Autoplay::maxShots = *opts_.botMaxShots;
     unsigned long long seed = opts_.seed ? *opts_.seed : std::random_device{}();
     Random::InitState(seed);
     // The logs open last of all that can be refused, and still before the profile.
@@ -370,6 +352,7 @@ int App::Run() {
         fo.height = opts_.height;
         fo.hidden = opts_.headless;
         fo.samples = opts_.msaa;
+        fo.title = game_.title;
         std::string err;
         front_ = MakeWindowFrontend(fo, &err);
         if (!front_ && !opts_.headless) {
@@ -388,12 +371,10 @@ int App::Run() {
 
     if (recorder_) {
         // How to replay it: the same seed, size, entry and scene, then the script.
-        std::string entry = !opts_.play.empty() ? " --play " + opts_.play
-                            : (!opts_.autoplay.empty() && PlayModes::Has(opts_.autoplay)) ? " --play " + opts_.autoplay
-                                                                                          : "";
+        std::string entry = game_.replayArguments ? game_.replayArguments() : std::string();
         if (!opts_.scene.empty()) entry += " --scene " + opts_.scene;
         recorder_->Header("# swish recording: seed " + std::to_string(seed) + ", size " + std::to_string(opts_.width) +
-                          "x" + std::to_string(opts_.height) + ", build " + SWISH_BUILD_ID +
+                          "x" + std::to_string(opts_.height) + ", build " + game_.build +
                           "; replay: swish --headless --seed " + std::to_string(seed) + " --size " +
                           std::to_string(opts_.width) + "x" + std::to_string(opts_.height) + entry +
                           " --script THIS_FILE --summary");
@@ -415,8 +396,7 @@ int App::Run() {
     // The first frame builds the scene.
     Engine::Get().Frame(0.f);
     startup::Mark("scene built");
-    if (!opts_.play.empty()) PlayModes::Start(opts_.play);
-    if (!opts_.autoplay.empty()) Autoplay::Start(opts_.autoplay);
+    if (game_.start) game_.start();
 
     auto last = std::chrono::steady_clock::now();
     auto paceStart = last;
@@ -502,14 +482,15 @@ int App::Run() {
 
 }  // namespace
 
-static int RunAppUnchecked(int argc, char** argv);
+int RunApp(const AppOptions& options, const GameHooks& game) {
+    App app(options, game);
+    return app.Run();
+}
 
-int RunApp(int argc, char** argv) {
+int RunGuarded(const std::function<int()>& program) {
     CatchEndSignals();
-    // Nothing may end the program with an uncaught exception: bad input has its own
-    // messages, and whatever else goes wrong still gets a line and a plain status.
     try {
-        return RunAppUnchecked(argc, argv);
+        return program();
     } catch (const std::exception& e) {
         std::fprintf(stderr, "swish: stopped by an internal error: %s\n", e.what());
     } catch (...) {
@@ -519,20 +500,4 @@ int RunApp(int argc, char** argv) {
     return 70;
 }
 
-static int RunAppUnchecked(int argc, char** argv) {
-    std::string err;
-    auto opts = ParseArgs(argc, argv, &err);
-    if (!opts) {
-        std::fprintf(stderr, "swish: %s\n", err.c_str());
-        return 2;
-    }
-    if (opts->help) {
-        std::fputs(UsageText().c_str(), stdout);
-        return 0;
-    }
-    App app(std::move(*opts));
-    return app.Run();
-}
-
 }  // namespace eng
-
