@@ -11,6 +11,7 @@
 #include "platform/scene/render_data.h"
 #include "platform/services/assets.h"
 #include "platform/ui/animator.h"
+#include "scenes/layers.h"
 #include "scenes/venue.h"
 #include "shooting/player_shooter.h"
 
@@ -149,7 +150,7 @@ eng::MaterialRef Matte(const char* name, eng::Color c, float shine) {
     return m;
 }
 
-struct Look {
+struct HandLook {
     eng::MeshRef blob = eng::Mesh::Sphere(1.f, 16, 12);   // scaled into palms, fingers and muscles
     eng::MeshRef tube = eng::Mesh::Cylinder(1.f, 1.f, 18);  // scaled into sleeves and cuffs
     eng::MaterialRef skin = Matte("skin", {0.87f, 0.63f, 0.49f, 1}, 0.06f);
@@ -163,7 +164,7 @@ eng::GameObject* Node(const char* name, eng::Transform* parent, Vec3 pos, Quat r
     eng::GameObject* go = eng::GameObject::Create(name, parent);
     go->transform()->setLocalPosition(pos);
     go->transform()->setLocalRotation(rot);
-    go->setLayer(eng::Layers::IgnoreRaycast);
+    go->setLayer(Layers::IgnoreRaycast);
     return go;
 }
 
@@ -180,7 +181,7 @@ eng::GameObject* Piece(const char* name, eng::Transform* parent, const eng::Mesh
 }
 
 // One finger along the hand's y from `base`, in two bones that curl towards the palm (+z).
-void Finger(const Look& l, eng::Transform* hand, Vec3 base, float spreadDeg, float len1, float len2, float r,
+void Finger(const HandLook& l, eng::Transform* hand, Vec3 base, float spreadDeg, float len1, float len2, float r,
             float curl1, float curl2) {
     eng::Transform* k1 = Node("Knuckle", hand, base, eng::Euler(curl1, 0.f, spreadDeg))->transform();
     Piece("Finger", k1, l.blob, l.skin, Vec3(0, len1 * 0.5f, 0), Vec3(r, len1 * 0.5f + r * 0.4f, r * 0.9f));
@@ -192,7 +193,7 @@ void Finger(const Look& l, eng::Transform* hand, Vec3 base, float spreadDeg, flo
 
 // A hand in its own frame: the wrist at the origin, the fingers along +y, the
 // palm facing +z; `thumb` is +1 when the thumb lies along +x, -1 along -x.
-void Hand(const Look& l, eng::Transform* hand, float thumb, float curl) {
+void Hand(const HandLook& l, eng::Transform* hand, float thumb, float curl) {
     Piece("Wrist", hand, l.blob, l.skinShade, Vec3(0, 0.004f, 0), Vec3(0.029f, 0.026f, 0.021f));
     Piece("Palm", hand, l.blob, l.skin, Vec3(0, 0.05f, 0), Vec3(0.043f, 0.052f, 0.017f));
     // Index to little finger, from the thumb's side.
@@ -216,7 +217,7 @@ void Hand(const Look& l, eng::Transform* hand, float thumb, float curl) {
 
 // The forearm in its own frame: the wrist at the origin, the elbow down -y,
 // the sleeve over its far half.
-void Forearm(const Look& l, eng::Transform* arm) {
+void Forearm(const HandLook& l, eng::Transform* arm) {
     Piece("Forearm", arm, l.blob, l.skinShade, Vec3(0, -0.12f, 0), Vec3(0.04f, 0.14f, 0.034f));
     Piece("Muscle", arm, l.blob, l.skin, Vec3(0, -0.22f, 0.004f), Vec3(0.05f, 0.11f, 0.043f));
     Piece("Cuff", arm, l.tube, l.cuff, Vec3(0, -0.28f, 0), Vec3(0.062f, 0.035f, 0.057f));
@@ -261,7 +262,7 @@ constexpr float kHandScale = 1.3f;
 
 eng::GameObject* BuildThrowModel() {
     const VenueConfig& vc = VenueSettings();
-    static const Look look;
+    static const HandLook look;
     eng::GameObject* root = eng::GameObject::Create("ThrowModel");
     eng::Transform* t = root->transform();
     // The model's origin sits below and behind the real ball (ShootTest::InitPlayer);
