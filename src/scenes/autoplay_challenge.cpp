@@ -9,6 +9,7 @@
 #include "platform/ui/widgets.h"
 #include "rules/challenge_controller.h"
 #include "rules/task.h"
+#include "scenes/autoplay.h"
 #include "scenes/swipe_bot.h"
 #include "services/ad_manager.h"
 #include "shell/menu_pages.h"
@@ -124,6 +125,7 @@ public:
         j["checkpoint_score"] = cp.score;
         j["coins_paid"] = gd ? gd->GetUserMoney(MoneyType::Coin) - startCoins : 0;
         j["capped"] = Capped();
+        AddPlayFigures(j);
         Print(j);
         eng::AppControl::RequestQuit(0);
     }
@@ -142,6 +144,7 @@ const char* BonusName(TaskBonusType t) {
 class MissionDriver : public eng::Component {
 public:
     int id = 0;
+    int startCoins = 0;  // before the mission: the game's own pay is the difference
     bool entered = false, started = false, reported = false;
     ButtonHand hand;
 
@@ -200,6 +203,10 @@ public:
         j["reward_type"] = task ? BonusName(task->bonusType) : "None";
         j["reward_count"] = task ? task->bonusCount : 0;
         j["capped"] = Capped();
+        // What the game itself paid; the mission's reward is collected from the list later.
+        GlobalData* gd = GlobalData::share.get();
+        j["coins_paid"] = gd ? gd->GetUserMoney(MoneyType::Coin) - startCoins : 0;
+        AddPlayFigures(j);
         Print(j);
         eng::AppControl::RequestQuit(0);
     }
@@ -220,6 +227,7 @@ void RegisterChallengeAutoplay() {
         if (!EnterChallenge()) return;
         eng::GameObject* go = StartBot("ChallengeAutoplay");
         go->AddComponent<ChallengeDriver>()->startCoins = GlobalData::share->GetUserMoney(MoneyType::Coin);
+        WatchEnergy();
     });
     // One mode per mission of the catalogue the game ships.
     const size_t n = LoadMissionCatalogue().size();
@@ -229,7 +237,10 @@ void RegisterChallengeAutoplay() {
             if (!GlobalData::share || !GameSceneManager::share) return;
             StartSceneCore::entryChosen = true;
             eng::GameObject* go = StartBot("MissionAutoplay");
-            go->AddComponent<MissionDriver>()->id = id;
+            auto* driver = go->AddComponent<MissionDriver>();
+            driver->id = id;
+            driver->startCoins = GlobalData::share->GetUserMoney(MoneyType::Coin);
+            WatchEnergy();
         });
     }
 }

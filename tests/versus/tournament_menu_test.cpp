@@ -6,6 +6,7 @@
 #include "platform/core/time.h"
 #include "platform/ui/widgets.h"
 #include "scenes/registry.h"
+#include "scenes/start_scene.h"
 #include "services/dialogs.h"
 #include "shell/menu_pages.h"
 #include "services/panel_manager.h"
@@ -20,7 +21,8 @@
 using namespace swish;
 
 namespace {
-constexpr int kFee = 200;  // venue 2 of assets/global_tables.json
+// Venue 2's fee, as assets/global_tables.json sets it.
+const int kFee = LoadVenueTables().touramentEntryFee[1];
 
 class TournamentMenu : public EngineTest {
 protected:
