@@ -75,6 +75,11 @@ void BuildHud(eng::Transform* canvas) {
     BuildMissPopup(h);
 
     BonusTips tips = BuildBonusTips(h, -400);
+    // The backboard step says how long a swipe banks it in.
+    if (auto* line = tips.active->GetComponent<eng::Text>()) {
+        line->text = "Bank it in: swipe a little longer than for a swish, about 2/5 of the screen";
+        if (auto* rt = line->GetComponent<eng::RectTransform>()) rt->sizeDelta = {600, 70};
+    }
     g_screens.bonusActiveTip = tips.active;
     g_screens.bonusGetTip = tips.got;
 }

@@ -42,7 +42,7 @@ const char* NewGuideController::StepText(int step) {
         case 3: return "Adjust the angle and strength, then release!";
         case 4: return "Well done! You already know how to shoot, let's shoot 3 baskets!";
         case 6: return "Good job! Let's try to get a backboard bonus!";
-        case 7: return "Shoot the ball to the basket after hitting the backboard! Swipe long: about three quarters of the screen.";
+        case 7: return "Shoot the ball to the basket after hitting the backboard!";
         case 8: return "Perfect! Let\u2019s try other game mode!";
         default: return "";
     }
