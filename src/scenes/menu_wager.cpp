@@ -11,6 +11,7 @@
 #include "state/global_data.h"
 #include "versus/classic_match_panel.h"
 #include "versus/classic_scene_pages.h"
+#include "state/venues.h"
 
 namespace swish {
 
@@ -65,7 +66,7 @@ void BuildMatchPanel(eng::Transform* canvas, eng::Handle<PanelManager> hm, eng::
     ui::Label(t, "Classic_Match_Title", "WAGER MATCH", {0, 290}, {520, 60}, 46, kGold);
     auto* panel = a->gameObject()->AddComponent<ClassicMatchPanel>();
     panel->_titleImage = ui::Picture(t, "Classic_Match_TitleImage", "icon_ball", {0, 210}, {80, 80});
-    for (int i = 0; i < 5; ++i) panel->_titleSprites.push_back({"icon_ball", 80, 80});
+    for (int i = 0; i < VenueCount(); ++i) panel->_titleSprites.push_back({"icon_ball", 80, 80});
 
     // The rival on the left, the player on the right, as in the match.
     panel->_competitorMatcher = BuildRoller(t, {-150, 80});
@@ -91,11 +92,11 @@ void BuildMatchPanel(eng::Transform* canvas, eng::Handle<PanelManager> hm, eng::
     ui::Label(t, "MatchPotLabel", "POT", {0, -120}, {200, 40}, 28, {0.85f, 0.9f, 1, 1});
     panel->_prizeCountText = ui::Label(t, "MatchPotText", "0", {0, -270}, {260, 56}, 44, kGold);
     panel->_particle = UiBurst(t, "MatchPotBurst", {0, -190}, true, 50);
-    eng::Button* back = ui::Btn(t, "Btn_MatchBack", "Back", "button_gray", {0, -350}, {220, 70}, [hm, venues] {
+    eng::Button* back = ui::AsBack(ui::Btn(t, "Btn_MatchBack", "Back", "button_gray", {0, -350}, {220, 70}, [hm, venues] {
         if (!hm) return;
         hm->ButtonClick();
         hm->OpenPanel(venues.get());
-    });
+    }));
     panel->_returnButton = back->gameObject();
 }
 
@@ -116,11 +117,11 @@ void BuildMenuWager(eng::Transform* canvas, eng::Animator* mainPanel, PanelManag
     auto* mgr = venues->gameObject()->AddComponent<ClassicScenePageManager>();
     mgr->pageView = row;
     mgr->defPage = eng::Resources::Load("Prefabs/VenueCard");
-    ui::Btn(v, "ClassicSelect_Back", "Back", "button_gray", {0, -420}, {240, 76}, [hm, hmain] {
+    ui::AsBack(ui::Btn(v, "ClassicSelect_Back", "Back", "button_gray", {0, -420}, {240, 76}, [hm, hmain] {
         if (!hm) return;
         hm->ButtonClick();
         hm->OpenPanel(hmain.get());
-    });
+    }));
 
     BuildMatchPanel(canvas, hm, hvenues);
 

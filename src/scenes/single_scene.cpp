@@ -1,12 +1,13 @@
 #include "scenes/single_scene.h"
 
-#include <nlohmann/json.hpp>
+#include <algorithm>
+#include <limits>
 
 #include "platform/core/log.h"
 #include "platform/input/input.h"
 #include "platform/scene/particles.h"
 #include "platform/scene/render_data.h"
-#include "platform/services/assets.h"
+#include "platform/services/config_reader.h"
 #include "rules/energy_bar.h"
 #include "rules/single_modes.h"
 #include "rules/single_screens.h"
@@ -43,61 +44,45 @@ struct SingleScreens {
     eng::Handle<eng::GameObject> bonusActiveTip, bonusGetTip;
 } g_screens;
 
-ShootPoint ReadPoint(const nlohmann::json& j, ShootPoint d) {
-    if (!j.is_object() || !j.contains("angle") || !j.contains("z") || !j["angle"].is_number() || !j["z"].is_number())
-        return d;
-    return {j["angle"].get<float>(), j["z"].get<float>()};
-}
-
 SingleModeConfig LoadConfig() {
+    constexpr float kAny = std::numeric_limits<float>::infinity();
     SingleModeConfig c;
-    std::string err;
-    nlohmann::json j = eng::Assets::Load("single_modes.json", &err);
-    if (!j.is_object()) return c;
-    auto num = [&](const char* k, int d, int lo, int hi) {
-        if (!j.contains(k)) return d;
-        if (!j[k].is_number_integer() || j[k].get<long long>() < lo || j[k].get<long long>() > hi) {
-            eng::Log::Error(std::string("single_modes.json: \"") + k + "\" must be a whole number from " +
-                            std::to_string(lo) + " to " + std::to_string(hi) + "; using " + std::to_string(d));
-            return d;
-        }
-        return j[k].get<int>();
-    };
-    c.arcadeBalls = num("arcadeBalls", c.arcadeBalls, 1, 99);
-    c.freeThrowBalls = num("freeThrowBalls", c.freeThrowBalls, 1, 99);
-    c.notMissBalls = num("notMissBalls", c.notMissBalls, 1, 99);
-    c.gameTime = num("gameTime", c.gameTime, 5, 600);
-    c.extraTime = num("extraTime", c.extraTime, 1, 600);
-    c.extraBall = num("extraBall", c.extraBall, 1, 99);
-    c.extraCost = num("extraCost", c.extraCost, 0, 100000);
-    c.energyIncreaseAmp = num("energyIncreaseAmp", c.energyIncreaseAmp, 1, 100);
-    c.energyDecreaseAmp = num("energyDecreaseAmp", c.energyDecreaseAmp, 0, 100);
-    c.threePointEnergyIncreaseAmp = num("threePointEnergyIncreaseAmp", c.threePointEnergyIncreaseAmp, 1, 100);
-    c.threePointEnergyDecreaseAmp = num("threePointEnergyDecreaseAmp", c.threePointEnergyDecreaseAmp, 0, 100);
-    if (j.contains("freeThrowStep")) {
-        const auto& f = j["freeThrowStep"];
-        bool ok = f.is_object() && f.contains("goals") && f["goals"].is_number_integer() &&
-                  f["goals"].get<long long>() >= 0 && f["goals"].get<long long>() <= 1000 && f.contains("metres") &&
-                  f["metres"].is_number() && f["metres"].get<double>() >= 0 && f["metres"].get<double>() <= 3 &&
-                  f.contains("maxZ") && f["maxZ"].is_number() && f["maxZ"].get<double>() >= 1 &&
-                  f["maxZ"].get<double>() <= 6.8;
-        if (ok) {
-            c.freeThrowStepGoals = f["goals"].get<int>();
-            c.freeThrowStepMetres = f["metres"].get<float>();
-            c.freeThrowStepMaxZ = f["maxZ"].get<float>();
-        } else {
-            eng::Log::Error("single_modes.json: \"freeThrowStep\" must be {\"goals\": 0..1000, \"metres\": 0..3, "
-                            "\"maxZ\": 1..6.8}; the spot stays where it is");
+    eng::ConfigReader r = eng::ConfigReader::Load("single_modes.json");
+    if (!r.Readable()) return c;
+    r.Int("arcadeBalls", c.arcadeBalls, 1, 99);
+    r.Int("freeThrowBalls", c.freeThrowBalls, 1, 99);
+    r.Int("notMissBalls", c.notMissBalls, 1, 99);
+    r.Int("gameTime", c.gameTime, 5, 600);
+    r.Int("extraTime", c.extraTime, 1, 600);
+    r.Int("extraBall", c.extraBall, 1, 99);
+    r.Int("extraCost", c.extraCost, 0, 100000);
+    r.Int("energyIncreaseAmp", c.energyIncreaseAmp, 1, 100);
+    r.Int("energyDecreaseAmp", c.energyDecreaseAmp, 0, 100);
+    r.Int("threePointEnergyIncreaseAmp", c.threePointEnergyIncreaseAmp, 1, 100);
+    r.Int("threePointEnergyDecreaseAmp", c.threePointEnergyDecreaseAmp, 0, 100);
+    if (r.Has("freeThrowStep")) {
+        // The three go together: a spot that steps back needs all of them.
+        int goals = 0;
+        float metres = 0.f, maxZ = 0.f;
+        const bool g = r.Int("freeThrowStep.goals", goals, 0, 1000, eng::ConfigReader::Required);
+        const bool m = r.Float("freeThrowStep.metres", metres, 0.f, 3.f, eng::ConfigReader::Required);
+        const bool z = r.Float("freeThrowStep.maxZ", maxZ, 1.f, 6.8f, eng::ConfigReader::Required);
+        if (g && m && z) {
+            c.freeThrowStepGoals = goals;
+            c.freeThrowStepMetres = metres;
+            c.freeThrowStepMaxZ = maxZ;
         }
     }
-    if (j.contains("offerStayTime") && j["offerStayTime"].is_number())
-        c.offerStayTime = std::max(0.f, j["offerStayTime"].get<float>());
-    if (j.contains("fixPoint")) c.fixPoint = ReadPoint(j["fixPoint"], c.fixPoint);
-    if (j.contains("threePoints") && j["threePoints"].is_array() && j["threePoints"].size() == 5) {
-        std::vector<ShootPoint> pts;
-        for (auto& p : j["threePoints"]) pts.push_back(ReadPoint(p, {0.f, 6.75f}));
+    float stay = 0.f;
+    if (r.Float("offerStayTime", stay, -kAny, kAny)) c.offerStayTime = std::max(0.f, stay);
+    if (r.Has("fixPoint")) ReadShootPoint(r, "fixPoint", c.fixPoint, kAny, -kAny, kAny);
+    // Three Point throws from five spots; a bad one stands at the middle of the arc.
+    if (const size_t n = r.List("threePoints", 5, 5)) {
+        std::vector<ShootPoint> pts(n, ShootPoint{0.f, 6.75f});
+        for (size_t i = 0; i < n; ++i) ReadShootPoint(r, "threePoints[" + std::to_string(i) + "]", pts[i], kAny, -kAny, kAny);
         c.threePoints = pts;
     }
+    r.LogErrors("using the built-in value");
     return c;
 }
 
@@ -110,7 +95,7 @@ eng::Button* IconButton(eng::Transform* parent, const std::string& name, const s
 
 // Eight statistics rows with their labels; returns the value texts.
 std::vector<eng::Handle<eng::Text>> StatRows(eng::Transform* parent, float top) {
-    static const char* kLabels[8] = {"Score", "Best", "Shots", "Goals", "Swishes", "Success", "Points", "Best combo"};
+    static const char* kLabels[8] = {"Score", "Best", "Shots", "Goals", "Swishes", "Success", "Bank shots", "Best combo"};
     std::vector<eng::Handle<eng::Text>> out;
     for (int i = 0; i < 8; ++i) {
         float y = top - 46.f * static_cast<float>(i);
@@ -123,24 +108,6 @@ std::vector<eng::Handle<eng::Text>> StatRows(eng::Transform* parent, float top) 
     }
     return out;
 }
-
-// The back key in a game: closes a dialog or a sub-panel (the shop over the offer),
-// else closes the pause screen, else pauses a game in play (the HUD is the open screen).
-class SingleBackKey : public eng::Component {
-public:
-    eng::Handle<PanelManager> menu;
-    eng::Handle<eng::Button> pause, resume;
-
-    void Update() override {
-        if (!eng::Input::GetBackDown() || CloseTopDialog() || !menu || menu->CloseTopSubPanel()) return;
-        eng::Animator* open = menu->m_Open.get();
-        if (open && open == g_screens.pauseMenu.get()) {
-            if (resume) resume->Press();
-        } else if (open && open == g_screens.mainMenu.get()) {
-            if (pause) pause->Press();
-        }
-    }
-};
 
 }  // namespace
 
@@ -190,7 +157,7 @@ void BuildSingleScreens() {
     eng::Transform* top = ui::Node(h, "HudTop", {0, 0}, {640, 200}, {0.5f, 1.f})->transform();
     ui::Picture(top, "TopBar", "panel", {0, 0}, {640, 150}, {0.05f, 0.08f, 0.2f, 0.78f}, {0.5f, 1.f});
     auto* header = hud->gameObject()->AddComponent<SingleMainMenu>();
-    auto* name = ui::Label(top, "PlayerName", "???", {20, -14}, {260, 34}, 22, {0.8f, 0.86f, 1, 1}, {0.f, 1.f});
+    auto* name = ui::Label(top, "PlayerName", "", {20, -14}, {260, 34}, 22, {0.8f, 0.86f, 1, 1}, {0.f, 1.f});
     name->alignment = eng::Text::Align::Left;
     header->_playerName = name;
     g_screens.score = ui::Label(top, "ScoreText", "0", {0, -52}, {300, 70}, 58, {1, 1, 1, 1}, {0.5f, 1.f});
@@ -256,18 +223,18 @@ void BuildSingleScreens() {
     offer->_progressImage = gauge;
     offer->_stayTime = cfg.offerStayTime;
     eng::Handle<SingleExtraUIManager> ho = offer;
-    eng::Button* use = ui::Btn(x, "Btn_Use", "", "button_green", {0, -110}, {300, 90}, [ho, hm] {
+    eng::Button* use = ui::Once(ui::Btn(x, "Btn_Use", "", "button_green", {0, -110}, {300, 90}, [ho, hm] {
         if (hm) hm->ButtonClick();
         if (ho) ho->Use();
-    });
+    }));
     offer->_useImage = ui::Picture(use->transform(), "UseIcon", "icon_cash", {-70, 0}, {54, 54});
     offer->_costBg = ui::Picture(use->transform(), "CostBg", "pill", {30, 0}, {130, 56}, {0, 0, 0, 0.35f});
     offer->_costText = ui::Label(use->transform(), "CostText", "10", {30, 0}, {130, 56}, 36);
     offer->_videoImage = ui::Picture(use->transform(), "VideoIcon", "icon_video", {0, 0}, {64, 64});
-    ui::Btn(x, "Btn_NoUse", "No thanks", "button_gray", {0, -220}, {260, 70}, [ho, hm] {
+    ui::Once(ui::Btn(x, "Btn_NoUse", "No thanks", "button_gray", {0, -220}, {260, 70}, [ho, hm] {
         if (hm) hm->ButtonClick();
         if (ho) ho->NoUse();
-    });
+    }));
     offer->_extraTime = cfg.extraTime;
     offer->_extraBall = cfg.extraBall;
     offer->_extraCost = cfg.extraCost;
@@ -288,31 +255,37 @@ void BuildSingleScreens() {
     eng::Animator* pause = ui::Panel(canvas, "PauseMenu", true);
     g_screens.pauseMenu = pause;
     eng::Transform* p = pause->transform();
-    ui::Frame(p, "PauseFrame", {0, 20}, {520, 700});
+    ui::Frame(p, "PauseFrame", {0, 10}, {520, 720});
     ui::Label(p, "PauseTitle", "PAUSED", {0, 300}, {400, 60}, 48, {1, 0.85f, 0.25f, 1});
     auto* pm = pause->gameObject()->AddComponent<SinglePauseUIManager>();
     pm->_infoTexts = StatRows(p, 220);
     eng::Handle<SinglePauseUIManager> hp = pm;
-    eng::Button* resume = ui::Btn(p, "Btn_Continue", "Continue", "button_green", {0, -190}, {300, 80}, [hp, hm] {
+    eng::Button* resume = ui::Once(ui::Btn(p, "Btn_Continue", "Continue", "button_green", {0, -175}, {300, 80}, [hp, hm] {
         if (!hm) return;
         hm->ButtonClick();
         hm->OpenPanel(g_screens.mainMenu.get());
         if (hp) hp->Continue();
+    }));
+    // The back key in a game: the topmost screen answers it (an ad, a dialog, the shop over
+    // the offer, the pause screen as its Continue button); under them, a game in play (the
+    // HUD is the open screen) pauses.
+    mgr->gameObject()->AddComponent<BackKeyReader>();
+    pause->GetComponent<eng::Layer>()->backButton = resume;
+    eng::Handle<eng::Button> hpause = pauseButton;
+    SetSceneBack(canvas->gameObject(), [hm, hpause] {
+        if (hm && hpause && hm->m_Open.get() == g_screens.mainMenu.get()) hpause->Press();
+        return true;
     });
-    auto* back = mgr->gameObject()->AddComponent<SingleBackKey>();
-    back->menu = mgr;
-    back->pause = pauseButton;
-    back->resume = resume;
-    IconButton(p, "Btn_PauseReplay", "replay", {-80, -290}, {100, 90}, [hp, hm] {
+    ui::Once(IconButton(p, "Btn_PauseReplay", "replay", {-80, -275}, {100, 90}, [hp, hm] {
         if (!hm) return;
         hm->ButtonClick();
         hm->OpenPanel(g_screens.mainMenu.get());
         if (hp) hp->Replay();
-    });
-    IconButton(p, "Btn_PauseHome", "home", {80, -290}, {100, 90}, [hp, hm] {
+    }));
+    ui::Once(IconButton(p, "Btn_PauseHome", "home", {80, -275}, {100, 90}, [hp, hm] {
         if (hm) hm->ButtonClick();
         if (hp) hp->Home();
-    });
+    }));
 
     // ---- result ---------------------------------------------------------------------------
     eng::Animator* over = ui::Panel(canvas, "GameOverMenu", true);
@@ -322,7 +295,8 @@ void BuildSingleScreens() {
     ui::Label(o, "OverTitle", "GAME OVER", {0, 330}, {460, 60}, 48, {1, 0.85f, 0.25f, 1});
     auto* gm = over->gameObject()->AddComponent<SingleGameOverUIManager>();
     gm->_infoTexts = StatRows(o, 250);
-    gm->_highScoreTag = ui::Picture(o, "HighScoreTag", "icon_star", {190, 290}, {90, 90}, {1, 0.85f, 0.2f, 1});
+    // Beside the title, clear of the score it celebrates.
+    gm->_highScoreTag = ui::Picture(o, "HighScoreTag", "icon_star", {205, 330}, {72, 72}, {1, 0.85f, 0.2f, 1});
     ui::Picture(o, "RewardIcon", "icon_coin", {-60, -150}, {56, 56});
     gm->_rewardText = ui::Label(o, "RewardText", "0", {40, -150}, {200, 56}, 42, {1, 0.85f, 0.25f, 1});
     eng::Handle<SingleGameOverUIManager> hg = gm;
@@ -337,16 +311,16 @@ void BuildSingleScreens() {
         }
     };
     over->gameObject()->AddComponent<MoveEndHook>()->target = gm;
-    IconButton(o, "Btn_Replay", "replay", {-90, -270}, {140, 100}, [hg, hm] {
+    ui::Once(IconButton(o, "Btn_Replay", "replay", {-90, -270}, {140, 100}, [hg, hm] {
         if (!hm) return;
         hm->ButtonClick();
         hm->OpenPanel(g_screens.mainMenu.get());
         if (hg) hg->Replay();
-    });
-    IconButton(o, "Btn_Home", "home", {90, -270}, {140, 100}, [hg, hm] {
+    }));
+    ui::Once(IconButton(o, "Btn_Home", "home", {90, -270}, {140, 100}, [hg, hm] {
         if (hm) hm->ButtonClick();
         if (hg) hg->Home();
-    });
+    }));
 
     BuildChallengeScreens(canvas);
 }

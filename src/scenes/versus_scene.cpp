@@ -1,15 +1,14 @@
 #include "scenes/versus_scene.h"
 
-#include <nlohmann/json.hpp>
-
 #include "art/pictures.h"
 #include "platform/core/log.h"
 #include "platform/scene/render_data.h"
-#include "platform/services/assets.h"
+#include "platform/services/config_reader.h"
 #include "rules/energy_bar.h"
 #include "scenes/game_scene.h"
 #include "shooting/miss_cue.h"
 #include "scenes/ui_kit.h"
+#include "shell/back_key.h"
 #include "services/interruption.h"
 #include "scenes/venue.h"
 #include "services/panel_manager.h"
@@ -36,65 +35,31 @@ const Color kCompetitorColor{1.f, 0.5f, 0.4f, 1.f};
 
 VersusConfig LoadVersusConfig() {
     VersusConfig c;
-    std::string err;
-    nlohmann::json j = eng::Assets::Load("versus.json", &err);
-    if (!j.is_object()) return c;
-    auto bad = [](const std::string& what) { eng::Log::Error("versus.json: " + what + "; using the default"); };
-    auto integer = [&](const char* k, int* v, int lo, int hi) {
-        if (!j.contains(k)) return;
-        if (!j[k].is_number_integer() || j[k].get<long long>() < lo || j[k].get<long long>() > hi)
-            return bad(std::string("\"") + k + "\" must be a whole number from " + std::to_string(lo) + " to " +
-                       std::to_string(hi));
-        *v = j[k].get<int>();
-    };
-    auto real = [&](const char* k, float* v, float lo, float hi) {
-        if (!j.contains(k)) return;
-        if (!j[k].is_number() || j[k].get<double>() < lo || j[k].get<double>() > hi)
-            return bad(std::string("\"") + k + "\" must be a number from " + std::to_string(lo) + " to " +
-                       std::to_string(hi));
-        *v = j[k].get<float>();
-    };
-    integer("energyIncreaseAmp", &c.energyIncreaseAmp, 1, 100);
-    integer("energyDecreaseAmp", &c.energyDecreaseAmp, 0, 100);
-    integer("scoreBonusPercent", &c.scoreBonusPercent, 0, 100);
-    integer("ballBonusPercent", &c.ballBonusPercent, 0, 100);
+    eng::ConfigReader r = eng::ConfigReader::Load("versus.json");
+    if (!r.Readable()) return c;
+    r.Int("energyIncreaseAmp", c.energyIncreaseAmp, 1, 100);
+    r.Int("energyDecreaseAmp", c.energyDecreaseAmp, 0, 100);
+    r.Int("scoreBonusPercent", c.scoreBonusPercent, 0, 100);
+    r.Int("ballBonusPercent", c.ballBonusPercent, 0, 100);
     if (c.scoreBonusPercent + c.ballBonusPercent > 100) {
-        bad("\"scoreBonusPercent\" and \"ballBonusPercent\" add up to more than 100");
+        r.Fail("ballBonusPercent", "at most 100 less \"scoreBonusPercent\" (score bonuses only, then)");
         c.scoreBonusPercent = 100;
         c.ballBonusPercent = 0;
     }
-    real("competitorDelay", &c.competitorDelay, 0.f, 10.f);
-    real("competitorOffset", &c.competitorOffset, 0.f, 45.f);
-    real("scorePanelDelay", &c.scorePanelDelay, 0.f, 30.f);
-    auto reals = [&](const char* k, std::vector<float>* v, float lo, float hi) {
-        if (!j.contains(k)) return;
-        bool ok = j[k].is_array();
-        std::vector<float> out;
-        for (size_t i = 0; ok && i < j[k].size(); ++i) {
-            ok = j[k][i].is_number() && j[k][i].get<double>() >= lo && j[k][i].get<double>() <= hi;
-            if (ok) out.push_back(j[k][i].get<float>());
-        }
-        if (!ok)
-            return bad(std::string("\"") + k + "\" must be a list of numbers from " + std::to_string(lo) + " to " +
-                       std::to_string(hi));
-        *v = out;
-    };
-    reals("competitorDelayByVenue", &c.competitorDelayByVenue, 0.f, 10.f);
-    reals("competitorOffsetByVenue", &c.competitorOffsetByVenue, 0.f, 45.f);
-    if (j.contains("shootPoints")) {
-        const auto& a = j["shootPoints"];
-        std::vector<ShootPoint> pts;
-        bool ok = a.is_array() && !a.empty();
-        for (size_t i = 0; ok && i < a.size(); ++i) {
-            const auto& p = a[i];
-            ok = p.is_object() && p.contains("angle") && p.contains("z") && p["angle"].is_number() &&
-                 p["z"].is_number() && p["z"].get<double>() >= 1.0 && p["z"].get<double>() <= 7.17 &&
-                 std::abs(p["angle"].get<double>()) <= 90.0;
-            if (ok) pts.push_back({p["angle"].get<float>(), p["z"].get<float>()});
-        }
+    r.Float("competitorDelay", c.competitorDelay, 0.f, 10.f);
+    r.Float("competitorOffset", c.competitorOffset, 0.f, 45.f);
+    r.Float("scorePanelDelay", c.scorePanelDelay, 0.f, 30.f);
+    r.FloatList("competitorDelayByVenue", c.competitorDelayByVenue, 0, 0.f, 10.f);
+    r.FloatList("competitorOffsetByVenue", c.competitorOffsetByVenue, 0, 0.f, 45.f);
+    // The spots are taken all together or not at all.
+    if (const size_t n = r.List("shootPoints", 1)) {
+        std::vector<ShootPoint> pts(n);
+        bool ok = true;
+        for (size_t i = 0; i < n; ++i)
+            ok = ReadShootPoint(r, "shootPoints[" + std::to_string(i) + "]", pts[i], 90.f, 1.f, 7.17f) && ok;
         if (ok) c.shootPoints = pts;
-        else bad("\"shootPoints\" must be a list of {angle: -90..90, z: 1..7.17}");
     }
+    r.LogErrors("using the default");
     return c;
 }
 
@@ -120,7 +85,7 @@ void SideHeader(eng::Transform* h, bool player) {
     const Vec2 anchor{player ? 1.f : 0.f, 1.f};
     const std::string who = player ? "Player" : "Competitor";
     const Color color = player ? kPlayerColor : kCompetitorColor;
-    eng::Text* name = ui::Label(h, who + "Name", player ? "YOU" : "???", {-side * 20, -16}, {230, 34}, 26, color, anchor);
+    eng::Text* name = ui::Label(h, who + "Name", player ? GlobalData::kUnnamedPlayer : "", {-side * 20, -16}, {230, 34}, 26, color, anchor);
     eng::Text* score = ui::Label(h, who + "Score", "0", {-side * 25, -54}, {220, 66}, 58, Color::White(), anchor);
     EnergyBar* bar = SideEnergyBar(h, who + "Energy", {-side * 25, -128}, anchor, player ? Color{0.35f, 0.75f, 1, 1}
                                                                                              : Color{1, 0.55f, 0.3f, 1});
@@ -173,8 +138,8 @@ eng::GameObject* BuildCompetitorShooter() {
 void OpenVersusPause(const eng::Handle<PanelManager>& hm) {
     if (!hm || !g_versus.pausePanel) return;
     hm->ButtonClick();
-    // The tournament's own quit is offered only while a tournament is under way.
-    const bool tournament = static_cast<bool>(CSMatchCore::share);
+    // The tournament's own quit is offered only in a tournament match.
+    const bool tournament = PausePanel::InTournamentMatch();
     if (g_versus.quitTournamentButton) g_versus.quitTournamentButton->SetActive(tournament);
     // The frame keeps its top and ends under the last button shown.
     if (eng::Transform* f = g_versus.pausePanel->transform()->Find("PauseFrame"))
@@ -289,17 +254,25 @@ const VersusScreens& BuildVersusScreens() {
     auto* pp = pause->gameObject()->AddComponent<PausePanel>();
     eng::Handle<PausePanel> hp = pp;
     eng::Handle<eng::Animator> hpause = pause;
-    ui::Btn(p, "Btn_Resume", "Resume", "button_green", {0, 40}, {320, 84}, [hp, hm, hpause] {
+    ui::AsBack(ui::Once(ui::Btn(p, "Btn_Resume", "Resume", "button_green", {0, 40}, {320, 84}, [hp, hm, hpause] {
         if (hm) hm->CloseSubPanel(hpause.get());
         if (hp) hp->Resume();
-    });
-    ui::Btn(p, "Btn_Quit", "Quit match", "button_orange", {0, -70}, {320, 84}, [hp] {
+    })));
+    ui::Once(ui::Btn(p, "Btn_Quit", "Quit match", "button_orange", {0, -70}, {320, 84}, [hp] {
         if (hp) hp->Quit();
-    });
-    eng::Button* qt = ui::Btn(p, "Btn_QuitTournament", "Quit tournament", "button_red", {0, -180}, {320, 84}, [hp] {
+    }));
+    eng::Button* qt = ui::Once(ui::Btn(p, "Btn_QuitTournament", "Quit tournament", "button_red", {0, -180}, {320, 84}, [hp] {
         if (hp) hp->QuitChampionShips();
-    });
+    }));
     g_versus.quitTournamentButton = qt->gameObject();
+    // The back key pauses a match in play, as the pause button does; on the pause panel it resumes.
+    mgrGo->AddComponent<BackKeyReader>();
+    SetSceneBack(canvas->gameObject(), [hm] {
+        if (hm && g_versus.mainMenu && hm->m_Open.get() == g_versus.mainMenu.get() && g_versus.pausePanel &&
+            !g_versus.pausePanel->gameObject()->activeSelf())
+            OpenVersusPause(hm);
+        return true;
+    });
     return g_versus;
 }
 

@@ -4,6 +4,7 @@
 
 #include "platform/core/log.h"
 #include "platform/store/store.h"
+#include "platform/ui/widgets.h"
 #include "rules/challenge_screens.h"
 #include "rules/task.h"
 #include "services/dialogs.h"
@@ -11,6 +12,7 @@
 #include "services/scene_flow.h"
 #include "services/sound_controller.h"
 #include "state/global_data.h"
+#include "state/venues.h"
 
 namespace swish {
 
@@ -134,7 +136,7 @@ void TaskPanel::GoTask(std::shared_ptr<TaskProfile> task) {
     if (!gd || !GameSceneManager::share) return;
     gd->_singleType = task->singleType;
     gd->_playModel = ControllerMode::Single;
-    gd->SetGameSceneID(std::clamp(static_cast<int>(task->singleType), 1, 5));
+    gd->SetGameSceneID(std::clamp(static_cast<int>(task->singleType), 1, VenueCount()));
     GameSceneManager::share->Loading("S" + std::to_string(gd->GameSceneID()));
 }
 
@@ -160,6 +162,8 @@ void TaskPanel::SkipTask(std::shared_ptr<TaskProfile> task) {
     text += std::to_string(task->skipCost);
     text += "</color>  coins to skip this mission?";
     eng::Handle<TaskPanel> self = this;
+    // The question covers the list at once; its "No" leaves the skip offered again.
+    eng::Button::GivePressBack();
     ShowConfirmDialog(
         _confirmDialog, transform(), text,
         [self](eng::GameObject* d) {

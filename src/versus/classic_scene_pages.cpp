@@ -5,6 +5,7 @@
 #include "services/panel_manager.h"
 #include "state/global_data.h"
 #include "versus/classic_match_panel.h"
+#include "state/venues.h"
 
 namespace swish {
 
@@ -47,7 +48,7 @@ void ClassicScenePageManager::Start() {
     GlobalData* gd = GlobalData::share.get();
     if (!gd || !defPage) return;
     std::vector<eng::GameObject*> made;
-    for (int i = 0; i < 5; ++i) {
+    for (int i = 0; i < VenueCount(); ++i) {
         eng::GameObject* go = eng::Instantiate(defPage);
         ScenePage* page = go ? go->GetComponent<ScenePage>() : nullptr;
         if (!page) continue;
@@ -75,7 +76,7 @@ void ClassicScenePageManager::SelectScene(int index) {
     GlobalData* gd = GlobalData::share.get();
     if (!_menuMgr || !_matchPage || !gd) return;
     if (gd->GetUserMoney(MoneyType::Coin) < gd->GetClassicEntryFee(index)) {
-        eng::Log::Info("金币不足，无法入场");
+        eng::Log::Info("not enough coins for the entry fee");
         if (_shopMenu) _menuMgr->OpenSubPanel(_shopMenu.get());
         if (_shopPanelMgr && _goldPanel) _shopPanelMgr->OpenPanel(_goldPanel.get());
         return;

@@ -134,7 +134,7 @@ void MultiModelController::TimeOut() {
         eng::StartCoroutine(this, TimeOutWait());
         return;
     }
-    eng::Log::Info("加时赛");
+    eng::Log::Info("overtime: the scores are level");
     ++overtimes_;
     SetLeftTime(10);
     _isTimeOut = false;
@@ -210,13 +210,10 @@ void MultiModelController::OnGoal(GoalType type, GamePlayer& player) {
     const int points = s.points;
     player.SetScore(player.Score() + points);
 
-    std::string text = "+";  // built in steps: GCC 12 misreports "+" + std::string
-    text += std::to_string(points);
-    text += " pts!";
     PlusScoreText* popup = isPlayer ? _playerPlusScore.get() : _competitorPlusScore.get();
     if (!popup) return;
     if (isPlayer) popup->SetDesc(type == GoalType::CLEAR ? "PERFECT SHOT!" : "", static_cast<int>(type));
-    popup->SetScore(text, static_cast<int>(type));
+    popup->SetScore(PointsText(points), static_cast<int>(type));
     ShowPopup(popup);
 }
 

@@ -2,8 +2,10 @@
 // the entry fee, the bracket with its outcome notice, the prize, and the way
 // back from a match.
 #include <algorithm>
+#include <functional>
 
 #include "platform/core/time.h"
+#include "platform/input/input.h"
 #include "platform/ui/widgets.h"
 #include "scenes/registry.h"
 #include "scenes/start_scene.h"
@@ -63,6 +65,21 @@ protected:
         return layer->dialog ? layer->dialog->_tipsText->text : "";
     }
     int Coins() const { return gd->GetUserMoney(MoneyType::Coin); }
+    // A tournament drawn afresh and played through the given stages (the player's sets
+    // against the opponent's in each); `beforePlay` runs on it before the stages are played.
+    CSMatchCore* Play(const std::vector<std::pair<int, int>>& matches,
+                      const std::function<void(CSMatchCore*)>& beforePlay = {}) {
+        gd->AddCSMatchCore();
+        Frames(1);
+        CSMatchCore* core = CSMatchCore::Live();
+        if (beforePlay) beforePlay(core);
+        for (auto [mine, theirs] : matches) {
+            core->DoAI();
+            core->RecordMatch(mine, theirs);
+            core->DoGroup();
+        }
+        return core;
+    }
     // Back to the menu as a finished match does, reopening the tournament page.
     void ReturnFromMatch() {
         GameSceneManager::share->GotoMainMenuScene(MenuType::CSMath);
@@ -100,9 +117,9 @@ TEST_F(TournamentMenu, SearchTakesTheFeeOnceShowsTheQuarterFinalsAndHandsOverToT
         EXPECT_FALSE(Shown(box + "/CS_QF_" + std::to_string(i + 1) + "_1_Medal"));
         EXPECT_FALSE(Shown(box + "/CS_QF_" + std::to_string(i + 1) + "_2_Medal"));
     }
-    EXPECT_EQ(Text("CS_Match/CS_Bracket/CS_SF_1/CS_SF_1_1_Name"), "???");
-    EXPECT_EQ(Text("CS_Match/CS_Bracket/CS_Final/CS_Final_2_Name"), "???");
-    EXPECT_EQ(Notice(), "Semi-Final I will begin!");
+    EXPECT_EQ(Text("CS_Match/CS_Bracket/CS_SF_1/CS_SF_1_1_Name"), "\u2014");  // undecided slots
+    EXPECT_EQ(Text("CS_Match/CS_Bracket/CS_Final/CS_Final_2_Name"), "\u2014");  // undecided slots
+    EXPECT_EQ(Notice(), "The Quarter-Final will begin!");
     EXPECT_FALSE(Shown("CS_Match/CS_Bracket/Btn_CSBracketBack"));
 
     // Three seconds later the other pairings are drawn and the venue's match loads.
@@ -133,6 +150,39 @@ TEST_F(TournamentMenu, LeavingTheSearchWithinThreeSecondsRemovesTheTournamentAnd
     EXPECT_EQ(cores, 1);
 }
 
+TEST_F(TournamentMenu, TheBackKeyDuringTheSearchLeavesItAsItsBackButtonDoes) {
+    eng::FindButton("Btn_Tournament")->Press();
+    Frames(30);
+    ASSERT_TRUE(eng::FindButton("CSCard_1"));
+    eng::FindButton("CSCard_1")->Press();
+    Frames(60);
+    ASSERT_TRUE(Shown("CS_Match/CS_Search"));
+    eng::Input::Queue(eng::Input::Kind::Back);
+    Frames(30);
+    // No tournament, no fee, and the venue cards again, as after the search's back button.
+    EXPECT_FALSE(CSMatchCore::share);
+    EXPECT_TRUE(Shown("CSSelectPanel"));
+    EXPECT_FALSE(Shown("CS_Match"));
+    Frames(200);
+    EXPECT_EQ(Coins(), 1000);
+    // The next card starts a search of its own: no bracket before the search and its fee.
+    ASSERT_TRUE(eng::FindButton("CSCard_1"));
+    eng::FindButton("CSCard_1")->Press();
+    Frames(30);
+    EXPECT_TRUE(Shown("CS_Match/CS_Search"));
+    EXPECT_FALSE(Shown("CS_Match/CS_Bracket"));
+    Frames(200);
+    EXPECT_EQ(Coins(), 1000 - gd->GetTouramentEntryFee(0));  // venue 1's fee
+}
+
+TEST_F(TournamentMenu, ACardsBackSaysHowTheTournamentIsWon) {
+    eng::FindButton("Btn_Tournament")->Press();
+    Frames(30);
+    const std::string seconds = std::to_string(gd->GetTouramentGameTime(0));
+    EXPECT_EQ(Text("CSSelectPanel/CSSelect_Row/Content/CSCard_1/Back/BackDesc"),
+              "Best of 3 sets of " + seconds + " seconds. Win 3 matches to be the champion!");
+}
+
 TEST_F(TournamentMenu, TheBracketAppliesTheOutcomeAndPaysThePrizeOncePerTournament) {
     struct Case {
         const char* name;
@@ -141,21 +191,15 @@ TEST_F(TournamentMenu, TheBracketAppliesTheOutcomeAndPaysThePrizeOncePerTourname
         int prize;
         bool back;
     } cases[] = {
-        {"next round", {{2, 1}}, "Congratulations! You will move to next round!", 0, false},
+        {"next round", {{2, 1}}, "Congratulations! The Semi-Final will begin!", 0, false},
+        {"final", {{2, 1}, {2, 0}}, "Congratulations! The Final will begin!", 0, false},
         {"knocked out", {{1, 2}}, "You lose! Try again win the reward!", 0, true},
-        {"champion", {{2, 0}, {2, 0}, {2, 1}}, "Congratulations! You won the tourament!", 4 * kFee, true},
+        {"champion", {{2, 0}, {2, 0}, {2, 1}}, "Congratulations! You won the tournament!", 4 * kFee, true},
         {"runner-up", {{2, 0}, {2, 1}, {0, 2}}, "Congratulations! You won the runner up!", kFee, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        gd->AddCSMatchCore();
-        Frames(1);
-        CSMatchCore* core = CSMatchCore::Live();
-        for (auto [mine, theirs] : c.matches) {
-            core->DoAI();
-            core->RecordMatch(mine, theirs);
-            core->DoGroup();
-        }
+        Play(c.matches);
         int before = Coins();
         ReturnFromMatch();
         EXPECT_TRUE(Shown("CS_Match/CS_Bracket"));
@@ -175,6 +219,31 @@ TEST_F(TournamentMenu, TheBracketAppliesTheOutcomeAndPaysThePrizeOncePerTourname
         eng::FindButton("Btn_CSBracketBack")->Press();
         Frames(1);
         EXPECT_FALSE(CSMatchCore::share);
+    }
+}
+
+// Another venue's card chosen while the tournament runs changes nothing of what it pays:
+// the prize is that of the venue its fee was paid at.
+TEST_F(TournamentMenu, ThePrizeIsThatOfTheVenueTheFeeWasPaidAt) {
+    const struct {
+        const char* name;
+        std::vector<std::pair<int, int>> matches;
+        int prize;
+    } cases[] = {
+        {"champion", {{2, 0}, {2, 0}, {2, 1}}, 4 * kFee},
+        {"runner-up", {{2, 0}, {2, 1}, {0, 2}}, kFee},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Play(c.matches, [this](CSMatchCore* core) {
+            EXPECT_TRUE(core->TakeEntryFee(2));  // as the search takes it, at venue 2
+            gd->SetGameSceneID(4);
+        });
+        int before = Coins();
+        ReturnFromMatch();
+        EXPECT_EQ(Coins(), before + c.prize);
+        eng::FindButton("Btn_CSBracketBack")->Press();
+        Frames(1);
     }
 }
 
@@ -249,7 +318,7 @@ TEST_F(TournamentMenu, LeavingAMatchWithoutQuittingKeepsTheTournamentItsVenueAnd
     eng::FindButton("CSCard_1")->Press();
     Frames(30);
     EXPECT_TRUE(Shown("CS_Match/CS_Bracket"));
-    EXPECT_EQ(Notice(), "Semi-Final I will begin!");
+    EXPECT_EQ(Notice(), "The Quarter-Final will begin!");
     Frames(60 * 3 + 10);
     for (size_t i = 0; i < drawn.size(); ++i) {
         EXPECT_EQ(core->QuarterfinalGroups()[i].score1, drawn[i].first);
