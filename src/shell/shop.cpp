@@ -6,6 +6,7 @@
 #include <limits>
 #include <nlohmann/json.hpp>
 
+#include "platform/input/focus.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/core/random.h"
@@ -200,6 +201,12 @@ void ShopPanel::Return() {
         if (eng::GameObject* m = eng::GameObject::Find("MenuManager")) _menuManager = m->GetComponent<PanelManager>();
     if (_menuManager) _menuManager->CloseSubPanel(_shopMenu.get());
     else gameObject()->SetActive(false);
+}
+
+void ShopPanel::OnEnable() {
+    Listen(eng::AppFocus::EventFocusChanged, [this](bool focused) {
+        if (focused) RearmPacks();
+    });
 }
 
 void ShopPanel::Update() {
