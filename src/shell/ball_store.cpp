@@ -6,6 +6,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/services/assets.h"
+#include "platform/services/json_reader.h"
 #include "platform/store/store.h"
 #include "shell/dialogs.h"
 #include "shell/game_sdk_manager.h"
@@ -84,11 +85,13 @@ eng::Sprite BallPicture(const std::string& pattern, const eng::Color& a, const e
 }
 
 std::vector<BallProfile> ParseBallCatalogue(const std::string& text, std::string* error) {
-    nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
+    std::string parseWhy;
+    nlohmann::json j = eng::ReadJson(text, &parseWhy).value_or(nlohmann::json::value_t::discarded);
     auto fail = [&](const std::string& why) {
         if (error) *error = why;
         return std::vector<BallProfile>{};
     };
+    if (!parseWhy.empty()) return fail(parseWhy);
     if (j.is_discarded() || !j.is_object() || !j.contains("balls") || !j["balls"].is_array() || j["balls"].empty())
         return fail("the file needs a non-empty list \"balls\"");
     std::vector<BallProfile> out;

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/core/log.h"
+#include "platform/services/json_reader.h"
 
 namespace swish {
 
@@ -47,11 +48,7 @@ const Json* FirstOf(const Json& root) {
     return nullptr;
 }
 
-std::optional<Json> Parse(const std::string& payload) {
-    Json j = Json::parse(payload, nullptr, false);
-    if (j.is_discarded()) return std::nullopt;
-    return j;
-}
+std::optional<Json> Parse(const std::string& payload, std::string* why) { return eng::ReadOrderedJson(payload, why); }
 
 }  // namespace
 
@@ -60,8 +57,8 @@ int UserComparer::Compare(const FacebookUserInfo& x, const FacebookUserInfo& y) 
     return x.score > y.score ? -1 : x.score < y.score ? 1 : 0;
 }
 
-std::optional<std::vector<FacebookUserInfo>> ReadFriendsScores(const std::string& payload) {
-    std::optional<Json> root = Parse(payload);
+std::optional<std::vector<FacebookUserInfo>> ReadFriendsScores(const std::string& payload, std::string* why) {
+    std::optional<Json> root = Parse(payload, why);
     if (!root) return std::nullopt;
     std::vector<FacebookUserInfo> out;
     const Json* data = Member(FirstOf(*root), "data");
@@ -78,8 +75,8 @@ std::optional<std::vector<FacebookUserInfo>> ReadFriendsScores(const std::string
     return out;
 }
 
-std::optional<FriendPicture> ReadFriendPicture(const std::string& payload) {
-    std::optional<Json> root = Parse(payload);
+std::optional<FriendPicture> ReadFriendPicture(const std::string& payload, std::string* why) {
+    std::optional<Json> root = Parse(payload, why);
     if (!root) return std::nullopt;
     const Json* first = FirstOf(*root);
     FriendPicture p;

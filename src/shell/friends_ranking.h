@@ -25,8 +25,8 @@ struct UserComparer {
 
 /// The friends of a friends-score payload (an array whose first element holds "data", a list of
 /// {"user": {"id", "name"}, "score"}); members missing or of another type read as "" and 0.
-/// Nothing when the payload is not JSON.
-std::optional<std::vector<FacebookUserInfo>> ReadFriendsScores(const std::string& payload);
+/// Nothing when the payload is not JSON or is nested too deeply (`why` says which).
+std::optional<std::vector<FacebookUserInfo>> ReadFriendsScores(const std::string& payload, std::string* why = nullptr);
 
 /// The picture address of one friend, from a user-info payload (an array whose first element
 /// holds "id" and "picture" → "data" → "url").
@@ -34,8 +34,8 @@ struct FriendPicture {
     std::string id;
     std::string url;
 };
-/// Nothing when the payload is not JSON.
-std::optional<FriendPicture> ReadFriendPicture(const std::string& payload);
+/// Nothing when the payload is not JSON or is nested too deeply (`why` says which).
+std::optional<FriendPicture> ReadFriendPicture(const std::string& payload, std::string* why = nullptr);
 
 /// One row of the ranking.
 class FacebookRankItem : public eng::Component {

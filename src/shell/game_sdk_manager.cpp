@@ -257,9 +257,10 @@ void LogPayload(const char* handler, const std::string& payload) {
 
 void GameSDKManager::OnMessageFacebookGetScore(const std::string& str) {
     LogPayload("OnMessageFacebookGetScore", str);
-    std::optional<std::vector<FacebookUserInfo>> friends = ReadFriendsScores(str);
+    std::string why;
+    std::optional<std::vector<FacebookUserInfo>> friends = ReadFriendsScores(str, &why);
     if (!friends) {
-        eng::Log::Warning("OnMessageFacebookGetScore: the payload is not JSON; the friends list is kept");
+        eng::Log::Warning("OnMessageFacebookGetScore: the payload is refused (" + why + "); the friends list is kept");
         return;
     }
     facebookRankList = std::move(*friends);
@@ -271,9 +272,10 @@ void GameSDKManager::OnMessageFacebookGetScore(const std::string& str) {
 
 void GameSDKManager::OnMessageFacebookGetUserInfo(const std::string& str) {
     LogPayload("OnMessageFacebookGetUserInfo", str);
-    std::optional<FriendPicture> pic = ReadFriendPicture(str);
+    std::string why;
+    std::optional<FriendPicture> pic = ReadFriendPicture(str, &why);
     if (!pic) {
-        eng::Log::Warning("OnMessageFacebookGetUserInfo: the payload is not JSON; nothing changes");
+        eng::Log::Warning("OnMessageFacebookGetUserInfo: the payload is refused (" + why + "); nothing changes");
         return;
     }
     // A message without an id names nobody, not a friend whose id was missing too.

@@ -9,6 +9,7 @@
 #include "platform/core/random.h"
 #include "platform/input/input.h"
 #include "platform/services/assets.h"
+#include "platform/services/json_reader.h"
 #include "platform/store/store.h"
 #include "platform/tween/tween.h"
 #include "shell/ball_store.h"
@@ -31,11 +32,13 @@ void Purchase::Awake() {
 }
 
 std::vector<PurchaseProfile> ParsePurchaseCatalogue(const std::string& text, std::string* error) {
-    nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
+    std::string parseWhy;
+    nlohmann::json j = eng::ReadJson(text, &parseWhy).value_or(nlohmann::json::value_t::discarded);
     auto fail = [&](const std::string& why) {
         if (error) *error = why;
         return std::vector<PurchaseProfile>{};
     };
+    if (!parseWhy.empty()) return fail(parseWhy);
     if (j.is_discarded() || !j.is_object() || !j.contains("packs") || !j["packs"].is_array())
         return fail("the file needs a list \"packs\"");
     std::vector<PurchaseProfile> out;

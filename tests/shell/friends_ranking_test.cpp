@@ -188,6 +188,21 @@ TEST_F(FriendsRankingTest, MalformedScoreMessagesNeverThrowAndReadMissingMembers
     }
 }
 
+// A payload nested past the limit is refused as a whole (nothing walks it): the list stays.
+TEST_F(FriendsRankingTest, ADeeplyNestedMessageIsRefusedAndTheListKept) {
+    ASSERT_TRUE(eng::NativeInbox::Deliver("OnMessageFacebookGetScore", kFourFriends));
+    const std::string deep = std::string(100000, '[') + std::string(100000, ']');
+    const std::string inData = R"([{"data":[{"user":{"id":"9","name":)" + deep + R"(},"score":1}]}])";
+    for (const std::string& payload : {deep, inData}) {
+        eng::NativeInbox::Deliver("OnMessageFacebookGetScore", payload);
+        EXPECT_EQ(Ids().size(), 4u);
+        eng::NativeInbox::Deliver("OnMessageFacebookGetUserInfo", payload);
+    }
+    std::string why;
+    EXPECT_FALSE(ReadFriendsScores(inData, &why));
+    EXPECT_EQ(why, "nested deeper than 64 levels");
+}
+
 TEST_F(FriendsRankingTest, MalformedInfoMessagesNeverThrow) {
     struct Case {
         const char* payload;

@@ -31,7 +31,25 @@ std::string UsageText() {
            "             [--frames N | --seconds S] [--script FILE] [--autoplay MODE] [--play MODE]\n"
            "             [--screenshot PATH] [--dump-ui PATH] [--bridge-log PATH] [--analytics-log PATH]\n"
            "             [--native none|desktop] [--friends FILE] [--bot-skill 0..1] [--bot-max-shots N]\n"
-           "             [--record FILE] [--summary] [--msaa 0|2|4|8] [--cloth]\n";
+           "             [--record FILE] [--replay FILE] [--summary] [--msaa 0|2|4|8] [--cloth]\n";
+}
+
+// A replay takes its seed, size, entry and profile from the recording, and its input from
+// nothing else: the options that would set them are refused with it.
+std::string ReplayConflict(int argc, char** argv) {
+    static const char* const kNotWithReplay[] = {"--profile", "--seed",   "--size",   "--play",    "--autoplay",
+                                                 "--scene",   "--script", "--record", "--native", "--friends"};
+    bool replay = false;
+    std::string clash;
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        if (a == "--replay") replay = true;
+        for (const char* o : kNotWithReplay)
+            if (a == o && clash.empty()) clash = a;
+    }
+    if (!replay || clash.empty()) return {};
+    return "--replay plays the recording's own seed, size, entry, input and profile; it cannot be combined with " +
+           clash;
 }
 
 std::optional<AppOptions> ParseArgs(int argc, char** argv, std::string* error) {
@@ -55,7 +73,7 @@ std::optional<AppOptions> ParseArgs(int argc, char** argv, std::string* error) {
         else if (a == "--profile" || a == "--scene" || a == "--script" || a == "--autoplay" || a == "--play" ||
                  a == "--screenshot" || a == "--dump-ui" || a == "--bridge-log" || a == "--analytics-log" ||
                  a == "--native" || a == "--friends" || a == "--bot-skill" || a == "--bot-max-shots" || a == "--record" ||
-                 a == "--seed" || a == "--size" || a == "--frames" || a == "--seconds" || a == "--msaa") {
+                 a == "--replay" || a == "--seed" || a == "--size" || a == "--frames" || a == "--seconds" || a == "--msaa") {
             if (!value(&v) || v.empty()) return fail(a + " needs a value");
             if (a == "--profile") o.profile = v;
             else if (a == "--scene") o.scene = v;
@@ -68,6 +86,7 @@ std::optional<AppOptions> ParseArgs(int argc, char** argv, std::string* error) {
             else if (a == "--analytics-log") o.analyticsLog = v;
             else if (a == "--friends") o.friends = v;
             else if (a == "--record") o.record = v;
+            else if (a == "--replay") o.replay = v;
             else if (a == "--native") {
                 if (v != "none" && v != "desktop") return fail("--native takes none or desktop, not '" + v + "'");
                 o.native = v;
@@ -111,6 +130,7 @@ std::optional<AppOptions> ParseArgs(int argc, char** argv, std::string* error) {
         }
     }
     if (o.frames && o.seconds) return fail("--frames and --seconds cannot be combined");
+    if (std::string clash = ReplayConflict(argc, argv); !clash.empty()) return fail(clash);
     if (!o.autoplay.empty() && !o.play.empty()) return fail("--autoplay and --play cannot be combined");
     if (!o.friends.empty() && o.native == "none")
         return fail("--friends is answered by the desktop native side; it cannot be combined with --native none");
