@@ -1,12 +1,10 @@
 #include "rules/single_model_controller.h"
 
-#include <algorithm>
-#include <cmath>
-
 #include "platform/core/log.h"
 #include "platform/core/random.h"
 #include "platform/core/scene.h"
 #include "platform/core/time.h"
+#include "rules/scoring.h"
 #include "shell/game_sdk_manager.h"
 #include "shell/panel_manager.h"
 #include "shooting/effects.h"
@@ -144,17 +142,7 @@ void SingleModelController::Update() {
 }
 
 void SingleModelController::EnergyTick() {
-    // Ticks every 0.1 s of play whatever the frame rate: the time past a tick
-    // carries over to the next one instead of being dropped with the frame.
-    _energyUpdateTime += eng::Time::deltaTime;
-    if (_energyUpdateTime < 0.1f) return;
-    _energyUpdateTime = std::fmod(_energyUpdateTime - 0.1f, 0.1f);
-    if (_player.Energy() <= 0.f) return;
-    _player.SetEnergy(_player.Energy() - static_cast<float>(_energyDecreaseAmp) * 0.1f);
-    if (_player.Energy() == 0.f) {
-        _player.SetScoreFactor(1);
-        _player.SetEnergyBonus(false);
-    }
+    if (_energyUpdateTime.Advance(eng::Time::deltaTime)) EnergyMeter::Drain(_player, _energyDecreaseAmp);
 }
 
 void SingleModelController::HoopBonusTimer() {
@@ -206,43 +194,26 @@ void SingleModelController::BallOnFail() {
 
 void SingleModelController::OnGoal(GoalType type) {
     GamePlayer& p = _player;
-    const int f = p.ScoreFactor();
     p.SetGoals(p.Goals() + 1);
-    int points = 2 * f;
+    HoopCore* hoop = HoopCore::share.get();
+    const GoalScore s = ScoreGoal(type, OfferOf(hoop), p.ScoreFactor(), ScoringVariant::Single);
     if (type == GoalType::CLEAR) {
         _rewardCond.clearGoals += 1;
         p.SetClearGoals(p.ClearGoals() + 1);
         p.SetClearCombs(p.ClearCombs() + 1);
-        points = 3 * f;
     } else if (type == GoalType::HOOP) {
         _rewardCond.hoopGoals += 1;
         p.SetHoopGoals(p.HoopGoals() + 1);
-        HoopCore* hoop = HoopCore::share.get();
-        if (hoop && hoop->IsBonusShow()) {
-            const int v = hoop->BonusValue();
-            auto count = [&p](size_t k) {
-                if (k < p.hoopBonus.size()) p.hoopBonus[k] += 1;
-            };
-            switch (hoop->BonusType()) {
-                case HoopBonusType::TIME:
-                    SetLeftTime(LeftTime() + v);
-                    count(4);
-                    break;
-                case HoopBonusType::BALL:
-                    SetLeftBall(LeftBall() + v);
-                    count(3);
-                    break;
-                case HoopBonusType::SCORE:
-                    points = (v + 2) * f;
-                    count(static_cast<size_t>(std::clamp(v / 2 - 1, 0, 2)));
-                    break;
-                default:
-                    break;
-            }
-            ShowBonusGetTip();
-            hoop->HideBonus();
-        }
     }
+    if (s.collected) {
+        if (s.extraSeconds != 0) SetLeftTime(LeftTime() + s.extraSeconds);
+        if (s.extraBalls != 0) SetLeftBall(LeftBall() + s.extraBalls);
+        if (s.bonusEntry >= 0 && static_cast<size_t>(s.bonusEntry) < p.hoopBonus.size())
+            p.hoopBonus[static_cast<size_t>(s.bonusEntry)] += 1;
+        ShowBonusGetTip();
+        hoop->HideBonus();
+    }
+    const int points = s.points;
     p.SetScore(p.Score() + points);
     _rewardCond.score += points;
 
@@ -256,14 +227,7 @@ void SingleModelController::OnGoal(GoalType type) {
         ShowPopup();
     }
 
-    if (!p.EnergyBonus()) {
-        p.SetEnergy(p.Energy() + static_cast<float>(_energyIncreaseAmp));
-        if (p.Energy() == 100.f) {
-            if (Sound()) Sound()->PlayComboFire();
-            p.SetScoreFactor(2);
-            p.SetEnergyBonus(true);
-        }
-    }
+    if (EnergyMeter::Charge(p, _energyIncreaseAmp) && Sound()) Sound()->PlayComboFire();
     if (_combs > p.MaxCombs()) p.SetMaxCombs(_combs);
     if (HoopCore::share) HoopCore::share->PlayGoalEffect(static_cast<int>(type));
 }

@@ -13,6 +13,7 @@
 #include "platform/ui/widgets.h"
 #include "rules/game_controller.h"
 #include "rules/game_player.h"
+#include "rules/scoring.h"
 #include "rules/task.h"
 
 namespace swish {
@@ -63,8 +64,8 @@ public:
     /// Not used by the single-player flow.
     int _curHoopBonusCond = 0;
     int _curHoopBonusTimer = 0;
-    /// Accumulator of the energy tick.
-    float _energyUpdateTime = 0.f;
+    /// The energy tick's clock and its carry-over.
+    EnergyMeter _energyUpdateTime;
     /// The mission being played, or none.
     std::shared_ptr<TaskProfile> _currentTask;
     bool _isTaskMode = false;

@@ -1,6 +1,5 @@
 #include "versus/multi_model_controller.h"
 
-#include <cmath>
 #include <string>
 
 #include "platform/core/log.h"
@@ -200,27 +199,15 @@ void MultiModelController::HoopHide() {
 }
 
 void MultiModelController::OnGoal(GoalType type, GamePlayer& player) {
-    const int f = player.ScoreFactor();
     const bool isPlayer = &player == &_player;
-    int points = 2 * f;
     HoopCore* hoop = HoopCore::share.get();
-    if (type == GoalType::CLEAR) {
-        points = 3 * f;
-    } else if (type == GoalType::HOOP && hoop && hoop->IsBonusShow()) {
-        // Only a score bonus is worth points in versus; a ball or time bonus is
-        // still collected (and withdrawn) but adds nothing.
-        points = hoop->BonusType() == HoopBonusType::SCORE ? (hoop->BonusValue() + 2) * f : 0;
+    const GoalScore s = ScoreGoal(type, OfferOf(hoop), player.ScoreFactor(), ScoringVariant::Versus);
+    if (s.collected) {
         if (isPlayer && _bonusGetTip) _bonusGetTip->SetActive(true);
         hoop->HideBonus();
     }
-    if (!player.EnergyBonus()) {
-        player.SetEnergy(player.Energy() + static_cast<float>(_energyIncreaseAmp));
-        if (player.Energy() == 100.f) {
-            player.SetScoreFactor(2);
-            player.SetEnergyBonus(true);
-            if (isPlayer && Sound()) Sound()->PlayComboFire();
-        }
-    }
+    if (EnergyMeter::Charge(player, _energyIncreaseAmp) && isPlayer && Sound()) Sound()->PlayComboFire();
+    const int points = s.points;
     player.SetScore(player.Score() + points);
 
     std::string text = "+";  // built in steps: GCC 12 misreports "+" + std::string
@@ -242,19 +229,8 @@ void MultiModelController::ShowPopup(PlusScoreText* popup) {
 void MultiModelController::Update() { EnergyUpdate(); }
 
 void MultiModelController::EnergyUpdate() {
-    // One tick every 0.1 s of scaled time whatever the frame rate: the time past a
-    // tick carries over rather than being dropped with the frame that crossed it.
-    _energyUpdateTime += eng::Time::deltaTime;
-    if (_energyUpdateTime < 0.1f) return;
-    _energyUpdateTime = std::fmod(_energyUpdateTime - 0.1f, 0.1f);
-    for (GamePlayer* p : {&_player, &_competitor}) {
-        if (p->Energy() <= 0.f) continue;
-        p->SetEnergy(p->Energy() - static_cast<float>(_energyDecreaseAmp) * 0.1f);
-        if (p->Energy() == 0.f) {
-            p->SetScoreFactor(1);
-            p->SetEnergyBonus(false);
-        }
-    }
+    if (!_energyUpdateTime.Advance(eng::Time::deltaTime)) return;
+    for (GamePlayer* p : {&_player, &_competitor}) EnergyMeter::Drain(*p, _energyDecreaseAmp);
 }
 
 }  // namespace swish

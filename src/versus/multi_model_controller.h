@@ -19,6 +19,7 @@
 #include "platform/ui/widgets.h"
 #include "rules/game_controller.h"
 #include "rules/game_player.h"
+#include "rules/scoring.h"
 #include "shooting/shoot_point.h"
 
 namespace swish {
@@ -62,8 +63,8 @@ public:
     int _competitorShoot = 0;
     /// The result, set by the subclass when the match ends.
     bool _isPlayerWin = false;
-    /// Accumulator of the energy drain tick.
-    float _energyUpdateTime = 0.f;
+    /// The energy drain's clock and its carry-over.
+    EnergyMeter _energyUpdateTime;
     int _leftTime = 0;
 
     int LeftTime() const { return _leftTime; }

@@ -8,6 +8,7 @@
 #include "platform/input/input.h"
 #include "platform/services/automation.h"
 #include "platform/store/store.h"
+#include "rules/scoring.h"
 #include "shell/dialogs.h"
 #include "shell/game_sdk_manager.h"
 #include "shell/panel_manager.h"
@@ -230,18 +231,15 @@ void NewGuideController::Update() {
 
 void NewGuideController::OnGoal(GoalType type) {
     GamePlayer& p = _player;
-    const int f = p.ScoreFactor();
     p.SetGoals(p.Goals() + 1);
-    int points = 2 * f;
     HoopCore* hoop = HoopCore::share.get();
-    if (type == GoalType::CLEAR) {
-        points = 3 * f;
-    } else if (type == GoalType::HOOP && hoop && hoop->IsBonusShow()) {
-        points = (hoop->BonusType() == HoopBonusType::SCORE ? hoop->BonusValue() + 2 : 2) * f;
+    const GoalScore s = ScoreGoal(type, OfferOf(hoop), p.ScoreFactor(), ScoringVariant::Tutorial);
+    if (s.collected) {
         ShowBonusGetTip();
         hoop->HideBonus();
         if (_step == 7) Step();
     }
+    const int points = s.points;
     p.SetScore(p.Score() + points);
 
     if (_plusScoreText) {
@@ -257,14 +255,7 @@ void NewGuideController::OnGoal(GoalType type) {
     }
 
     // The tutorial has no energy decay: once full, the doubled points stay.
-    if (!p.EnergyBonus()) {
-        p.SetEnergy(p.Energy() + static_cast<float>(_energyIncreaseAmp));
-        if (p.Energy() == 100.f) {
-            if (Sound()) Sound()->PlayComboFire();
-            p.SetScoreFactor(2);
-            p.SetEnergyBonus(true);
-        }
-    }
+    if (EnergyMeter::Charge(p, _energyIncreaseAmp) && Sound()) Sound()->PlayComboFire();
     if (hoop) hoop->PlayGoalEffect(static_cast<int>(type));
     PlaceBall();
     if (_step == 3) Step();

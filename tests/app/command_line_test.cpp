@@ -10,6 +10,7 @@
 #include "platform/app/options.h"
 #include "platform/app/recording.h"
 #include "platform/store/store.h"
+#include "support/temp_dir.h"
 
 using namespace eng;
 namespace fs = std::filesystem;
@@ -25,14 +26,6 @@ int RunGame(const std::string& args) {
     std::string cmd = std::string(SWISH_BUILD_DIR) + "/swish " + args + " >/dev/null 2>&1";
     int st = std::system(cmd.c_str());
     return WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-}
-
-fs::path TempDir() {
-    auto d = fs::temp_directory_path() / ("swish-cli-" + std::to_string(::getpid()) + "-" +
-                                          ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(d);
-    fs::create_directories(d);
-    return d;
 }
 }  // namespace
 

@@ -10,17 +10,11 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "support/temp_dir.h"
+
 namespace fs = std::filesystem;
 
 namespace {
-
-fs::path TempDir() {
-    auto d = fs::temp_directory_path() / ("swish-practice-" + std::to_string(::getpid()) + "-" +
-                                          ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(d);
-    fs::create_directories(d);
-    return d;
-}
 
 // The text of the UI element named `name` in a UI dump, or "" when it is absent.
 std::string TextOf(const fs::path& dump, const std::string& name) {

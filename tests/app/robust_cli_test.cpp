@@ -16,20 +16,13 @@
 
 #include "platform/core/log.h"
 #include "platform/store/store.h"
+#include "support/temp_dir.h"
 
 using namespace eng;
 namespace fs = std::filesystem;
 
 namespace {
 const std::string kGame = std::string(SWISH_BUILD_DIR) + "/swish";
-
-fs::path TempDir() {
-    auto d = fs::temp_directory_path() / ("swish-robust-" + std::to_string(::getpid()) + "-" +
-                                          ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(d);
-    fs::create_directories(d);
-    return d;
-}
 
 // Runs the game; returns its exit status (128 + signal when a signal ended it) and its output.
 // `prefix` goes before the program (a watchdog such as "timeout -s KILL 30").

@@ -3,6 +3,7 @@
 // that device cannot be opened.
 #include "platform/audio_sdl/mixer_audio.h"
 
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -66,6 +67,27 @@ bool WaitFor(F done, double seconds) {
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     return true;
+}
+
+// The level SDL_mixer holds for the one channel that sounds now, read from the library the
+// backend loaded; -1 when no channel, or more than one, sounds.
+int SoundingChannelLevel() {
+    void* lib = nullptr;
+    for (const char* name : {"libSDL2_mixer-2.0.so.0", "libSDL2_mixer.so"})
+        if ((lib = ::dlopen(name, RTLD_NOW | RTLD_NOLOAD))) break;
+    if (!lib) return -1;
+    auto allocate = reinterpret_cast<int (*)(int)>(::dlsym(lib, "Mix_AllocateChannels"));
+    auto playing = reinterpret_cast<int (*)(int)>(::dlsym(lib, "Mix_Playing"));
+    auto volume = reinterpret_cast<int (*)(int, int)>(::dlsym(lib, "Mix_Volume"));
+    int level = -1, sounding = 0;
+    if (allocate && playing && volume)
+        for (int ch = 0, n = allocate(-1); ch < n; ++ch)
+            if (playing(ch)) {
+                level = volume(ch, -1);  // -1 asks without changing it
+                ++sounding;
+            }
+    ::dlclose(lib);
+    return sounding == 1 ? level : -1;
 }
 
 class MixerAudioTest : public ::testing::Test {
@@ -182,12 +204,33 @@ TEST_F(MixerAudioTest, BadRequestsDoNothing) {
         audio_->Stop(v);
         EXPECT_FALSE(audio_->IsPlaying(v));
     }
-    // Odd volumes are clamped, not passed on.
-    int v = audio_->Play(ToneClip("t", 1.f), std::nanf(""), false);
-    EXPECT_NE(v, 0);
-    audio_->SetVolume(v, 7.f);
-    audio_->SetVolume(v, -1.f);
+}
+
+// A volume is the share of a voice's full level, whatever reaches the backend: a value
+// past either end is held at that end, and one that is no number at all is silence.
+TEST_F(MixerAudioTest, VolumesAreSharesOfTheFullLevelHeldToZeroToOne) {
+    int v = audio_->Play(ToneClip("t", 3.f), 1.f, false);
+    ASSERT_NE(v, 0);
+    const int full = SoundingChannelLevel();
+    ASSERT_GT(full, 0) << "the mixer's level cannot be read";
+    const struct {
+        float volume;
+        double share;
+    } cases[] = {{0.5f, 0.5}, {7.f, 1.0}, {0.25f, 0.25}, {-1.f, 0.0}, {1.f, 1.0}, {std::nanf(""), 0.0},
+                 {0.75f, 0.75}, {-INFINITY, 0.0}};
+    for (const auto& c : cases) {
+        audio_->SetVolume(v, c.volume);
+        EXPECT_EQ(SoundingChannelLevel(), std::lround(full * c.share)) << "volume " << c.volume;
+    }
     EXPECT_TRUE(audio_->IsPlaying(v));
+    audio_->Stop(v);
+    // A voice started with an odd volume is held the same way.
+    for (const auto& c : cases) {
+        int w = audio_->Play(ToneClip("t", 3.f), c.volume, false);
+        ASSERT_NE(w, 0);
+        EXPECT_EQ(SoundingChannelLevel(), std::lround(full * c.share)) << "volume " << c.volume;
+        audio_->Stop(w);
+    }
 }
 
 // The backend keeps what it plays alive: dropping the last reference to a clip while it

@@ -5,11 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <complex>
 #include <numbers>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/core/random.h"
@@ -108,7 +110,6 @@ bool IsMusic(const ClipRef& c) {
 
 TEST(SoundBank, EveryClipIsNamedAfterItsAccessorAndHasSound) {
     const SoundBank& bank = SoundBank::Get();
-    EXPECT_EQ(&bank, &SoundBank::Get());
     struct Group {
         std::string name;
         const std::vector<ClipRef>& clips;
@@ -167,6 +168,26 @@ TEST(SoundBank, EveryClipIsNamedAfterItsAccessorAndHasSound) {
     size_t expected = singles.size();
     for (const auto& g : groups) expected += g.clips.size();
     EXPECT_EQ(bank.All().size(), expected);
+}
+
+// With a backend that sounds, the run's bank makes every clip ahead, off the game's
+// thread, and what a later request hands out are those very clips, ready to play:
+// nothing is made a second time, or in the frame that first plays it.
+TEST(SoundBank, ASoundingRunMakesEveryClipAheadAndHandsOutThoseClips) {
+    struct Sounding : eng::SilentAudio {
+        bool audible() const override { return true; }
+    };
+    eng::AudioBackend::Install(std::make_unique<Sounding>());
+    const std::vector<ClipRef> first = SoundBank::Get().All();
+    auto allMade = [&] {
+        return std::all_of(first.begin(), first.end(), [](const ClipRef& c) { return c->made(); });
+    };
+    for (int i = 0; i < 3000 && !allMade(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    eng::AudioBackend::Install(nullptr);
+    for (const ClipRef& c : first) EXPECT_TRUE(c->made()) << c->name << " was not made ahead";
+    const std::vector<ClipRef> later = SoundBank::Get().All();
+    ASSERT_EQ(later.size(), first.size());
+    for (size_t i = 0; i < first.size(); ++i) EXPECT_EQ(later[i], first[i]) << first[i]->name;
 }
 
 TEST(SoundBank, BuildsTheSameSamplesWithoutTouchingTheGameRandomSequence) {

@@ -194,6 +194,35 @@ TEST_F(RoutinesTest, RoutinesEndWithTheirOwner) {
     EXPECT_EQ(routines::Count(), 0);
 }
 
+// Routines end with their object's deactivation, so one started on an object that is
+// switched off (itself, or under a parent that is) never runs at all, not even to its
+// first wait, and switching the object on later does not start it.
+TEST_F(RoutinesTest, ARoutineStartedOnAnInactiveObjectNeverRuns) {
+    auto* parent = GameObject::Create("parent");
+    auto* underOff = GameObject::Create("child", parent->transform())->AddComponent<Component>();
+    auto* off = GameObject::Create("off")->AddComponent<Component>();
+    parent->SetActive(false);
+    off->gameObject()->SetActive(false);
+    for (Component* c : {underOff, off}) {
+        int steps = 0;
+        auto count = [&]() -> Routine {
+            for (;;) {
+                ++steps;
+                co_await NextFrame();
+            }
+        };
+        RoutineId id = StartCoroutine(c, count());
+        EXPECT_FALSE(id.running()) << c->gameObject()->name();
+        Frames(2);
+        c->gameObject()->SetActive(true);
+        parent->SetActive(true);
+        Frames(2);
+        EXPECT_EQ(steps, 0) << c->gameObject()->name();
+        EXPECT_EQ(routines::Count(), 0) << c->gameObject()->name();
+        c->StopAllCoroutines();  // (a routine that did start must not outlive `steps`)
+    }
+}
+
 TEST(RandomTest, SameSeedSameSequenceAndRangesHold) {
     Random::InitState(42);
     std::vector<int> a;

@@ -143,3 +143,30 @@ TEST_F(StoreFile, TransactionFailuresLeaveNoneOfTheAction) {
     EXPECT_FALSE(after->HasKey("Coin_Count"));
     EXPECT_FALSE(after->HasKey("New_Guide"));
 }
+
+// Every commit must reach the disk before the call returns (a power cut right after a
+// purchase keeps it), however the profile came to be opened: made new, opened again, or
+// rebuilt from a damaged file.
+TEST_F(StoreFile, EveryWritableProfileCommitsDurably) {
+    const struct {
+        const char* name;
+        void (*before)(const std::string& path);
+    } cases[] = {
+        {"new", [](const std::string&) {}},
+        {"existing", [](const std::string& p) { KeyValueStore::Open(p)->SetInt("Coin_Count", 5); }},
+        {"damaged", [](const std::string& p) { std::ofstream(p) << "this is not a profile"; }},
+    };
+    for (const auto& c : cases) {
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+        c.before(path_);
+        std::string notice;
+        auto s = KeyValueStore::Open(path_, &notice);
+        ASSERT_FALSE(s->readOnly()) << c.name << ": " << notice;
+        EXPECT_EQ(s->Setting("synchronous"), "2") << c.name;  // FULL
+        EXPECT_EQ(s->Setting("journal_mode"), "wal") << c.name;
+    }
+    auto s = KeyValueStore::Open(path_);
+    EXPECT_EQ(s->Setting("synchronous; DROP TABLE prefs"), "");
+    EXPECT_EQ(s->Setting(""), "");
+}

@@ -153,3 +153,36 @@ TEST_F(MenuTest, TheBackKeyClosesADialogThenReturnsToTheMainPanelThenAsksBeforeQ
     EXPECT_EQ(sent("exitGame"), 1);
     eng::NativeOutbox::log = nullptr;
 }
+
+// A sub-panel laid over a page (the shop, opened from the page's money bar) is closed on
+// its own by one press: the page under it stays, and only the next press leaves the page.
+TEST_F(MenuTest, TheBackKeyClosesASubPanelAloneAndLeavesItsPageOpen) {
+    auto open = [](const char* name) {
+        eng::GameObject* go = eng::GameObject::Find(name);
+        return go && go->activeInHierarchy();
+    };
+    auto back = [] {
+        eng::Input::Queue(eng::Input::Kind::Back);
+        Frames(30);
+    };
+    eng::PlayerPrefs::SetInt("New_Guide", 0);
+    eng::SceneManager::LoadScene("StartScene");
+    ASSERT_TRUE(ReachScene("MenuScene", 5));
+    Frames(2);
+    eng::FindButton("Btn_SinglePlayer")->Press();
+    Frames(30);
+    ASSERT_TRUE(open("SinglePlayerPanel"));
+    ASSERT_NE(eng::FindButton("Btn_AddCoin"), nullptr);
+    eng::FindButton("Btn_AddCoin")->Press();
+    Frames(30);
+    ASSERT_TRUE(open("Shop"));
+
+    back();
+    EXPECT_FALSE(open("Shop"));
+    EXPECT_TRUE(open("SinglePlayerPanel"));
+    EXPECT_FALSE(open("MainMenuPanel"));
+    EXPECT_EQ(eng::GameObject::Find("ConfirmDialog"), nullptr);
+    back();
+    EXPECT_FALSE(open("SinglePlayerPanel"));
+    EXPECT_TRUE(open("MainMenuPanel"));
+}

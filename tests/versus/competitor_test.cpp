@@ -2,6 +2,9 @@
 // does not turn, fewer goals from further away when it does, and its timing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "platform/audio/audio.h"
 #include "rules/game_controller.h"
 #include "scenes/competitor_lab.h"
@@ -120,6 +123,30 @@ TEST_F(CompetitorTiming, NoThrowOnceTheMatchHasTimedOut) {
     Place();
     Frames(120);
     EXPECT_EQ(shots, 0);
+}
+
+// Its throws turn to either side of the straight line, never past the largest turn: the
+// sideways part of each launch, seen from the shooter, gives the angle it was turned by.
+TEST_F(CompetitorTiming, ItsThrowsTurnToEitherSideWithinItsLargestTurn) {
+    Frames(1);
+    ai->Init();
+    ai->_shootOffset = 5.f;
+    float least = 90.f, most = -90.f;
+    for (int i = 0; i < 40; ++i) {
+        ai->ClearBalls();
+        Place();
+        ai->AutoShoot();
+        ASSERT_TRUE(ai->BallIsShooting());
+        eng::Vec3 v = ai->transform()->InverseTransformDirection(ai->_ballRigidbody->velocity());
+        float turn = std::atan2(v.x, v.z) * eng::kRad2Deg;
+        least = std::min(least, turn);
+        most = std::max(most, turn);
+        Frames(1);
+    }
+    EXPECT_GE(least, -5.01f);
+    EXPECT_LE(most, 5.01f);
+    EXPECT_LT(least, -1.f);
+    EXPECT_GT(most, 1.f);
 }
 
 }  // namespace swish_test

@@ -795,6 +795,20 @@ std::unique_ptr<KeyValueStore> KeyValueStore::InMemoryWith(const std::vector<Sto
     return s;
 }
 
+std::string KeyValueStore::Setting(const std::string& name) const {
+    if (name.empty() || !std::all_of(name.begin(), name.end(), [](char ch) {
+            return (ch >= 'a' && ch <= 'z') || ch == '_';
+        }))
+        return {};
+    sqlite3_stmt* st = nullptr;
+    std::string value;
+    if (sqlite3_prepare_v2(db_, ("PRAGMA " + name).c_str(), -1, &st, nullptr) == SQLITE_OK &&
+        sqlite3_step(st) == SQLITE_ROW)
+        if (const unsigned char* text = sqlite3_column_text(st, 0)) value = reinterpret_cast<const char*>(text);
+    sqlite3_finalize(st);
+    return value;
+}
+
 bool KeyValueStore::Exec(const char* sql) const {
     std::string why;
     if (RunSql(db_, sql, &why)) return true;

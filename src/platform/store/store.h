@@ -62,6 +62,10 @@ public:
     const std::string& path() const { return path_; }
     /// True when writes stay in memory: the file could not be written.
     bool readOnly() const { return readOnly_; }
+    /// What a setting of this store's connection reads ("synchronous", "journal_mode"), as
+    /// SQLite prints it: how durable a commit is can be checked. Empty for a name that is
+    /// not a plain word, or one that reads nothing.
+    std::string Setting(const std::string& name) const;
     /// Identifies this store among all opened in the run (a transaction scope uses it
     /// to tell whether the profile was swapped under it).
     std::uint64_t id() const { return id_; }
