@@ -74,8 +74,13 @@ std::vector<RichChar> ParseRichText(const std::string& text, Color base) {
 const FontAtlas::Glyph* FontAtlas::Find(int cp) const {
     auto it = glyphs.find(cp);
     if (it != glyphs.end()) return &it->second;
-    it = glyphs.find('?');
-    return it != glyphs.end() ? &it->second : nullptr;
+    // A letter the font lacks (a name in another script) shows as an empty box, which
+    // reads as "a sign not shown" rather than as a question mark the name never had.
+    for (int fallback : {kMissingGlyph, static_cast<int>('?')}) {
+        it = glyphs.find(fallback);
+        if (it != glyphs.end()) return &it->second;
+    }
+    return nullptr;
 }
 
 Font::~Font() {
@@ -128,7 +133,7 @@ FontAtlas& Font::Atlas(int px) {
         for (int c = 32; c < 127; ++c) cps.push_back(c);
         for (int c = 160; c < 256; ++c) cps.push_back(c);
         for (int c : {0x2013, 0x2014, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2026, 0x20AC,
-                      0x2122, 0x2190, 0x2192, 0x2605, 0x2713, 0x00D7, 0xFFFD})
+                      0x2122, 0x2190, 0x2192, 0x2605, 0x2713, 0x00D7, 0xFFFD, FontAtlas::kMissingGlyph})
             cps.push_back(c);
         int side = 128;
         while (side <= 4096) {
@@ -185,13 +190,31 @@ float Font::Measure(const std::string& text, int px) {
 }
 
 std::vector<GlyphQuad> Font::Layout(const std::string& text, int px, float width, float height,
-                                    Text::Align align, Color base, bool wrap) {
+                                    Text::Align align, Color base, bool wrap, bool ellipsis) {
     FontAtlas& a = Atlas(px);
     std::vector<RichChar> chars = ParseRichText(text, base);
     auto advance = [&](int cp) {
         const FontAtlas::Glyph* g = a.Find(cp);
         return g ? g->advance : 0.f;
     };
+    if (ellipsis) {
+        // One line: a text wider than the box keeps what fits before an ellipsis.
+        wrap = false;
+        for (RichChar& c : chars)
+            if (c.codepoint == '\n') c.codepoint = ' ';
+        float w = 0;
+        for (const RichChar& c : chars) w += advance(c.codepoint);
+        if (width > 0 && w > width + 0.5f && !chars.empty()) {
+            const float room = width - advance(0x2026);
+            size_t keep = 0;
+            for (float x = 0; keep < chars.size() && x + advance(chars[keep].codepoint) <= room; ++keep)
+                x += advance(chars[keep].codepoint);
+            while (keep > 0 && chars[keep - 1].codepoint == ' ') --keep;
+            const Color last = chars[keep > 0 ? keep - 1 : 0].color;
+            chars.resize(keep);
+            chars.push_back({0x2026, last});
+        }
+    }
     // Break into lines: explicit newlines, then words that would pass the right edge.
     std::vector<std::pair<size_t, size_t>> lines;  // [begin, end) into chars
     size_t lineStart = 0;

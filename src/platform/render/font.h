@@ -37,6 +37,9 @@ struct FontAtlas {
         float advance;
     };
     std::map<int, Glyph> glyphs;
+    /// Drawn for a code point the font has no glyph for: WHITE SQUARE.
+    static constexpr int kMissingGlyph = 0x25A1;
+    /// The glyph of a code point, else the missing-glyph box, else '?'.
     const Glyph* Find(int codepoint) const;
 };
 
@@ -53,9 +56,10 @@ public:
     FontAtlas& Atlas(int pixelSize);
     /// Lays out `text` in a box `width` x `height` pixels: wraps words wider than the box,
     /// aligns each line, centres the block vertically. Quads are relative to the box's
-    /// bottom-left corner. `base` colours text outside colour tags.
+    /// bottom-left corner. `base` colours text outside colour tags. With `ellipsis` the
+    /// text stays on one line, cut with "…" where it would pass the right edge.
     std::vector<GlyphQuad> Layout(const std::string& text, int pixelSize, float width, float height,
-                                  Text::Align align, Color base, bool wrap = true);
+                                  Text::Align align, Color base, bool wrap = true, bool ellipsis = false);
     /// Width in pixels of one line of plain text.
     float Measure(const std::string& text, int pixelSize);
     const std::map<int, std::unique_ptr<FontAtlas>>& atlases() const { return atlases_; }

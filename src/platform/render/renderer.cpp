@@ -1426,7 +1426,7 @@ void Renderer::DrawText(Text* txt, const Vec4& rect, float alpha) {
     }
     Color base{txt->color.r, txt->color.g, txt->color.b, alpha};
     std::vector<GlyphQuad> quads =
-        font_.Layout(txt->text, px, rect.z * s, rect.w * s, txt->alignment, base);
+        font_.Layout(txt->text, px, rect.z * s, rect.w * s, txt->alignment, base, true, txt->ellipsis);
     // Snap the box to whole pixels so glyphs stay crisp.
     float ox = std::round(rect.x * s), oy = std::round(rect.y * s);
     const Color& rim = txt->outline;
