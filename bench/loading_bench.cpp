@@ -21,7 +21,7 @@
 #include "platform/services/automation.h"
 #include "platform/store/store.h"
 #include "scenes/registry.h"
-#include "shooting/shoot_test.h"
+#include "shooting/player_shooter.h"
 
 using namespace eng;
 

@@ -37,8 +37,8 @@
 #include "platform/input/input.h"
 #include "platform/store/store.h"
 #include "scenes/registry.h"
-#include "shell/scene_flow.h"
-#include "shooting/shoot_test.h"
+#include "services/scene_flow.h"
+#include "shooting/player_shooter.h"
 
 using namespace eng;
 

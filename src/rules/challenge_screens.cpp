@@ -6,10 +6,10 @@
 #include "platform/store/store.h"
 #include "rules/challenge_controller.h"
 #include "rules/task.h"
-#include "shell/ad_manager.h"
-#include "shell/game_sdk_manager.h"
-#include "shell/panel_manager.h"
-#include "shell/scene_flow.h"
+#include "services/ad_manager.h"
+#include "services/game_sdk_manager.h"
+#include "services/panel_manager.h"
+#include "services/scene_flow.h"
 #include "state/global_data.h"
 
 namespace swish {

@@ -4,7 +4,9 @@
 #include "platform/core/scene.h"
 #include "shooting/hoop_core.h"
 #include "shooting/shoot_base.h"
-#include "shooting/sound_controller.h"
+#include "services/game_sdk_manager.h"
+#include "services/sound_controller.h"
+#include "state/global_data.h"
 
 #include "platform/core/random.h"
 #include "platform/core/time.h"
@@ -12,7 +14,25 @@
 namespace swish {
 
 eng::Handle<GameController> GameController::share;
-eng::Event<bool> GameController::EventGameStart;
+
+namespace {
+// The bridge's answer to a relive video: the current match relives with the amount.
+void AnswerVideoRelive(GameSDKManager&, const std::string& str) {
+    int n = GameSDKManager::ParseAmount(str);
+    GameController* c = GameController::share.get();
+    // A relive that comes after the game has ended is not granted, and not counted.
+    bool granted = n > 0 && c && c->AcceptsRelive();
+    if (granted) {
+        c->Relive(n);
+        SingleType type = GlobalData::share ? GlobalData::share->_singleType : SingleType::NONE;
+        // The challenge reports its own relive, with the level number.
+        if (type != SingleType::CHALLENGE)
+            GameSDKManager::UmengOnEventValue("video", "Relive", SingleTypeName(type), 1);
+    }
+    GameSDKManager::EventVideoReliveAnswer.Raise(granted);
+}
+[[maybe_unused]] const bool kReliveAnswered = GameSDKManager::SetAnswer("OnMessageVideoRelive", AnswerVideoRelive);
+}  // namespace
 
 void GameController::Start() { _timeScale = eng::Time::timeScale; }
 

@@ -3,18 +3,18 @@
 // throwing, the game model, the hoop-bonus condition, pause and resume.
 #include "platform/core/event.h"
 #include "platform/core/object.h"
+#include "shooting/match_clock.h"
 #include "state/types.h"
 
 namespace swish {
 
 class ShootBase;
 
-class GameController : public eng::Component {
+class GameController : public MatchClock {
 public:
     /// The controller of the current game scene.
     static eng::Handle<GameController> share;
-    /// True when throwing opens, false when it closes.
-    static eng::Event<bool> EventGameStart;
+    // EventGameStart (throwing opens or closes) is the clock's: MatchClock::EventGameStart.
 
     /// Whether the match ends on time or when the balls run out.
     GameModel _gameModel = GameModel::NONE;
@@ -35,11 +35,14 @@ public:
 
     /// Publishes the controller when its object first comes alive: a template carries
     /// one controller per mode, and only the one switched on is the match's.
-    void Awake() override { share = this; }
+    void Awake() override {
+        share = this;
+        current = this;
+    }
 
     bool IsGameStarted() const { return _isGameStart; }
-    bool IsTimeOut() const { return _isTimeOut; }
-    bool IsPause() const { return _isPause; }
+    bool IsTimeOut() const override { return _isTimeOut; }
+    bool IsPause() const override { return _isPause; }
 
     /// Stops throwing and the clock: time scale 0.
     void Pause();

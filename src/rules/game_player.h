@@ -98,7 +98,4 @@ struct ScoreBar {
     eng::Handle<eng::Text> competitorScoreText;
 };
 
-/// Held by the scene manager; carries nothing.
-struct SMGameEnvironment {};
-
 }  // namespace swish

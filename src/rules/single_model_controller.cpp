@@ -5,12 +5,12 @@
 #include "platform/core/scene.h"
 #include "platform/core/time.h"
 #include "rules/scoring.h"
-#include "shell/game_sdk_manager.h"
-#include "shell/panel_manager.h"
+#include "services/game_sdk_manager.h"
+#include "services/panel_manager.h"
 #include "shooting/effects.h"
 #include "shooting/hoop_core.h"
 #include "shooting/shoot_base.h"
-#include "shooting/sound_controller.h"
+#include "services/sound_controller.h"
 #include "state/global_data.h"
 
 namespace swish {

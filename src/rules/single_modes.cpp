@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "platform/store/store.h"
-#include "shell/game_sdk_manager.h"
-#include "shell/panel_manager.h"
+#include "services/game_sdk_manager.h"
+#include "services/panel_manager.h"
 #include "shooting/hoop_core.h"
 #include "shooting/shoot_base.h"
 #include "state/global_data.h"

@@ -3,12 +3,12 @@
 #include "platform/core/log.h"
 #include "platform/core/time.h"
 #include "rules/single_model_controller.h"
-#include "shell/ad_manager.h"
-#include "shell/dialogs.h"
-#include "shell/game_sdk_manager.h"
-#include "shell/interruption.h"
-#include "shell/panel_manager.h"
-#include "shell/scene_flow.h"
+#include "services/ad_manager.h"
+#include "services/dialogs.h"
+#include "services/game_sdk_manager.h"
+#include "services/interruption.h"
+#include "services/panel_manager.h"
+#include "services/scene_flow.h"
 #include "state/global_data.h"
 
 namespace swish {

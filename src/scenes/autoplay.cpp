@@ -14,7 +14,7 @@
 #include "scenes/swipe_bot.h"
 #include "shooting/shoot_base.h"
 #include "shell/menu_pages.h"
-#include "shell/scene_flow.h"
+#include "services/scene_flow.h"
 #include "state/global_data.h"
 
 namespace swish {

@@ -11,9 +11,9 @@
 #include "rules/challenge_controller.h"
 #include "rules/task.h"
 #include "scenes/swipe_bot.h"
-#include "shell/ad_manager.h"
+#include "services/ad_manager.h"
 #include "shell/menu_pages.h"
-#include "shell/scene_flow.h"
+#include "services/scene_flow.h"
 #include "shell/task_panel.h"
 #include "state/global_data.h"
 

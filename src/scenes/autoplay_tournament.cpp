@@ -16,7 +16,7 @@
 #include "platform/ui/widgets.h"
 #include "scenes/swipe_bot.h"
 #include "shell/menu_pages.h"
-#include "shell/scene_flow.h"
+#include "services/scene_flow.h"
 #include "state/global_data.h"
 #include "versus/championships_controller.h"
 #include "versus/cs_match_core.h"

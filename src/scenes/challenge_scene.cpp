@@ -8,7 +8,7 @@
 #include "rules/challenge_controller.h"
 #include "rules/challenge_screens.h"
 #include "scenes/ui_kit.h"
-#include "shell/panel_manager.h"
+#include "services/panel_manager.h"
 
 namespace swish {
 

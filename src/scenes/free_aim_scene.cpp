@@ -9,8 +9,8 @@
 #include "scenes/game_scene.h"
 #include "scenes/ui_kit.h"
 #include "scenes/venue.h"
-#include "shell/game_sdk_manager.h"
-#include "shell/scene_flow.h"
+#include "services/game_sdk_manager.h"
+#include "services/scene_flow.h"
 #include "shooting/main_camera_core.h"
 #include "shooting/shoot_core.h"
 

@@ -14,8 +14,8 @@
 #include "platform/ui/widgets.h"
 #include "scenes/ui_kit.h"
 #include "shooting/main_camera_core.h"
-#include "shooting/shoot_test.h"
-#include "shooting/sound_controller.h"
+#include "shooting/player_shooter.h"
+#include "services/sound_controller.h"
 #include "shell/ball_store.h"
 #include "state/global_data.h"
 

@@ -8,12 +8,12 @@
 #include "scenes/menu_scene.h"
 #include "scenes/ui_kit.h"
 #include "shell/ball_store.h"
-#include "shell/dialogs.h"
-#include "shell/panel_manager.h"
+#include "services/dialogs.h"
+#include "services/panel_manager.h"
 #include "shell/reward_center.h"
 #include "shell/shop.h"
 #include "shell/wallet.h"
-#include "shooting/sound_controller.h"
+#include "services/sound_controller.h"
 
 namespace swish {
 

@@ -3,8 +3,8 @@
 #include "rules/task.h"
 #include "scenes/menu_scene.h"
 #include "scenes/ui_kit.h"
-#include "shell/dialogs.h"
-#include "shell/panel_manager.h"
+#include "services/dialogs.h"
+#include "services/panel_manager.h"
 #include "shell/task_panel.h"
 
 namespace swish {

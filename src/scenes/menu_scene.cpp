@@ -8,8 +8,8 @@
 #include "scenes/menu_social.h"
 #include "scenes/ui_kit.h"
 #include "shell/menu_pages.h"
-#include "shell/panel_manager.h"
-#include "shell/scene_flow.h"
+#include "services/panel_manager.h"
+#include "services/scene_flow.h"
 #include "state/global_data.h"
 
 namespace swish {

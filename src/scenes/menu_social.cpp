@@ -4,7 +4,7 @@
 #include "scenes/menu_scene.h"
 #include "scenes/ui_kit.h"
 #include "shell/friends_ranking.h"
-#include "shell/panel_manager.h"
+#include "services/panel_manager.h"
 
 namespace swish {
 

@@ -4,9 +4,9 @@
 #include "scenes/menu_scene.h"
 #include "scenes/ui_kit.h"
 #include "scenes/venue_cards.h"
-#include "shell/dialogs.h"
+#include "services/dialogs.h"
 #include "shell/menu_pages.h"
-#include "shell/panel_manager.h"
+#include "services/panel_manager.h"
 #include "versus/cs_scene_page_manager.h"
 #include "versus/cs_screens.h"
 

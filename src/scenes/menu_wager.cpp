@@ -7,7 +7,7 @@
 #include "scenes/venue_cards.h"
 #include "scenes/wager_scene.h"
 #include "shell/menu_pages.h"
-#include "shell/panel_manager.h"
+#include "services/panel_manager.h"
 #include "state/global_data.h"
 #include "versus/classic_match_panel.h"
 #include "versus/classic_scene_pages.h"

@@ -7,7 +7,7 @@
 #include "shooting/hoop_core.h"
 #include "shooting/miss_tip.h"
 #include "shooting/shoot_base.h"
-#include "shooting/sound_controller.h"
+#include "services/sound_controller.h"
 
 namespace swish {
 

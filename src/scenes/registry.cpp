@@ -19,7 +19,7 @@
 #include "scenes/wager_scene.h"
 #include "platform/services/automation.h"
 #include "shell/native_desktop.h"
-#include "shell/scene_flow.h"
+#include "services/scene_flow.h"
 #include "state/global_data.h"
 #include "scenes/start_scene.h"
 #include "scenes/venue.h"

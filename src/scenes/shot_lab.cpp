@@ -9,7 +9,7 @@
 #include "platform/scene/render_data.h"
 #include "shooting/ball_core.h"
 #include "shooting/hoop_core.h"
-#include "shooting/sound_controller.h"
+#include "services/sound_controller.h"
 
 namespace swish {
 

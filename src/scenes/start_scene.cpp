@@ -5,12 +5,12 @@
 #include "platform/core/log.h"
 #include "platform/core/scene.h"
 #include "platform/services/assets.h"
-#include "shell/ad_manager.h"
-#include "shell/game_sdk_manager.h"
+#include "services/ad_manager.h"
+#include "services/game_sdk_manager.h"
 #include "shell/menu_pages.h"
 #include "rules/task.h"
-#include "shell/scene_flow.h"
-#include "shooting/sound_controller.h"
+#include "services/scene_flow.h"
+#include "services/sound_controller.h"
 #include "state/global_data.h"
 
 namespace swish {

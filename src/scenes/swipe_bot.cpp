@@ -7,7 +7,7 @@
 #include "platform/input/input.h"
 #include "platform/scene/render_data.h"
 #include "shooting/main_camera_core.h"
-#include "shooting/shoot_test.h"
+#include "shooting/player_shooter.h"
 
 namespace swish {
 

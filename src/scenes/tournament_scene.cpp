@@ -6,7 +6,7 @@
 #include "scenes/venue_cards.h"
 #include "scenes/ui_kit.h"
 #include "scenes/versus_scene.h"
-#include "shell/panel_manager.h"
+#include "services/panel_manager.h"
 #include "versus/championships_controller.h"
 #include "versus/cs_match_screens.h"
 

@@ -1,6 +1,6 @@
 #include "scenes/ui_kit.h"
 
-#include "shell/interruption.h"
+#include "services/interruption.h"
 #include "shell/profile_notice.h"
 
 namespace swish::ui {

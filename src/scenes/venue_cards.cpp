@@ -5,7 +5,7 @@
 #include "platform/core/scene.h"
 #include "platform/services/assets.h"
 #include "scenes/ui_kit.h"
-#include "shell/scene_page.h"
+#include "services/scene_page.h"
 #include "state/global_data.h"
 #include "state/types.h"
 

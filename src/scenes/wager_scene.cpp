@@ -6,7 +6,7 @@
 #include "scenes/game_scene.h"
 #include "scenes/ui_kit.h"
 #include "scenes/versus_scene.h"
-#include "shell/panel_manager.h"
+#include "services/panel_manager.h"
 #include "shooting/effects.h"
 #include "state/global_data.h"
 #include "versus/classic_model_controller.h"

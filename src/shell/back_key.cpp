@@ -2,9 +2,9 @@
 
 #include "platform/core/scene.h"
 #include "platform/ui/widgets.h"
-#include "shell/dialogs.h"
-#include "shell/game_sdk_manager.h"
-#include "shell/panel_manager.h"
+#include "services/dialogs.h"
+#include "services/game_sdk_manager.h"
+#include "services/panel_manager.h"
 
 namespace swish {
 

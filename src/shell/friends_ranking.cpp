@@ -12,6 +12,55 @@
 namespace swish {
 
 namespace {
+// Payloads are logged, but a long one only by its start.
+void LogPayload(const char* handler, const std::string& payload) {
+    constexpr size_t kShown = 400;
+    std::string shown = payload.size() <= kShown ? payload
+                                                 : payload.substr(0, kShown) + "... (" +
+                                                       std::to_string(payload.size()) + " bytes)";
+    eng::Log::Info(std::string(handler) + ": " + shown);
+}
+
+// The bridge's answers about friends: the scores replace the manager's ranking list, and
+// each friend's picture address comes in its own message.
+void AnswerFriendsScores(GameSDKManager& manager, const std::string& str) {
+    LogPayload("OnMessageFacebookGetScore", str);
+    std::string why;
+    std::optional<std::vector<FacebookUserInfo>> friends = ReadFriendsScores(str, &why);
+    if (!friends) {
+        eng::Log::Warning("OnMessageFacebookGetScore: the payload is refused (" + why + "); the friends list is kept");
+        return;
+    }
+    manager.facebookRankList = std::move(*friends);
+    // A native side may answer at once, inside the loop: ask from a copy of the ids.
+    std::vector<std::string> ids;
+    for (const FacebookUserInfo& f : manager.facebookRankList) ids.push_back(f.id);
+    for (const std::string& id : ids) GameSDKManager::FacebookGetUserInfo(id);
+}
+
+void AnswerFriendPicture(GameSDKManager& manager, const std::string& str) {
+    LogPayload("OnMessageFacebookGetUserInfo", str);
+    std::string why;
+    std::optional<FriendPicture> pic = ReadFriendPicture(str, &why);
+    if (!pic) {
+        eng::Log::Warning("OnMessageFacebookGetUserInfo: the payload is refused (" + why + "); nothing changes");
+        return;
+    }
+    // A message without an id names nobody, not a friend whose id was missing too.
+    if (pic->id.empty()) return;
+    for (FacebookUserInfo& f : manager.facebookRankList)
+        if (f.id == pic->id) {
+            f.imageSource = pic->url;
+            return;
+        }
+}
+
+[[maybe_unused]] const bool kFriendsAnswered =
+    GameSDKManager::SetAnswer("OnMessageFacebookGetScore", AnswerFriendsScores) &&
+    GameSDKManager::SetAnswer("OnMessageFacebookGetUserInfo", AnswerFriendPicture);
+}  // namespace
+
+namespace {
 
 // Insertion order matters: the first member of a root object is the one the sender wrote first.
 using Json = nlohmann::ordered_json;

@@ -1,9 +1,9 @@
 #pragma once
 // The friends ranking: the scores of the player's Facebook friends, best
 // first, each row with rank, name, score and a profile picture downloaded in
-// the background. The list arrives from the native side as JSON (read here,
-// handled by GameSDKManager); the Facebook and Google dialogs forward their
-// buttons to the bridge.
+// the background. The list arrives from the native side as JSON, read here
+// and kept in GameSDKManager's list by the answers this file registers with the
+// bridge; the Facebook and Google dialogs forward their buttons to the bridge.
 #include <optional>
 #include <string>
 #include <vector>
@@ -12,7 +12,7 @@
 #include "platform/core/scene.h"
 #include "platform/services/picture_download.h"
 #include "platform/ui/widgets.h"
-#include "shell/game_sdk_manager.h"
+#include "services/game_sdk_manager.h"
 
 namespace swish {
 

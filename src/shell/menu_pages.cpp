@@ -8,11 +8,11 @@
 #include "platform/store/store.h"
 #include "rules/task.h"
 #include "shell/back_key.h"
-#include "shell/game_sdk_manager.h"
-#include "shell/panel_manager.h"
-#include "shell/scene_flow.h"
+#include "services/game_sdk_manager.h"
+#include "services/panel_manager.h"
+#include "services/scene_flow.h"
 #include "shooting/miss_tip.h"
-#include "shooting/sound_controller.h"
+#include "services/sound_controller.h"
 #include "state/global_data.h"
 
 namespace swish {

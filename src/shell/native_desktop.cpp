@@ -14,7 +14,7 @@
 #include "platform/services/automation.h"
 #include "platform/services/json_reader.h"
 #include "platform/ui/widgets.h"
-#include "shell/ad_manager.h"
+#include "services/ad_manager.h"
 #include "shell/friends_ranking.h"
 #include "shell/shop.h"
 #include "state/types.h"

@@ -1,8 +1,8 @@
 #include "shell/pause_panel.h"
 
 #include "rules/game_controller.h"
-#include "shell/interruption.h"
-#include "shell/scene_flow.h"
+#include "services/interruption.h"
+#include "services/scene_flow.h"
 #include "state/global_data.h"
 
 namespace swish {

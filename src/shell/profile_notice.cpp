@@ -2,7 +2,7 @@
 
 #include "platform/core/scene.h"
 #include "platform/store/store.h"
-#include "shell/dialogs.h"
+#include "services/dialogs.h"
 
 namespace swish {
 

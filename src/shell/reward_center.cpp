@@ -6,12 +6,45 @@
 #include "platform/core/log.h"
 #include "platform/core/time.h"
 #include "platform/store/store.h"
-#include "shell/game_sdk_manager.h"
+#include "services/ad_manager.h"
+#include "services/game_sdk_manager.h"
 #include "shell/shop.h"
-#include "shooting/sound_controller.h"
+#include "services/sound_controller.h"
 #include "state/global_data.h"
 
 namespace swish {
+
+namespace {
+// The completion handler: a rewarded video was watched to its end, and the reward center
+// pays what its video button advertises, once per earned reward (its own payment plays the
+// coin sound, pays the cash, starts the video cooldown and lets the cash rain fall).
+void Instance_OnWatchAdCompletion() {
+    if (RewardCenter* center = RewardCenter::share.get()) center->VideoCallback();
+    else eng::Log::Warning("a rewarded video ended after the reward center had gone; nothing is paid");
+}
+
+// The bridge's answer to OnMessageVideoReward: the rewarded video plays while the reward
+// center is open and its video cooldown is idle, and the completion handler listens for it.
+void AnswerVideoReward(GameSDKManager& manager, const std::string&) {
+    RewardCenter* center = RewardCenter::share.get();
+    if (!center || !center->gameObject()->activeInHierarchy()) return;
+    // The button is off during the video cooldown; a message then would pay a second time.
+    if (center->_videoCD && center->_videoCD->CheckCD()) {
+        eng::Log::Info("video reward asked for during its cooldown; no video is shown");
+        return;
+    }
+    AdManager* ads = AdManager::Instance.get();
+    if (!ads) return;
+    ads->ShowRewardedVideoAd();
+    if (!manager.videoCompletion.connected()) {
+        eng::Handle<GameSDKManager> self(&manager);
+        manager.videoCompletion = ads->OnWatchAdCompletion.Subscribe([self] {
+            if (self.get()) Instance_OnWatchAdCompletion();
+        });
+    }
+}
+[[maybe_unused]] const bool kVideoRewardAnswered = GameSDKManager::SetAnswer("OnMessageVideoReward", AnswerVideoReward);
+}  // namespace
 
 eng::Handle<RewardCenter> RewardCenter::share;
 

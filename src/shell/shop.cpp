@@ -13,9 +13,9 @@
 #include "platform/store/store.h"
 #include "platform/tween/tween.h"
 #include "shell/ball_store.h"
-#include "shell/game_sdk_manager.h"
-#include "shell/panel_manager.h"
-#include "shooting/sound_controller.h"
+#include "services/game_sdk_manager.h"
+#include "services/panel_manager.h"
+#include "services/sound_controller.h"
 #include "state/global_data.h"
 
 namespace swish {
@@ -240,5 +240,10 @@ bool PayBilledPack(const std::string& productId) {
         shop->RechargeEvent(p->type);
     return true;
 }
+
+namespace {
+[[maybe_unused]] const bool kBillingAnswered = GameSDKManager::SetAnswer(
+    "OnMessageBillingSuccess", [](GameSDKManager&, const std::string& productId) { PayBilledPack(productId); });
+}  // namespace
 
 }  // namespace swish

@@ -6,10 +6,10 @@
 #include "platform/store/store.h"
 #include "rules/challenge_screens.h"
 #include "rules/task.h"
-#include "shell/dialogs.h"
-#include "shell/panel_manager.h"
-#include "shell/scene_flow.h"
-#include "shooting/sound_controller.h"
+#include "services/dialogs.h"
+#include "services/panel_manager.h"
+#include "services/scene_flow.h"
+#include "services/sound_controller.h"
 #include "state/global_data.h"
 
 namespace swish {

@@ -4,8 +4,8 @@
 
 #include "platform/core/random.h"
 #include "platform/core/time.h"
-#include "shell/panel_manager.h"
-#include "shooting/sound_controller.h"
+#include "services/panel_manager.h"
+#include "services/sound_controller.h"
 #include "state/global_data.h"
 
 namespace swish {

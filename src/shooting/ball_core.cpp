@@ -3,7 +3,7 @@
 #include "platform/core/random.h"
 #include "platform/core/time.h"
 #include "platform/scene/render_data.h"
-#include "shooting/sound_controller.h"
+#include "services/sound_controller.h"
 
 namespace swish {
 

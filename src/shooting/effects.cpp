@@ -5,7 +5,7 @@
 #include "platform/core/time.h"
 #include "platform/input/input.h"
 #include "platform/scene/render_data.h"
-#include "shell/panel_manager.h"
+#include "services/panel_manager.h"
 
 namespace swish {
 

@@ -3,7 +3,7 @@
 #include "platform/core/time.h"
 #include "platform/input/input.h"
 #include "platform/tween/tween.h"
-#include "shooting/shoot_test.h"
+#include "shooting/player_shooter.h"
 
 namespace swish {
 

@@ -7,7 +7,7 @@
 #include "platform/scene/render_data.h"
 #include "platform/store/store.h"
 #include "platform/ui/widgets.h"
-#include "shooting/shoot_test.h"
+#include "shooting/player_shooter.h"
 
 namespace swish {
 

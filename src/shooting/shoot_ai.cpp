@@ -2,8 +2,8 @@
 
 #include "platform/core/random.h"
 #include "platform/scene/render_data.h"
-#include "rules/game_controller.h"
 #include "shooting/ball_core.h"
+#include "shooting/match_clock.h"
 
 namespace swish {
 
@@ -15,7 +15,7 @@ void ShootAI::Init() {
 
 void ShootAI::OnEnable() {
     ShootBase::OnEnable();
-    Listen(GameController::EventGameStart, [this](bool s) { OnGameStart(s); });
+    Listen(MatchClock::EventGameStart, [this](bool s) { OnGameStart(s); });
 }
 
 void ShootAI::OnGameStart(bool isStart) {
@@ -65,7 +65,7 @@ void ShootAI::OnFail() {
 
 eng::Routine ShootAI::WaitShoot() {
     co_await eng::WaitForSeconds(_shootDelayTime);
-    GameController* c = _controller.get();
+    MatchClock* c = _controller.get();
     // Skipped, not deferred: the next placement or match start brings another.
     if (!_gameStart || (c && c->IsTimeOut()) || _isShooting) co_return;
     AutoShoot();

@@ -4,12 +4,12 @@
 #include <cmath>
 
 #include "platform/core/time.h"
-#include "rules/game_controller.h"
 #include "shooting/ball_core.h"
 #include "shooting/hoop_core.h"
+#include "shooting/match_clock.h"
 #include "shooting/net_core.h"
-#include "shooting/shoot_test.h"
-#include "shooting/sound_controller.h"
+#include "shooting/player_shooter.h"
+#include "services/sound_controller.h"
 
 namespace swish {
 
@@ -22,7 +22,7 @@ void ShootBase::SetBallFire(bool f) {
     if (_currentBall) _currentBall->BallFire(f);
 }
 
-void ShootBase::Init() { _controller = GameController::share; }
+void ShootBase::Init() { _controller = MatchClock::current; }
 
 void ShootBase::OnEnable() {
     Listen(BallCore::EventOnCollisionEnter,

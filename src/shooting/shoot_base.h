@@ -13,7 +13,7 @@
 namespace swish {
 
 class BallCore;
-class GameController;
+class MatchClock;
 
 class ShootBase : public eng::Component {
 public:
@@ -50,7 +50,8 @@ public:
     eng::Handle<eng::Rigidbody> _ballRigidbody;
     /// The ball template (scene-set).
     eng::Prefab _ballPrefab;
-    eng::Handle<GameController> _controller;
+    /// The clock of the match this shooter plays in (taken at Init).
+    eng::Handle<MatchClock> _controller;
     /// The hoop's ring (scene-set); its local height is the target height of every throw.
     eng::Handle<eng::Transform> _ringTrans;
     /// Forward launch speed, units per second.

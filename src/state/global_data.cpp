@@ -5,8 +5,6 @@
 
 #include "platform/core/log.h"
 #include "platform/store/store.h"
-#include "shell/game_sdk_manager.h"
-#include "versus/cs_match_core.h"
 
 namespace swish {
 
@@ -28,12 +26,6 @@ PlayerInfo* GlobalData::Player() {
 
 int GlobalData::UsingBall() const { return PlayerPrefs::GetInt("Using_Ball_ID", 1); }
 void GlobalData::SetUsingBall(int id) { PlayerPrefs::SetInt("Using_Ball_ID", id); }
-
-void GlobalData::AddCSMatchCore() { gameObject()->AddComponent<CSMatchCore>(); }
-
-void GlobalData::RemoveCSMatchCore() {
-    if (auto* c = GetComponent<CSMatchCore>()) eng::GameObject::Destroy(c);
-}
 
 ChallengeProgress& GlobalData::GetChallengeProgress() {
     if (PlayerPrefs::HasKey("CD_Level")) {
@@ -71,7 +63,7 @@ int GlobalData::GetSingleRecord(SingleType type) const {
 void GlobalData::SingleRecordFlush(SingleType type, int record) {
     const char* key = RecordKey(type);
     if (*key) PlayerPrefs::SetInt(key, record);
-    GameSDKManager::googleUploadLB(record, static_cast<int>(type));
+    UploadBestScore(record, static_cast<int>(type));
 }
 
 namespace {

@@ -48,6 +48,9 @@ public:
     int UsingBall() const;
     void SetUsingBall(int id);
 
+    /// The tournament's state (CSMatchCore) rides on this object between scenes. Both are
+    /// defined with that state in versus/cs_match_core.cpp: the store carries it but does not
+    /// know what it holds.
     void AddCSMatchCore();
     void RemoveCSMatchCore();
 
@@ -55,6 +58,7 @@ public:
     void SaveChallengeProgress(const ChallengeProgress& data);
 
     int GetSingleRecord(SingleType type) const;
+    /// Stores a best score and sends it to the platform leaderboard (UploadBestScore).
     void SingleRecordFlush(SingleType type, int record);
 
     int GetClassicEntryFee(int i) const;
@@ -77,5 +81,9 @@ public:
     /// The profile key holding the best score of a mode, or empty for other types.
     static const char* RecordKey(SingleType type);
 };
+
+/// Sends a best score of the mode `index` (a SingleType value) to the platform leaderboard.
+/// The native bridge defines it (services/game_sdk_manager.cpp); the store only calls it.
+void UploadBestScore(int record, int index);
 
 }  // namespace swish

@@ -2,8 +2,8 @@
 
 #include "platform/core/log.h"
 #include "platform/tween/tween.h"
-#include "shell/panel_manager.h"
-#include "shooting/sound_controller.h"
+#include "services/panel_manager.h"
+#include "services/sound_controller.h"
 #include "state/global_data.h"
 #include "versus/cs_match_core.h"
 

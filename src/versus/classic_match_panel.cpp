@@ -6,8 +6,8 @@
 #include "platform/core/time.h"
 #include "platform/scene/particles.h"
 #include "platform/store/store.h"
-#include "shell/scene_flow.h"
-#include "shooting/sound_controller.h"
+#include "services/scene_flow.h"
+#include "services/sound_controller.h"
 #include "state/global_data.h"
 #include "state/types.h"
 

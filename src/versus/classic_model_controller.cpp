@@ -5,10 +5,10 @@
 #include "platform/core/time.h"
 #include "platform/scene/particles.h"
 #include "platform/store/store.h"
-#include "shell/panel_manager.h"
-#include "shell/scene_flow.h"
+#include "services/panel_manager.h"
+#include "services/scene_flow.h"
 #include "shooting/effects.h"
-#include "shooting/sound_controller.h"
+#include "services/sound_controller.h"
 #include "state/global_data.h"
 
 namespace swish {

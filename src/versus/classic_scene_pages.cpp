@@ -2,7 +2,7 @@
 
 #include "platform/core/log.h"
 #include "platform/core/random.h"
-#include "shell/panel_manager.h"
+#include "services/panel_manager.h"
 #include "state/global_data.h"
 #include "versus/classic_match_panel.h"
 

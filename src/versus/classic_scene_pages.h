@@ -7,7 +7,7 @@
 #include "platform/core/scene.h"
 #include "platform/ui/animator.h"
 #include "platform/ui/page_view.h"
-#include "shell/scene_page.h"
+#include "services/scene_page.h"
 
 namespace swish {
 

@@ -7,6 +7,12 @@
 
 namespace swish {
 
+void GlobalData::AddCSMatchCore() { gameObject()->AddComponent<CSMatchCore>(); }
+
+void GlobalData::RemoveCSMatchCore() {
+    if (auto* c = GetComponent<CSMatchCore>()) eng::GameObject::Destroy(c);
+}
+
 eng::Handle<CSMatchCore> CSMatchCore::share;
 
 CSMatchCore* CSMatchCore::Live() {

@@ -1,7 +1,7 @@
 #include "versus/cs_match_screens.h"
 
 #include "platform/core/time.h"
-#include "shell/scene_flow.h"
+#include "services/scene_flow.h"
 #include "versus/championships_controller.h"
 #include "versus/cs_match_core.h"
 

@@ -1,8 +1,8 @@
 #include "versus/cs_scene_page_manager.h"
 
 #include "platform/core/random.h"
-#include "shell/panel_manager.h"
-#include "shell/scene_page.h"
+#include "services/panel_manager.h"
+#include "services/scene_page.h"
 #include "state/global_data.h"
 
 namespace swish {

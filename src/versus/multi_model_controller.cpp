@@ -5,12 +5,12 @@
 #include "platform/core/log.h"
 #include "platform/core/scene.h"
 #include "platform/core/time.h"
-#include "shell/panel_manager.h"
+#include "services/panel_manager.h"
 #include "shooting/effects.h"
 #include "shooting/hoop_core.h"
 #include "shooting/shoot_base.h"
-#include "shooting/shoot_test.h"
-#include "shooting/sound_controller.h"
+#include "shooting/player_shooter.h"
+#include "services/sound_controller.h"
 
 namespace swish {
 

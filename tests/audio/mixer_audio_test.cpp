@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "platform/core/object.h"
-#include "shooting/sound_bank.h"
+#include "services/sound_bank.h"
 #include "support/engine_fixture.h"
 
 using namespace eng;

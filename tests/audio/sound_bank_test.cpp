@@ -1,6 +1,6 @@
 // The game's clips: complete, clean, deterministic, seamless where they loop, and
 // each one sounding like what it names (checked on its spectrum and loudness).
-#include "shooting/sound_bank.h"
+#include "services/sound_bank.h"
 
 #include <gtest/gtest.h>
 

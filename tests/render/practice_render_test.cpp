@@ -15,7 +15,7 @@
 #include "platform/scene/render_data.h"
 #include "scenes/game_scene.h"
 #include "scenes/registry.h"
-#include "shooting/shoot_test.h"
+#include "shooting/player_shooter.h"
 #include "support/engine_fixture.h"
 
 using namespace eng;

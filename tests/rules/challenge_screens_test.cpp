@@ -7,9 +7,9 @@
 #include "rules/challenge_screens.h"
 #include "scenes/challenge_scene.h"
 #include "scenes/registry.h"
-#include "shell/game_sdk_manager.h"
+#include "services/game_sdk_manager.h"
 #include "shell/menu_pages.h"
-#include "shell/panel_manager.h"
+#include "services/panel_manager.h"
 #include "state/global_data.h"
 #include "support/engine_fixture.h"
 

@@ -19,10 +19,10 @@
 #include "rules/task.h"
 #include "scenes/shot_lab.h"
 #include "scenes/start_scene.h"
-#include "shell/panel_manager.h"
+#include "services/panel_manager.h"
 #include "shooting/effects.h"
 #include "shooting/hoop_core.h"
-#include "shooting/sound_controller.h"
+#include "services/sound_controller.h"
 #include "state/global_data.h"
 #include "support/engine_fixture.h"
 

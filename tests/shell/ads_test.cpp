@@ -8,8 +8,8 @@
 #include "platform/services/automation.h"
 #include "platform/store/store.h"
 #include "platform/ui/widgets.h"
-#include "shell/ad_manager.h"
-#include "shell/game_sdk_manager.h"
+#include "services/ad_manager.h"
+#include "services/game_sdk_manager.h"
 #include "support/engine_fixture.h"
 
 using namespace swish;

@@ -2,8 +2,8 @@
 // choosing the ball in use, and the player's shooter taking that ball's look in
 // the real venue.
 #include "platform/scene/render_data.h"
-#include "shell/dialogs.h"
-#include "shooting/shoot_test.h"
+#include "services/dialogs.h"
+#include "shooting/player_shooter.h"
 #include "economy_fixture.h"
 
 using namespace swish;

@@ -5,8 +5,8 @@
 #include "platform/core/time.h"
 #include "platform/input/input.h"
 #include "platform/ui/widgets.h"
-#include "shell/dialogs.h"
-#include "shooting/sound_controller.h"
+#include "services/dialogs.h"
+#include "services/sound_controller.h"
 #include "support/engine_fixture.h"
 
 using namespace swish;

@@ -4,10 +4,10 @@
 #include "platform/services/automation.h"
 #include "platform/ui/widgets.h"
 #include "scenes/registry.h"
-#include "shell/dialogs.h"
+#include "services/dialogs.h"
 #include "shell/menu_pages.h"
-#include "shell/scene_flow.h"
-#include "shooting/sound_controller.h"
+#include "services/scene_flow.h"
+#include "services/sound_controller.h"
 #include "state/global_data.h"
 #include "support/engine_fixture.h"
 

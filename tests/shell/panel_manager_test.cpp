@@ -1,6 +1,6 @@
 #include "platform/ui/animator.h"
 #include "platform/ui/widgets.h"
-#include "shell/panel_manager.h"
+#include "services/panel_manager.h"
 #include "support/engine_fixture.h"
 
 using namespace swish;

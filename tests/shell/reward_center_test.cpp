@@ -3,8 +3,8 @@
 // paying what its button advertises, once per earned reward.
 #include "platform/core/time.h"
 #include "platform/services/automation.h"
-#include "shell/ad_manager.h"
-#include "shell/game_sdk_manager.h"
+#include "services/ad_manager.h"
+#include "services/game_sdk_manager.h"
 #include "shell/reward_center.h"
 #include "economy_fixture.h"
 

@@ -2,7 +2,7 @@
 #include "platform/ui/widgets.h"
 #include "scenes/menu_scene.h"
 #include "scenes/start_scene.h"
-#include "shell/scene_flow.h"
+#include "services/scene_flow.h"
 #include "state/global_data.h"
 #include "support/engine_fixture.h"
 

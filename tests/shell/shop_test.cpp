@@ -2,8 +2,8 @@
 // exactly what the pack says (and only for known packs), the award rain only
 // over an open shop, and the desktop native side's test-mode billing dialog.
 #include "platform/services/automation.h"
-#include "shell/game_sdk_manager.h"
-#include "shell/panel_manager.h"
+#include "services/game_sdk_manager.h"
+#include "services/panel_manager.h"
 #include "shell/wallet.h"
 #include "economy_fixture.h"
 

@@ -6,7 +6,7 @@
 #include "platform/core/time.h"
 #include "platform/ui/animator.h"
 #include "platform/ui/widgets.h"
-#include "shell/panel_manager.h"
+#include "services/panel_manager.h"
 #include "support/engine_fixture.h"
 
 using namespace swish;

@@ -15,7 +15,7 @@
 #include "scenes/shot_lab.h"
 #include "shooting/ball_core.h"
 #include "shooting/net_core.h"
-#include "shooting/shoot_test.h"
+#include "shooting/player_shooter.h"
 #include "support/engine_fixture.h"
 
 using namespace swish;

@@ -6,7 +6,7 @@
 #include "scenes/registry.h"
 #include "scenes/start_scene.h"
 #include "shooting/ball_core.h"
-#include "shooting/sound_controller.h"
+#include "services/sound_controller.h"
 #include "state/global_data.h"
 #include "support/engine_fixture.h"
 

@@ -16,7 +16,7 @@
 #include "scenes/practice.h"
 #include "scenes/registry.h"
 #include "shooting/main_camera_core.h"
-#include "shooting/shoot_test.h"
+#include "shooting/player_shooter.h"
 #include "support/engine_fixture.h"
 #include "support/pointer.h"
 

@@ -4,7 +4,7 @@
 #include "platform/services/automation.h"
 #include "platform/store/store.h"
 #include "scenes/start_scene.h"
-#include "shell/game_sdk_manager.h"
+#include "services/game_sdk_manager.h"
 #include "state/global_data.h"
 #include "support/engine_fixture.h"
 #include "versus/cs_match_core.h"

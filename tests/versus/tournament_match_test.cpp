@@ -9,7 +9,7 @@
 #include "platform/ui/widgets.h"
 #include "scenes/registry.h"
 #include "scenes/start_scene.h"
-#include "shell/scene_flow.h"
+#include "services/scene_flow.h"
 #include "state/global_data.h"
 #include "support/engine_fixture.h"
 #include "versus/championships_controller.h"

@@ -21,7 +21,7 @@
 #include "scenes/start_scene.h"
 #include "scenes/tutorial_scene.h"
 #include "shooting/hoop_core.h"
-#include "shooting/shoot_test.h"
+#include "shooting/player_shooter.h"
 #include "state/global_data.h"
 #include "support/engine_fixture.h"
 #include "support/pointer.h"

@@ -1,9 +1,9 @@
 #include <algorithm>
 #include <nlohmann/json.hpp>
 
-#include "shell/dialogs.h"
+#include "services/dialogs.h"
 #include "shooting/effects.h"
-#include "shell/scene_flow.h"
+#include "services/scene_flow.h"
 #include "versus/tutorial_fixture.h"
 
 using namespace swish;

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "rules/single_fixture.h"
-#include "shell/scene_flow.h"
+#include "services/scene_flow.h"
 #include "versus/classic_model_controller.h"
 
 namespace swish_test {

@@ -34,8 +34,9 @@
 #include "platform/store/store.h"
 #include "platform/ui/ui_dump.h"
 #include "platform/ui/widgets.h"
+// upward: until the program's entry leaves the engine, it registers the game's scenes
 #include "scenes/registry.h"
-#include "shell/native_desktop.h"
+#include "shell/native_desktop.h"  // upward: and the game's native side
 
 namespace eng {
 

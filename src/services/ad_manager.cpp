@@ -1,4 +1,4 @@
-#include "shell/ad_manager.h"
+#include "services/ad_manager.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "shooting/sound_bank.h"
+#include "services/sound_bank.h"
 
 #include <algorithm>
 #include <array>

@@ -1,8 +1,8 @@
-#include "shell/scene_page.h"
+#include "services/scene_page.h"
 
 #include <cmath>
 
-#include "shooting/sound_controller.h"
+#include "services/sound_controller.h"
 #include "state/types.h"
 
 namespace swish {

@@ -1,16 +1,13 @@
-#include "shell/game_sdk_manager.h"
+#include "services/game_sdk_manager.h"
 
 #include <charconv>
+#include <map>
 #include <nlohmann/json.hpp>
 
 #include "platform/services/automation.h"
 #include "platform/store/store.h"
-#include "rules/game_controller.h"
 #include "platform/core/log.h"
-#include "shell/ad_manager.h"
-#include "shell/friends_ranking.h"
-#include "shell/reward_center.h"
-#include "shell/shop.h"
+#include "services/ad_manager.h"
 #include "state/global_data.h"
 
 namespace swish {
@@ -25,6 +22,11 @@ struct Incoming {
     const char* name;
     Handler fn;
 };
+std::map<std::string, GameSDKManager::Answer>& Answers() {
+    static std::map<std::string, GameSDKManager::Answer> answers;
+    return answers;
+}
+
 const Incoming kIncoming[] = {
     {"OnMessageGoogleLogin", &GameSDKManager::OnMessageGoogleLogin},
     {"OnMessageGoogleUserName", &GameSDKManager::OnMessageGoogleUserName},
@@ -93,6 +95,8 @@ void GameSDKManager::GoogleLB() {
 void GameSDKManager::googleUploadLB(int data, int index) {
     CallAndroid("googleUploadLB", {data, index});
 }
+void UploadBestScore(int record, int index) { GameSDKManager::googleUploadLB(record, index); }
+
 void GameSDKManager::FacebookLogin() {
     CallAndroid("facebookLogin", {});
 }
@@ -194,47 +198,29 @@ void GameSDKManager::OnMessageCheckVideo(const std::string& msg) {
     hasVideo = msg == "true";
 }
 
-void GameSDKManager::OnMessageVideoRelive(const std::string& str) {
-    int n = ParseAmount(str);
-    GameController* c = GameController::share.get();
-    // A relive that comes after the game has ended is not granted, and not counted.
-    bool granted = n > 0 && c && c->AcceptsRelive();
-    if (granted) {
-        c->Relive(n);
-        SingleType type = GlobalData::share ? GlobalData::share->_singleType : SingleType::NONE;
-        // The challenge reports its own relive, with the level number.
-        if (type != SingleType::CHALLENGE) UmengOnEventValue("video", "Relive", SingleTypeName(type), 1);
-    }
-    EventVideoReliveAnswer.Raise(granted);
+bool GameSDKManager::SetAnswer(const std::string& name, Answer fn) {
+    Answers()[name] = std::move(fn);
+    return true;
 }
 
-void GameSDKManager::OnMessageBillingSuccess(const std::string& productId) { PayBilledPack(productId); }
-
-void GameSDKManager::OnMessageVideoReward(const std::string& str) {
-    RewardCenter* center = RewardCenter::share.get();
-    if (!center || !center->gameObject()->activeInHierarchy()) return;
-    // The button is off during the video cooldown; a message then would pay a second time.
-    if (center->_videoCD && center->_videoCD->CheckCD()) {
-        eng::Log::Info("video reward asked for during its cooldown; no video is shown");
+void GameSDKManager::Answered(const char* name, const std::string& payload) {
+    auto it = Answers().find(name);
+    if (it == Answers().end() || !it->second) {
+        eng::Log::Warning(std::string(name) + ": nothing in this program answers it; the message is dropped");
         return;
     }
-    AdManager* ads = AdManager::Instance.get();
-    if (!ads) return;
-    ads->ShowRewardedVideoAd();
-    if (!videoCompletion_.connected()) {
-        eng::Handle<GameSDKManager> self(this);
-        videoCompletion_ = ads->OnWatchAdCompletion.Subscribe([self] {
-            if (GameSDKManager* m = self.get()) m->Instance_OnWatchAdCompletion();
-        });
-    }
+    // A copy: an answer may register answers.
+    Answer fn = it->second;
+    fn(*this, payload);
 }
 
-void GameSDKManager::Instance_OnWatchAdCompletion() {
-    // The reward center's own payment plays the coin sound, pays the advertised cash,
-    // starts the video cooldown and lets the cash rain fall.
-    if (RewardCenter* center = RewardCenter::share.get()) center->VideoCallback();
-    else eng::Log::Warning("a rewarded video ended after the reward center had gone; nothing is paid");
+void GameSDKManager::OnMessageVideoRelive(const std::string& str) { Answered("OnMessageVideoRelive", str); }
+
+void GameSDKManager::OnMessageBillingSuccess(const std::string& productId) {
+    Answered("OnMessageBillingSuccess", productId);
 }
+
+void GameSDKManager::OnMessageVideoReward(const std::string& str) { Answered("OnMessageVideoReward", str); }
 
 // Sent by some native sides; the game has no use for the amounts.
 void GameSDKManager::OnMessageOfferReward(const std::string& str) {
@@ -244,47 +230,12 @@ void GameSDKManager::OnMessageVideoDoubleUp(const std::string& str) {
     (void)ParseAmount(str);
 }
 
-namespace {
-// Payloads are logged, but a long one only by its start.
-void LogPayload(const char* handler, const std::string& payload) {
-    constexpr size_t kShown = 400;
-    std::string shown = payload.size() <= kShown ? payload
-                                                 : payload.substr(0, kShown) + "... (" +
-                                                       std::to_string(payload.size()) + " bytes)";
-    eng::Log::Info(std::string(handler) + ": " + shown);
-}
-}  // namespace
-
 void GameSDKManager::OnMessageFacebookGetScore(const std::string& str) {
-    LogPayload("OnMessageFacebookGetScore", str);
-    std::string why;
-    std::optional<std::vector<FacebookUserInfo>> friends = ReadFriendsScores(str, &why);
-    if (!friends) {
-        eng::Log::Warning("OnMessageFacebookGetScore: the payload is refused (" + why + "); the friends list is kept");
-        return;
-    }
-    facebookRankList = std::move(*friends);
-    // A native side may answer at once, inside the loop: ask from a copy of the ids.
-    std::vector<std::string> ids;
-    for (const FacebookUserInfo& f : facebookRankList) ids.push_back(f.id);
-    for (const std::string& id : ids) FacebookGetUserInfo(id);
+    Answered("OnMessageFacebookGetScore", str);
 }
 
 void GameSDKManager::OnMessageFacebookGetUserInfo(const std::string& str) {
-    LogPayload("OnMessageFacebookGetUserInfo", str);
-    std::string why;
-    std::optional<FriendPicture> pic = ReadFriendPicture(str, &why);
-    if (!pic) {
-        eng::Log::Warning("OnMessageFacebookGetUserInfo: the payload is refused (" + why + "); nothing changes");
-        return;
-    }
-    // A message without an id names nobody, not a friend whose id was missing too.
-    if (pic->id.empty()) return;
-    for (FacebookUserInfo& f : facebookRankList)
-        if (f.id == pic->id) {
-            f.imageSource = pic->url;
-            return;
-        }
+    Answered("OnMessageFacebookGetUserInfo", str);
 }
 
 const std::vector<std::string>& GameSDKManager::HandlerNames() {

@@ -1,4 +1,4 @@
-#include "shell/scene_flow.h"
+#include "services/scene_flow.h"
 
 #include <cmath>
 
@@ -6,8 +6,8 @@
 #include "platform/input/input.h"
 #include "platform/services/automation.h"
 #include "platform/ui/widgets.h"
-#include "shell/game_sdk_manager.h"
-#include "shooting/sound_controller.h"
+#include "services/game_sdk_manager.h"
+#include "services/sound_controller.h"
 #include "state/global_data.h"
 
 namespace swish {

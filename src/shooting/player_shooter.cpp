@@ -1,4 +1,4 @@
-#include "shooting/shoot_test.h"
+#include "shooting/player_shooter.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,11 +8,11 @@
 #include "platform/input/input.h"
 #include "platform/scene/render_data.h"
 #include "platform/ui/animator.h"
-#include "rules/game_controller.h"
-#include "shell/ball_store.h"
+#include "shooting/ball_catalogue.h"
 #include "shooting/ball_core.h"
+#include "shooting/match_clock.h"
 #include "shooting/main_camera_core.h"
-#include "shooting/sound_controller.h"
+#include "services/sound_controller.h"
 #include "state/global_data.h"
 
 namespace swish {
@@ -50,7 +50,7 @@ void ShootTest::Init() {
 void ShootTest::OnEnable() {
     ShootBase::OnEnable();
     Listen(MainCameraCore::EventCameraReady, [this](bool r) { _cameraIsReady = r; });
-    Listen(GameController::EventGameStart, [this](bool s) { OnGameStart(s); });
+    Listen(MatchClock::EventGameStart, [this](bool s) { OnGameStart(s); });
 }
 
 void ShootTest::GiveCameraBall() {
@@ -119,7 +119,7 @@ void ShootTest::ReleaseStep(Vec3 p) {
     // One swipe, one throw: a swipe while a throw is on its way is ignored.
     if (throwPending()) return;
     float v = (_curPos - _beginPos).y / static_cast<float>(eng::Screen::height);
-    GameController* ctl = _controller.get();
+    MatchClock* ctl = _controller.get();
     bool open = _gameStart && (!ctl || (!ctl->IsTimeOut() && !ctl->IsPause()));
     if (v > 0.2f && open) {
         plannedSpeed_ = _zVelocity;

@@ -4,7 +4,10 @@
 // single exit; what happens there is chosen by the program (nothing, or a
 // native side of our own), and every request can be logged. Answers come back
 // by name through the native inbox to the OnMessage... handlers below, which
-// are registered while the manager is enabled.
+// are registered while the manager is enabled. The manager answers the messages
+// about itself (logins, video availability); the parts of the game that own the
+// other answers register them (SetAnswer), so the bridge knows none of them.
+#include <functional>
 #include <string>
 #include <variant>
 #include <vector>
@@ -101,6 +104,13 @@ public:
     static bool VideoAvailable() { return share && share->hasVideo; }
 
     // ---- incoming handlers ------------------------------------------------------------
+    /// What the game does with one incoming message, for the manager that received it.
+    using Answer = std::function<void(GameSDKManager&, const std::string&)>;
+    /// Registers the answer to the handler `name` (the owner's source does it at static
+    /// initialisation, hence the bool); a later registration replaces an earlier one. A
+    /// message whose answer nobody registered is logged and dropped.
+    static bool SetAnswer(const std::string& name, Answer fn);
+
     void OnMessageGoogleLogin(const std::string& str);
     /// Stores the player's name; an empty name keeps the one stored.
     void OnMessageGoogleUserName(const std::string& str);
@@ -108,21 +118,25 @@ public:
     void OnMessageCheckVideo(const std::string& msg);
     /// The answer to a relive video: a positive amount is a watched video, and the controller
     /// relives with it (counted only when the relive is granted); 0 tells that no video played.
+    /// Answered by the match controller (rules/game_controller.cpp).
     void OnMessageVideoRelive(const std::string& str);
     /// Raised after each relive-video answer: true when a relive was granted.
     static eng::Event<bool> EventVideoReliveAnswer;
     /// The native billing service bought a pack: the pack with that product id is paid in.
+    /// Answered by the shop (shell/shop.cpp).
     void OnMessageBillingSuccess(const std::string& productId);
     /// The reward center's video may play: shows the rewarded video while the reward center
-    /// is open and its video cooldown is idle, and listens for its reward.
+    /// is open and its video cooldown is idle, and listens for its reward. Answered by the
+    /// reward center (shell/reward_center.cpp).
     void OnMessageVideoReward(const std::string& str);
-    /// A rewarded video was watched to its end: the reward center pays what its video button
-    /// advertises, once per earned reward.
-    void Instance_OnWatchAdCompletion();
+    /// The reward center's hold on the ad network's completion event while this manager
+    /// lives (attached once, by the answer to OnMessageVideoReward).
+    eng::Connection videoCompletion;
     void OnMessageOfferReward(const std::string& str);
     void OnMessageVideoDoubleUp(const std::string& str);
     /// The friends' scores (JSON): replaces the ranking list and asks for each friend's
-    /// picture. A payload that is not JSON keeps the list and is logged.
+    /// picture. A payload that is not JSON keeps the list and is logged. Answered, with the
+    /// next one, by the friends ranking (shell/friends_ranking.cpp).
     void OnMessageFacebookGetScore(const std::string& str);
     /// One friend's picture address (JSON): given to the first friend of that id.
     void OnMessageFacebookGetUserInfo(const std::string& str);
@@ -137,7 +151,8 @@ public:
     void OnDisable() override;
 
 private:
-    eng::Connection videoCompletion_;
+    /// Runs the registered answer to `name`.
+    void Answered(const char* name, const std::string& payload);
 };
 
 }  // namespace swish

@@ -9,7 +9,6 @@
 
 #include "platform/core/routine.h"
 #include "platform/core/scene.h"
-#include "rules/game_player.h"
 #include "state/types.h"
 
 namespace eng {
@@ -17,6 +16,9 @@ class Text;
 }
 
 namespace swish {
+
+/// Held by the scene manager; carries nothing.
+struct SMGameEnvironment {};
 
 class GameSceneManager : public eng::Component {
 public:

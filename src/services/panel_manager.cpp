@@ -1,7 +1,7 @@
-#include "shell/panel_manager.h"
+#include "services/panel_manager.h"
 
 #include "platform/ui/widgets.h"
-#include "shooting/sound_controller.h"
+#include "services/sound_controller.h"
 
 namespace swish {
 

@@ -1,4 +1,4 @@
-#include "shell/interruption.h"
+#include "services/interruption.h"
 
 #include "platform/audio/audio.h"
 #include "platform/input/focus.h"

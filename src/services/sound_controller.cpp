@@ -1,8 +1,8 @@
-#include "shooting/sound_controller.h"
+#include "services/sound_controller.h"
 
 #include "platform/core/time.h"
 #include "platform/store/store.h"
-#include "shooting/sound_bank.h"
+#include "services/sound_bank.h"
 #include "state/global_data.h"
 
 namespace swish {

@@ -1,8 +1,8 @@
-#include "shell/dialogs.h"
+#include "services/dialogs.h"
 
 #include "platform/core/log.h"
 #include "platform/core/time.h"
-#include "shooting/sound_controller.h"
+#include "services/sound_controller.h"
 
 namespace swish {
 
