@@ -1,5 +1,6 @@
-// Text layout with the game's font: names cut to one line with an ellipsis, and letters
-// the font lacks drawn as an empty box.
+// Text layout with the game's font: names cut to one line with an ellipsis, letters of
+// other scripts baked when a text first asks for them (from the fallback font when the
+// main one lacks them), and letters no font has drawn as an empty box.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -45,13 +46,35 @@ TEST(FontLayout, AnEllipsisKeepsALongNameOnOneLineInsideItsBox) {
     EXPECT_EQ(shortName.size(), 3u);
 }
 
-TEST(FontLayout, ALetterTheFontLacksIsAnEmptyBoxNotAQuestionMark) {
+TEST(FontLayout, NamesInOtherScriptsDrawTheirOwnLettersAndNoneIsAQuestionMark) {
+    const std::string chinese = "\xE7\x8E\x8B\xE5\xB0\x8F\xE6\x98\x8E";  // 王小明
+    const std::string russian = "\xD0\x94\xD0\xB8\xD0\xBC\xD0\xB0";      // Дима
     Font f;
     std::string err;
     ASSERT_TRUE(f.Load(kFont, &err)) << err;
     const FontAtlas& a = f.Atlas(26);
-    auto quads = f.Layout("\xE7\x8E\x8B", 26, 200, 50, Text::Align::Left, Color::White());  // 王
-    ASSERT_EQ(quads.size(), 1u);
-    EXPECT_TRUE(Same(quads[0], a.Find(FontAtlas::kMissingGlyph)));
-    EXPECT_FALSE(Same(quads[0], a.Find('?')));
+    auto boxes = [&](const std::vector<render::GlyphQuad>& qs) {
+        int n = 0;
+        for (auto& q : qs) {
+            n += Same(q, a.Find(FontAtlas::kMissingGlyph));
+            EXPECT_FALSE(Same(q, a.Find('?')));
+        }
+        return n;
+    };
+    // Cyrillic is in the main font: baked when first asked for.
+    auto ru = f.Layout(russian, 26, 300, 50, Text::Align::Left, Color::White());
+    ASSERT_EQ(ru.size(), 4u);
+    EXPECT_EQ(boxes(ru), 0);
+    // Without a font that has them, Chinese letters are boxes.
+    auto cn = f.Layout(chinese, 26, 300, 50, Text::Align::Left, Color::White());
+    ASSERT_EQ(cn.size(), 3u);
+    EXPECT_EQ(boxes(cn), 3);
+    // With the Debian fallback font (fonts-droid-fallback) they draw as themselves.
+    const char* fallback = "/usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf";
+    ASSERT_TRUE(f.LoadFallback(fallback, &err)) << err;
+    const FontAtlas& b = f.Atlas(26);
+    cn = f.Layout(chinese + " " + russian, 26, 400, 50, Text::Align::Left, Color::White());
+    ASSERT_EQ(cn.size(), 7u);
+    for (auto& q : cn) EXPECT_FALSE(Same(q, b.Find(FontAtlas::kMissingGlyph)));
+    EXPECT_GT(cn[0].x1 - cn[0].x0, 10.f) << "a whole ideograph, not a sliver";
 }

@@ -250,6 +250,7 @@ private:
     bool inFrame_ = false;
     double pendingFrameTime_ = 0;  // the time of the frame about to run
     std::vector<StoreRow> replayRows_;  // --replay: the profile the recording started from
+    bool replayHeadless_ = true;        // --replay: whether the recorded run had no window
 };
 
 bool App::Shot(const std::string& path) {
@@ -357,6 +358,7 @@ int App::Run() {
         opts_.play = run->play;
         opts_.autoplay = run->autoplay;
         opts_.scene = run->scene;
+        replayHeadless_ = run->headless;
         opts_.native = "none";  // the native side's answers are in the recording
         opts_.summary = true;
         replayRows_ = std::move(run->rows);
@@ -403,7 +405,9 @@ int App::Run() {
         return 2;
     }
     // A window talks to a native side of our own by default; headless runs to none.
-    AppControl::headless = opts_.headless;
+    // A replay behaves as the recorded run did (ads that close by themselves without a
+    // window), whether or not it is watched in one.
+    AppControl::headless = opts_.replay.empty() ? opts_.headless : replayHeadless_;
     // Friends come from the desktop native side, which a friends file therefore chooses.
     AppControl::native = !opts_.native.empty()      ? opts_.native
                          : !opts_.friends.empty()   ? "desktop"
@@ -501,6 +505,7 @@ int App::Run() {
         run.play = opts_.play;
         run.autoplay = opts_.autoplay;
         run.scene = opts_.scene;
+        run.headless = opts_.headless;
         run.build = SWISH_BUILD_ID;
         run.rows = PlayerPrefs::Store().Rows();
         recorder_->Header("# swish recording: seed " + std::to_string(seed) + ", size " + std::to_string(opts_.width) +

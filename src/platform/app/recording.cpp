@@ -79,6 +79,7 @@ std::vector<std::string> RecordingLines(const RecordedRun& run) {
     if (!run.play.empty()) s["play"] = run.play;
     if (!run.autoplay.empty()) s["autoplay"] = run.autoplay;
     if (!run.scene.empty()) s["scene"] = run.scene;
+    s["headless"] = run.headless;
     s["build"] = run.build;
     s["rows"] = run.rows.size();
     lines.push_back(kRunTag + s.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
@@ -142,6 +143,7 @@ std::optional<RecordedRun> ReadRecordedRun(const std::string& text, std::string*
         run.autoplay = text("autoplay");
         run.scene = text("scene");
         run.build = text("build");
+        if (s.contains("headless") && s["headless"].is_boolean()) run.headless = s["headless"].get<bool>();
         if (s.contains("rows") && s["rows"].is_number_unsigned()) expectedRows = s["rows"].get<size_t>();
     }
     if (!settings) {

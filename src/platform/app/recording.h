@@ -16,6 +16,8 @@ struct RecordedRun {
     std::string play;      // --play MODE, or empty
     std::string autoplay;  // --autoplay MODE, or empty
     std::string scene;     // --scene NAME, or empty
+    /// Played without a window: ads then close by themselves, as the replay's must too.
+    bool headless = true;
     std::string build;
     std::vector<StoreRow> rows;  // the profile when the run started
 };

@@ -25,6 +25,8 @@ namespace eng::render {
 namespace {
 
 const char* kFontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+// Letters DejaVu lacks (Chinese, Japanese, Korean names): Debian's fonts-droid-fallback.
+const char* kFallbackFontPath = "/usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf";
 
 const char* kMeshVs = R"(#version 330 core
 layout(location = 0) in vec3 aPos;
@@ -436,7 +438,8 @@ Renderer::~Renderer() {
     for (auto& [k, t] : sprites_) glDeleteTextures(1, &t);
     for (auto& [k, t] : runtimeTextures_) glDeleteTextures(1, &t.id);
     for (auto& [k, a] : font_.atlases())
-        if (a->texture) glDeleteTextures(1, &a->texture);
+        for (unsigned t : {a->texture, a->staleTexture})
+            if (t) glDeleteTextures(1, &t);
     unsigned texs[] = {whiteTex_, shadowTex_, particleTex_};
     glDeleteTextures(3, texs);
     glDeleteVertexArrays(1, &uiVao_);
@@ -515,6 +518,8 @@ bool Renderer::Init(std::string* error) {
     std::string ferr;
     fontOk_ = font_.Load(kFontPath, &ferr);
     if (!fontOk_) Log::Warning("texts will not be drawn: " + ferr);
+    else if (!font_.LoadFallback(kFallbackFontPath, &ferr))
+        Log::Info("letters DejaVu lacks show as a box: " + ferr);
     ready_ = true;
     return true;
 }
@@ -1410,6 +1415,14 @@ void Renderer::DrawText(Text* txt, const Vec4& rect, float alpha) {
     float s = canvasScale_;
     int px = std::clamp(static_cast<int>(std::lround(txt->fontSize * s)), 6, 160);
     FontAtlas& atlas = font_.Atlas(px);
+    Color base{txt->color.r, txt->color.g, txt->color.b, alpha};
+    // Laid out first: a letter new to the atlas bakes it again, and the texture follows.
+    std::vector<GlyphQuad> quads =
+        font_.Layout(txt->text, px, rect.z * s, rect.w * s, txt->alignment, base, true, txt->ellipsis);
+    if (atlas.staleTexture) {
+        glDeleteTextures(1, &atlas.staleTexture);
+        atlas.staleTexture = 0;
+    }
     if (!atlas.texture && atlas.width > 0) {
         glGenTextures(1, &atlas.texture);
         glBindTexture(GL_TEXTURE_2D, atlas.texture);
@@ -1424,9 +1437,6 @@ void Renderer::DrawText(Text* txt, const Vec4& rect, float alpha) {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     }
-    Color base{txt->color.r, txt->color.g, txt->color.b, alpha};
-    std::vector<GlyphQuad> quads =
-        font_.Layout(txt->text, px, rect.z * s, rect.w * s, txt->alignment, base, true, txt->ellipsis);
     // Snap the box to whole pixels so glyphs stay crisp.
     float ox = std::round(rect.x * s), oy = std::round(rect.y * s);
     const Color& rim = txt->outline;
