@@ -48,9 +48,10 @@ namespace fs = std::filesystem;
 // The signal that asked the run to end (SIGINT, SIGTERM), 0 while none did. The
 // main loop reads it between frames, so the run ends with the profile closed.
 volatile std::sig_atomic_t gEndSignal = 0;
-// True until the main loop starts. Start-up may wait on files, the window system or
-// the profile's salvage, and reads no flag meanwhile: a signal then ends the process
-// at once (every store write is already committed or not begun, as after a kill).
+// True until the profile is about to open. Until then nothing has been written and the
+// run may wait on what it reads: a signal ends the process at once. From then on the
+// signal is noted, and the run ends at the next step of start-up or frame with the
+// profile closed.
 volatile std::sig_atomic_t gStarting = 1;
 
 extern "C" void OnEndSignal(int sig) {
@@ -462,6 +463,7 @@ int App::Run() {
         return 2;
     }
     std::string notice;
+    gStarting = 0;
     if (opts_.replay.empty()) PlayerPrefs::Use(KeyValueStore::Open(profilePath, &notice));
     else PlayerPrefs::Use(KeyValueStore::InMemoryWith(replayRows_));
     startup::Mark("profile open");
@@ -473,7 +475,8 @@ int App::Run() {
     Screen::height = opts_.height;
     bool wantsPictures = !opts_.screenshot.empty() ||
                          std::any_of(script_.begin(), script_.end(), [](auto& c) { return c.verb == "screenshot"; });
-    if (!opts_.headless || wantsPictures) {
+    // A signal since the profile opened: no window, no scene; the run ends closed.
+    if ((!opts_.headless || wantsPictures) && !gEndSignal) {
         FrontendOptions fo;
         fo.width = opts_.width;
         fo.height = opts_.height;
@@ -529,14 +532,15 @@ int App::Run() {
     // A replay takes only the recorded input: a bot of the recorded mode watches the game
     // (and reports as it did), but its own taps and swipes go nowhere.
     Input::scriptedOnly = !opts_.replay.empty();
-    SceneManager::LoadScene(startScene);
-    // The first frame builds the scene.
-    Engine::Get().Frame(0.f);
-    startup::Mark("scene built");
-    if (!opts_.play.empty()) PlayModes::Start(opts_.play);
-    if (!opts_.autoplay.empty()) Autoplay::Start(opts_.autoplay);
+    if (!gEndSignal) {
+        SceneManager::LoadScene(startScene);
+        // The first frame builds the scene.
+        Engine::Get().Frame(0.f);
+        startup::Mark("scene built");
+        if (!opts_.play.empty()) PlayModes::Start(opts_.play);
+        if (!opts_.autoplay.empty()) Autoplay::Start(opts_.autoplay);
+    }
 
-    gStarting = 0;
     auto last = std::chrono::steady_clock::now();
     auto paceStart = last;
     long long frames = 0;
