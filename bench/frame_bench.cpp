@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/app/frontend.h"
+#include "art/pictures.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/core/random.h"
@@ -74,6 +75,7 @@ Text* Label(const std::string& name, Transform* parent, Vec2 anchor, Vec2 pos, V
 
 // A venue seen from the shooting spot, and a match HUD over it.
 void BuildVenue() {
+    swish::RegisterArt();
     auto* cam = GameObject::Create("Main Camera");
     cam->transform()->setPosition({0.6f, 1.75f, -3.2f});
     cam->transform()->LookAt({0, 2.6f, 4.2f});
@@ -88,6 +90,8 @@ void BuildVenue() {
 
     auto court = MakeMaterial("Court", {0.86f, 0.62f, 0.38f, 1}, "court_lines");
     court->secondary = {0.16f, 0.33f, 0.68f, 1};
+    court->shine = swish::kCourtShine;
+    court->shadowFloor = true;
     Mesh3D("Floor", Mesh::Plane(15, 28), court, {0, 0, 0});
 
     // The hoop: pole, arm, backboard, ring, net.
@@ -114,11 +118,14 @@ void BuildVenue() {
             netMesh->indices.insert(netMesh->indices.end(), {i, j, i + 1, i + 1, j, j + 1});
         }
     netMesh->RecalculateNormals();
-    Mesh3D("Net", netMesh, MakeMaterial("Net", {1, 1, 1, 0.9f}, "net"), {0, 3.05f, 4.72f});
+    auto net = MakeMaterial("Net", {1, 1, 1, 0.9f}, "net");
+    net->edges = true;
+    Mesh3D("Net", netMesh, net, {0, 3.05f, 4.72f});
 
     // Stands: a crowd backdrop and rows of seats with spectators made of boxes and spheres.
-    Mesh3D("Crowd", Mesh::Box({30, 8, 0.2f}), MakeMaterial("Crowd", Color::White(), "crowd"),
-           {0, 4, 14});
+    auto crowd = MakeMaterial("Crowd", Color::White(), "crowd");
+    crowd->tileSize = {4, 2};
+    Mesh3D("Crowd", Mesh::Box({30, 8, 0.2f}), crowd, {0, 4, 14});
     auto seat = MakeMaterial("Seat", {0.2f, 0.22f, 0.35f, 1});
     const Color shirts[] = {{0.85f, 0.2f, 0.2f, 1},
                             {0.2f, 0.4f, 0.85f, 1},
@@ -141,7 +148,7 @@ void BuildVenue() {
             }
         }
     // Balls on racks, and the one in play.
-    auto ballMat = MakeMaterial("Ball", {0.95f, 0.5f, 0.16f, 1}, "ball_seams");
+    auto ballMat = swish::BallMaterial("Ball", {0.95f, 0.5f, 0.16f, 1}, "ball_seams");
     auto ballMesh = Mesh::Sphere(0.12f);
     for (int i = 0; i < 12; ++i)
         Mesh3D("RackBall", ballMesh, ballMat,

@@ -4,7 +4,7 @@
 The folders under src/ are floors, lowest first (FLOORS below). A file may include
 headers of its own floor or of any floor beneath it. An include of a higher floor is
 an upward edge; it is allowed only when the include line, or the line right above it,
-carries a comment with the word "upward" saying why the design needs it, e.g.
+carries a comment "upward: ..." saying why the design needs it, e.g.
 
     // upward: the entry registers the game's scenes with the engine
     #include "scenes/registry.h"
@@ -23,11 +23,13 @@ import re
 import sys
 import tempfile
 
-# Lowest first. platform is the engine; app is the program's entry on top of the game.
-FLOORS = ["platform", "state", "services", "shooting", "rules", "versus", "shell", "scenes", "app"]
+# Lowest first. platform is the engine; art (the pictures the game paints) needs only
+# the engine; app is the program's entry on top of the game.
+FLOORS = ["platform", "art", "state", "services", "shooting", "rules", "versus", "shell", "scenes", "app"]
 
-INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"/]+)/[^"]+"')
-EXPLAINED = re.compile(r"//.*\bupward\b", re.IGNORECASE)
+# Quoted or bracketed: a game header named either way is the same dependency.
+INCLUDE = re.compile(r'^\s*#\s*include\s+["<]([^"<>/]+)/[^">]+[">]')
+EXPLAINED = re.compile(r"//.*\bupward:", re.IGNORECASE)
 
 
 def scan(src):
@@ -106,8 +108,12 @@ def self_test():
                                    "src/state/t.cpp": up.rstrip() + "  // upward: a reason\n"}, 0),
         ("a comment that explains nothing", {**low, "src/services/b.h": "",
                                              "src/state/t.cpp": "// the helpers\n" + up}, 1),
+        ("upward said in passing", {**low, "src/services/b.h": "",
+                                    "src/state/t.cpp": "// the ball flies upward\n" + up}, 1),
         ("explained two lines up", {**low, "src/services/b.h": "",
                                     "src/state/t.cpp": "// upward: a reason\n\n" + up}, 1),
+        ("an upward include in brackets", {**low, "src/services/b.h": "",
+                                           "src/state/t.cpp": "#include <services/b.h>\n"}, 1),
         ("a folder with no floor", {**low, "src/extra/x.h": ""}, 2),
     ]
     failed = 0

@@ -2,11 +2,13 @@
 
 #include <cmath>
 
+#include "art/pictures.h"
 #include "platform/core/scene.h"
 #include "platform/core/time.h"
 #include "platform/input/input.h"
 #include "platform/scene/render_data.h"
 #include "scenes/game_scene.h"
+#include "scenes/layers.h"
 #include "scenes/ui_kit.h"
 #include "scenes/venue.h"
 #include "services/game_sdk_manager.h"
@@ -82,9 +84,9 @@ void BuildFreeAim() {
 
     eng::GameObject* ball = eng::GameObject::Create("FreeAimBall", pivot->transform());
     ball->setTag("BasketBall");
-    ball->setLayer(eng::Layers::Ball);
+    ball->setLayer(Layers::Ball);
     ball->AddComponent<eng::MeshFilter>()->mesh = eng::Mesh::Sphere(vc.ballRadius);
-    ball->AddComponent<eng::MeshRenderer>()->material = eng::MakeMaterial("ball", vc.ballColor, "ball_seams");
+    ball->AddComponent<eng::MeshRenderer>()->material = BallMaterial("ball", vc.ballColor, "ball_seams");
     auto* col = ball->AddComponent<eng::SphereCollider>();
     col->radius = vc.ballRadius;
     col->material = vc.ballSurface;

@@ -2,9 +2,12 @@
 
 #include <nlohmann/json.hpp>
 
+#include "art/looks.h"
+#include "art/pictures.h"
 #include "platform/core/log.h"
 #include "platform/scene/render_data.h"
 #include "rules/energy_bar.h"
+#include "scenes/layers.h"
 #include "shooting/effects.h"
 #include "shooting/hoop_core.h"
 #include "platform/input/input.h"
@@ -80,7 +83,7 @@ eng::GameObject* Part(const char* name, eng::Transform* parent, eng::MeshRef mes
     go->AddComponent<eng::MeshRenderer>()->material = std::move(mat);
     go->transform()->setLocalPosition(pos);
     go->transform()->setLocalEulerAngles(euler);
-    go->setLayer(eng::Layers::IgnoreRaycast);
+    go->setLayer(Layers::IgnoreRaycast);
     return go;
 }
 
@@ -114,7 +117,7 @@ eng::GameObject* BuildThrowModel() {
         Part("hand", t, eng::Mesh::Sphere(0.055f, 12, 8), skin, ball + Vec3(side * 0.13f, -0.05f, -0.02f));
     }
     eng::GameObject* held =
-        Part("HeldBall", t, eng::Mesh::Sphere(vc.ballRadius), eng::MakeMaterial("ball", vc.ballColor, "ball_seams"), ball);
+        Part("HeldBall", t, eng::Mesh::Sphere(vc.ballRadius), BallMaterial("ball", vc.ballColor, "ball_seams"), ball);
     // The shooter's arms and the ball it holds each leave a blob on the floor.
     for (eng::Transform* part : t->children())
         if (auto* mr = part->gameObject()->GetComponent<eng::MeshRenderer>()) mr->castShadow = true;
@@ -177,7 +180,7 @@ public:
 };
 
 eng::ParticleSystem* Burst(eng::Transform* at, const std::string& name, Color a, Color b, int count,
-                           eng::ParticleSystem::Look look, float speed) {
+                           int look, float speed) {
     eng::GameObject* go = eng::GameObject::Create(name, at);
     auto* ps = go->AddComponent<eng::ParticleSystem>();
     ps->startColor = a;
@@ -219,13 +222,13 @@ void DressHoop() {
         hoop->_bonusSprites.push_back({s, 90, 90});
     eng::Transform* ring = gs.ring.get();
     hoop->_goalEffects = {
-        Burst(ring, "GoalEffect_Normal", {1, 1, 1, 1}, {1, 0.8f, 0.4f, 1}, 30, eng::ParticleSystem::Look::Spark, 2.5f),
-        Burst(ring, "GoalEffect_Clear", {1, 0.85f, 0.2f, 1}, {1, 1, 0.6f, 1}, 60, eng::ParticleSystem::Look::Star, 3.5f),
-        Burst(ring, "GoalEffect_Hoop", {0.35f, 0.85f, 1, 1}, {1, 1, 1, 1}, 40, eng::ParticleSystem::Look::Spark, 3.f),
+        Burst(ring, "GoalEffect_Normal", {1, 1, 1, 1}, {1, 0.8f, 0.4f, 1}, 30, Look::Spark, 2.5f),
+        Burst(ring, "GoalEffect_Clear", {1, 0.85f, 0.2f, 1}, {1, 1, 0.6f, 1}, 60, Look::Star, 3.5f),
+        Burst(ring, "GoalEffect_Hoop", {0.35f, 0.85f, 1, 1}, {1, 1, 1, 1}, 40, Look::Spark, 3.f),
     };
     eng::Transform* board = ring->parent() ? ring->parent()->Find("Board") : nullptr;
     hoop->_hitEffect = Burst(board ? board : ring, "HitEffect", {1, 1, 1, 1}, {1, 1, 1, 1}, 35,
-                             eng::ParticleSystem::Look::Spark, 2.f);
+                             Look::Spark, 2.f);
 }
 
 }  // namespace
@@ -341,6 +344,7 @@ const GameScene& BuildGameScene(int venueNumber) {
     // A crowd in the stands behind the hoop.
     const VenueConfig& vc = VenueSettings();
     auto crowd = eng::MakeMaterial("crowd", {1, 1, 1, 1}, "crowd");
+    crowd->tileSize = {4, 2};  // one picture per 4 x 2 m of stand, whatever the backdrop's size
     Part("Crowd", nullptr, Backdrop(vc.floorMax.x - vc.floorMin.x, 4.5f), crowd, Vec3(0.f, 2.7f, vc.floorMax.y - 0.05f));
 
     eng::GameObject* look = eng::GameObject::Create("CameraLook", v.hoop->transform());

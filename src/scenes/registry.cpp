@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "art/pictures.h"
 #include "platform/core/scene.h"
 #include "rules/controller_creator.h"
 #include "scenes/autoplay.h"
@@ -27,6 +28,7 @@
 namespace swish {
 
 void RegisterGame() {
+    RegisterArt();
     InstallNativeSide(eng::AppControl::native == "desktop");
     RegisterStartScene();
     RegisterLoadingScene();

@@ -1,5 +1,6 @@
 #include "scenes/tournament_scene.h"
 
+#include "art/looks.h"
 #include "platform/core/scene.h"
 #include "rules/controller_creator.h"
 #include "scenes/game_scene.h"
@@ -39,7 +40,7 @@ struct TournamentScreens {
 const eng::Sprite kWinCup{"icon_trophy", 44, 44};
 
 eng::ParticleSystem* UiBurst(eng::Transform* parent, const std::string& name, Vec2 pos, Color a, Color b, int count,
-                             eng::ParticleSystem::Look look) {
+                             int look) {
     eng::GameObject* go = ui::Node(parent, name, pos, {10, 10});
     auto* ps = go->AddComponent<eng::ParticleSystem>();
     ps->startColor = a;
@@ -77,7 +78,7 @@ void BuildSetSlots(const VersusScreens& vs) {
     eng::Image* cup = ui::Picture(h, "ActionCup", "icon_trophy", {0, 0}, {200, 200});
     cup->gameObject()->SetActive(false);
     g_tour.actionCup = cup;
-    g_tour.cupEffect = UiBurst(h, "CupEffect", {0, 0}, kGold, Color::White(), 40, eng::ParticleSystem::Look::Star);
+    g_tour.cupEffect = UiBurst(h, "CupEffect", {0, 0}, kGold, Color::White(), 40, Look::Star);
 }
 
 void BuildRoundPanel(eng::Transform* canvas) {
@@ -108,7 +109,7 @@ OverSideWidgets OverSide(eng::Transform* p, bool player) {
         s._cupImage.push_back(ui::Picture(p, std::string(player ? "PlayerCup_" : "CompetitorCup_") + std::to_string(k + 1),
                                           kSlot, {x - 52.f + 52.f * static_cast<float>(k), 45}, {40, 40}));
     s._particle = UiBurst(p, player ? "PlayerConfetti" : "CompetitorConfetti", {x, 180}, kGold, {0.4f, 0.8f, 1, 1}, 60,
-                          eng::ParticleSystem::Look::Confetti);
+                          Look::Confetti);
     return s;
 }
 

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <nlohmann/json.hpp>
 
+#include "art/looks.h"
+#include "art/pictures.h"
 #include "platform/audio/audio.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
@@ -11,6 +13,7 @@
 #include "platform/scene/particles.h"
 #include "platform/scene/render_data.h"
 #include "platform/services/assets.h"
+#include "scenes/layers.h"
 #include "shooting/ball_core.h"
 #include "shooting/hoop_core.h"
 #include "shooting/net_core.h"
@@ -110,12 +113,15 @@ eng::MaterialRef Mat(const std::string& name, eng::Color c, const std::string& t
 eng::MaterialRef CourtMaterial(const VenueConfig& c) {
     auto m = Mat("court", c.floorColor, "court_lines");
     m->secondary = c.paintColor;
+    m->shine = kCourtShine;
+    m->shadowFloor = true;
     return m;
 }
 
 eng::MaterialRef NetMaterial(const VenueConfig& c) {
     auto m = Mat("net", c.netColor, "net");
     m->transparent = true;
+    m->edges = true;
     return m;
 }
 
@@ -337,7 +343,7 @@ Venue BuildVenue(const VenueConfig& c) {
     // Goal triggers above and below the ring plane, invisible and out of the aiming ray's way.
     auto trigger = [&](const char* name, Vec3 size, float offset) {
         eng::GameObject* t = eng::GameObject::Create(name, hoopT);
-        t->setLayer(eng::Layers::IgnoreRaycast);
+        t->setLayer(Layers::IgnoreRaycast);
         t->transform()->setLocalPosition(Vec3(0.f, local(c.ringHeight + offset), 0.f));
         AddBox(t, size, {})->isTrigger = true;
         return t;
@@ -385,9 +391,9 @@ Venue BuildVenue(const VenueConfig& c) {
 }
 
 eng::GameObject* BuildBall(const VenueConfig& c) {
-    eng::GameObject* ball = Visible("Ball", nullptr, eng::Mesh::Sphere(c.ballRadius), Mat("ball", c.ballColor, "ball_seams"));
+    eng::GameObject* ball = Visible("Ball", nullptr, eng::Mesh::Sphere(c.ballRadius), BallMaterial("ball", c.ballColor, "ball_seams"));
     ball->setTag("Ball");
-    ball->setLayer(eng::Layers::Ball);
+    ball->setLayer(Layers::Ball);
     ball->GetComponent<eng::MeshRenderer>()->castShadow = true;
     auto* col = ball->AddComponent<eng::SphereCollider>();
     col->radius = c.ballRadius;
@@ -402,7 +408,7 @@ eng::GameObject* BuildBall(const VenueConfig& c) {
     // die; left behind in the world, they trail the ball in flight. The ball
     // itself stays in view: what is born inside it is hidden by its surface.
     eng::GameObject* fire = eng::GameObject::Create("fire", ball->transform());
-    fire->setLayer(eng::Layers::Ball);
+    fire->setLayer(Layers::Ball);
     auto* flame = fire->AddComponent<eng::ParticleSystem>();
     flame->playOnAwake = true;
     flame->loop = true;
@@ -428,7 +434,7 @@ eng::GameObject* BuildBall(const VenueConfig& c) {
     flame->angularSpeedMax = 120.f;
     // Blended, not added: added light vanishes over the white backboard.
     flame->blend = eng::ParticleSystem::Blend::Alpha;
-    flame->look = eng::ParticleSystem::Look::Soft;
+    flame->look = Look::Soft;
     fire->SetActive(false);
     auto* core = ball->AddComponent<BallCore>();
     core->fire = fire;

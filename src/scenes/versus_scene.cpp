@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "art/pictures.h"
 #include "platform/core/log.h"
 #include "platform/scene/render_data.h"
 #include "platform/services/assets.h"
@@ -141,7 +142,7 @@ eng::GameObject* BuildCompetitorShooter() {
     s->_shootDelayTime = vc.competitorDelay;
     s->_shootOffset = vc.competitorOffset;
     // The competitor's balls wear another colour, so each side can tell its own.
-    s->_ballMat = eng::MakeMaterial("competitor_ball", {0.25f, 0.55f, 0.95f, 1}, "ball_seams");
+    s->_ballMat = BallMaterial("competitor_ball", {0.25f, 0.55f, 0.95f, 1}, "ball_seams");
     return go;
 }
 

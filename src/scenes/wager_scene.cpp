@@ -1,5 +1,6 @@
 #include "scenes/wager_scene.h"
 
+#include "art/looks.h"
 #include "platform/core/scene.h"
 #include "platform/scene/particles.h"
 #include "rules/controller_creator.h"
@@ -65,7 +66,7 @@ eng::GameObject* BuildClassicController() {
 eng::ParticleSystem* UiBurst(eng::Transform* parent, const std::string& name, Vec2 pos, bool coins, int count) {
     eng::GameObject* go = ui::Node(parent, name, pos, {10, 10});
     auto* ps = go->AddComponent<eng::ParticleSystem>();
-    ps->look = coins ? eng::ParticleSystem::Look::Coin : eng::ParticleSystem::Look::Confetti;
+    ps->look = coins ? Look::Coin : Look::Confetti;
     ps->blend = eng::ParticleSystem::Blend::Alpha;
     ps->startColor = coins ? Color{1, 0.85f, 0.3f, 1} : Color{1, 0.4f, 0.5f, 1};
     ps->startColor2 = coins ? Color{1, 0.7f, 0.1f, 1} : Color{0.4f, 0.8f, 1, 1};

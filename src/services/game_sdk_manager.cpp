@@ -1,5 +1,6 @@
 #include "services/game_sdk_manager.h"
 
+#include <algorithm>
 #include <charconv>
 #include <map>
 #include <nlohmann/json.hpp>
@@ -16,17 +17,12 @@ eng::Handle<GameSDKManager> GameSDKManager::share;
 eng::Event<bool> GameSDKManager::EventVideoReliveAnswer;
 
 namespace {
-// The names the analytics events carry for each single-player type.
+// The incoming messages, each with the manager's handler of it.
 using Handler = void (GameSDKManager::*)(const std::string&);
 struct Incoming {
     const char* name;
     Handler fn;
 };
-std::map<std::string, GameSDKManager::Answer>& Answers() {
-    static std::map<std::string, GameSDKManager::Answer> answers;
-    return answers;
-}
-
 const Incoming kIncoming[] = {
     {"OnMessageGoogleLogin", &GameSDKManager::OnMessageGoogleLogin},
     {"OnMessageGoogleUserName", &GameSDKManager::OnMessageGoogleUserName},
@@ -40,6 +36,13 @@ const Incoming kIncoming[] = {
     {"OnMessageFacebookGetScore", &GameSDKManager::OnMessageFacebookGetScore},
     {"OnMessageFacebookGetUserInfo", &GameSDKManager::OnMessageFacebookGetUserInfo},
 };
+
+// The answers the game's parts registered, by handler name (filled at static initialisation,
+// so made on first use).
+std::map<std::string, GameSDKManager::Answer>& Answers() {
+    static std::map<std::string, GameSDKManager::Answer> answers;
+    return answers;
+}
 }  // namespace
 
 std::string GameSDKManager::RequestJson(const std::string& method, const BridgeArgs& args) {
@@ -199,6 +202,12 @@ void GameSDKManager::OnMessageCheckVideo(const std::string& msg) {
 }
 
 bool GameSDKManager::SetAnswer(const std::string& name, Answer fn) {
+    // An answer to a name the bridge does not listen to would never run: a misspelt name.
+    const std::vector<std::string>& names = HandlerNames();
+    if (std::find(names.begin(), names.end(), name) == names.end()) {
+        eng::Log::Error("the bridge has no incoming message \"" + name + "\"; its answer is not registered");
+        return false;
+    }
     Answers()[name] = std::move(fn);
     return true;
 }

@@ -106,9 +106,10 @@ public:
     // ---- incoming handlers ------------------------------------------------------------
     /// What the game does with one incoming message, for the manager that received it.
     using Answer = std::function<void(GameSDKManager&, const std::string&)>;
-    /// Registers the answer to the handler `name` (the owner's source does it at static
-    /// initialisation, hence the bool); a later registration replaces an earlier one. A
-    /// message whose answer nobody registered is logged and dropped.
+    /// Registers the answer to the handler `name`, one of HandlerNames (the owner's source does
+    /// it at static initialisation, hence the bool; false, with a logged message, for another
+    /// name). A later registration replaces an earlier one. A message whose answer nobody
+    /// registered (a program built without its owner) is logged and dropped.
     static bool SetAnswer(const std::string& name, Answer fn);
 
     void OnMessageGoogleLogin(const std::string& str);

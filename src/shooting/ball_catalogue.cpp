@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <nlohmann/json.hpp>
 
+#include "art/pictures.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/services/assets.h"
@@ -31,7 +32,7 @@ BallProfile BuiltInBall() {
     b.ballID = "ball_classic";
     b.name = "Classic";
     eng::Color orange{0.93f, 0.45f, 0.13f, 1}, black{0.08f, 0.05f, 0.03f, 1};
-    b.mat = eng::MakeMaterial("ball", orange, "ball_classic");
+    b.mat = BallMaterial("ball", orange, "ball_classic");
     b.mat->secondary = black;
     b.imageSprite = BallPicture("classic", orange, black);
     return b;
@@ -112,7 +113,7 @@ std::vector<BallProfile> ParseBallCatalogue(const std::string& text, std::string
         eng::Color a = eng::Color::FromHex(m.value("color", std::string()), &ok1);
         eng::Color c2 = eng::Color::FromHex(m.value("secondary", std::string()), &ok2);
         if (!ok1 || !ok2) return fail(at + "\"mat\" needs \"color\" and \"secondary\" as #rrggbb");
-        b.mat = eng::MakeMaterial("ball", a, "ball_" + pattern);
+        b.mat = BallMaterial("ball", a, "ball_" + pattern);
         b.mat->secondary = c2;
         b.imageSprite = BallPicture(pattern, a, c2);
         out.push_back(std::move(b));

@@ -7,7 +7,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "platform/app/options.h"
+#include "app/options.h"
 #include "platform/app/recording.h"
 #include "platform/store/store.h"
 #include "support/temp_dir.h"
@@ -16,10 +16,10 @@ using namespace eng;
 namespace fs = std::filesystem;
 
 namespace {
-std::optional<AppOptions> Parse(std::vector<std::string> args, std::string* err) {
+std::optional<swish::Options> Parse(std::vector<std::string> args, std::string* err) {
     std::vector<char*> argv{const_cast<char*>("swish")};
     for (auto& a : args) argv.push_back(a.data());
-    return ParseArgs(static_cast<int>(argv.size()), argv.data(), err);
+    return swish::ParseArgs(static_cast<int>(argv.size()), argv.data(), err);
 }
 
 int RunGame(const std::string& args) {
@@ -149,7 +149,7 @@ TEST(Recording, CarriesEveryRowOfTheProfileAsItWas) {
     run.seed = 18446744073709551615ull;
     run.width = 960;
     run.height = 540;
-    run.autoplay = "tournament:3";
+    run.entry["autoplay"] = "tournament:3";
     run.rows = store->Rows();
     // Rows of the kinds a damaged or old profile may still hold.
     run.rows.push_back({"Real", StoreRow::Type::Real, 0, 0.1 + 0.2, ""});
@@ -162,7 +162,7 @@ TEST(Recording, CarriesEveryRowOfTheProfileAsItWas) {
     ASSERT_TRUE(back) << why;
     EXPECT_EQ(back->seed, run.seed);
     EXPECT_EQ(back->width, 960);
-    EXPECT_EQ(back->autoplay, "tournament:3");
+    EXPECT_EQ(back->entry, run.entry);
     EXPECT_EQ(back->rows, run.rows);
     EXPECT_EQ(KeyValueStore::InMemoryWith(back->rows)->Rows(), run.rows);
     EXPECT_EQ(KeyValueStore::InMemoryWith(back->rows)->path(), ":memory:");

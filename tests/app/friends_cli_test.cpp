@@ -10,7 +10,7 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
-#include "platform/app/options.h"
+#include "app/options.h"
 #include "platform/store/store.h"
 #include "support/http_server.h"
 
@@ -62,7 +62,7 @@ TEST_F(FriendsCli, ABadFriendsFileIsRefusedBeforeTheGameStarts) {
     std::vector<std::string> args = {"swish", "--friends", "f.json", "--native", "none"};
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
-    EXPECT_FALSE(eng::ParseArgs(static_cast<int>(argv.size()), argv.data(), &parseErr));
+    EXPECT_FALSE(swish::ParseArgs(static_cast<int>(argv.size()), argv.data(), &parseErr));
     EXPECT_NE(parseErr.find("--friends"), std::string::npos);
 }
 

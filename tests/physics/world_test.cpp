@@ -9,6 +9,7 @@
 #include "platform/core/time.h"
 #include "platform/physics/cloth.h"
 #include "platform/physics/physics.h"
+#include "scenes/layers.h"
 #include "support/engine_fixture.h"
 
 using namespace eng;
@@ -150,7 +151,7 @@ TEST_F(PhysicsTest, TriggerReportsEnterAndExitAndNeverPushes) {
 TEST_F(PhysicsTest, RayCastHonoursLayerMaskDistanceAndTriggers) {
     GameObject* wall = StaticBox("wall", Vec3(0, 0, 50), Vec3(4, 4, 1));
     GameObject* ballLayer = StaticBox("ball-layer", Vec3(0, 0, 20), Vec3(4, 4, 1));
-    ballLayer->setLayer(Layers::Ball);
+    ballLayer->setLayer(swish::Layers::Ball);
     GameObject* gate = StaticBox("gate", Vec3(0, 0, 10), Vec3(4, 4, 1));
     gate->GetComponent<BoxCollider>()->isTrigger = true;
 
@@ -161,7 +162,7 @@ TEST_F(PhysicsTest, RayCastHonoursLayerMaskDistanceAndTriggers) {
     EXPECT_NEAR(hit.point.z, 49.5f, 1e-3f);
     EXPECT_NEAR(hit.normal.z, -1.f, 1e-4f);
 
-    ASSERT_TRUE(Physics::Raycast(Vec3(0), Vec3(0, 0, 1), hit, 100.f, 1 << Layers::Ball));
+    ASSERT_TRUE(Physics::Raycast(Vec3(0), Vec3(0, 0, 1), hit, 100.f, 1 << swish::Layers::Ball));
     EXPECT_EQ(hit.collider->gameObject(), ballLayer);
 
     EXPECT_FALSE(Physics::Raycast(Vec3(0), Vec3(0, 0, 1), hit, 40.f, 1));  // the wall is beyond reach

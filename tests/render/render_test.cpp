@@ -495,6 +495,79 @@ TEST_F(RenderTest, AnUnlitMaterialShowsItsOwnColourInAnyLight) {
     }
 }
 
+// A material's flags choose how the renderer draws it, whatever its picture's name.
+TEST_F(RenderTest, AnEdgesMaterialIsDrawnAsTheStringsOfItsMesh) {
+    auto* cam = GameObject::Create("Main Camera");
+    cam->transform()->setPosition({0, 0, -3});
+    cam->transform()->LookAt({0, 0, 0});
+    camera_ = cam->AddComponent<Camera>();
+    camera_->background = {0, 0, 0, 1};
+    auto panel = MakeMaterial("panel", {1, 0, 1, 1});
+    panel->unlit = true;
+    auto* go = MeshObject("Panel", Mesh::Plane(1.5f, 1.5f), panel, {0, 0, 0});
+    go->transform()->setEulerAngles({-90, 0, 0});  // upright, facing the camera
+    Vec3 lo = camera_->WorldToScreenPoint({-0.6f, -0.6f, 0}, static_cast<float>(270), static_cast<float>(480));
+    Vec3 hi = camera_->WorldToScreenPoint({0.6f, 0.6f, 0}, static_cast<float>(270), static_cast<float>(480));
+    auto magenta = [&] {
+        int n = 0, all = 0;
+        for (int y = static_cast<int>(std::min(lo.y, hi.y)); y < static_cast<int>(std::max(lo.y, hi.y)); ++y)
+            for (int x = static_cast<int>(std::min(lo.x, hi.x)); x < static_cast<int>(std::max(lo.x, hi.x)); ++x) {
+                Rgb c = At(static_cast<float>(x), static_cast<float>(y));
+                n += c.r > 240 && c.g < 15 && c.b > 240;
+                ++all;
+            }
+        return static_cast<double>(n) / std::max(all, 1);
+    };
+    Present();
+    EXPECT_GT(magenta(), 0.95) << "faces cover the panel";
+    panel->edges = true;
+    Present();
+    double strings = magenta();
+    EXPECT_GT(strings, 0.0) << "its strings show";
+    EXPECT_LT(strings, 0.1) << "and only they";
+}
+
+TEST_F(RenderTest, ShadowsLieOnTheShadowFloorAndAShinierMaterialHighlightsMore) {
+    auto* cam = GameObject::Create("Main Camera");
+    cam->transform()->setPosition({0, 3.5f, -3});
+    cam->transform()->LookAt({0, 0.5f, 0});
+    camera_ = cam->AddComponent<Camera>();
+    camera_->background = {0, 0, 0, 1};
+    auto* sun = GameObject::Create("Sun");
+    sun->transform()->setEulerAngles({50, 30, 0});
+    sun->AddComponent<Light>();
+    // A raised floor: shadows fall on it only when it is the shadow floor.
+    auto floor = MakeMaterial("floor", {0.6f, 0.6f, 0.6f, 1});
+    floor->unlit = true;
+    MeshObject("Floor", Mesh::Plane(6, 6), floor, {0, 0.5f, 0});
+    auto ballMat = MakeMaterial("ball", {0.8f, 0.2f, 0.1f, 1});
+    GameObject* ball = MeshObject("Ball", Mesh::Sphere(0.3f), ballMat, {0, 1.f, 0.8f});
+    ball->GetComponent<MeshRenderer>()->castShadow = true;
+    Vec3 probe = camera_->WorldToScreenPoint({0, 0.5f, 0.65f}, 270.f, 480.f);
+    Present();
+    Rgb bare = At(probe.x, probe.y);
+    EXPECT_NEAR(bare.g, 153, 3) << "no blob reaches a floor above the ground";
+    floor->shadowFloor = true;
+    Present();
+    EXPECT_LT(At(probe.x, probe.y).g, 125) << "the blob under the ball darkens its floor";
+
+    // The brightest pixel of the ball, by the strength of its highlight.
+    Vec3 c = camera_->WorldToScreenPoint(ball->transform()->position(), 270.f, 480.f);
+    auto brightest = [&] {
+        int best = 0;
+        for (int y = static_cast<int>(c.y) - 30; y < static_cast<int>(c.y) + 30; ++y)
+            for (int x = static_cast<int>(c.x) - 30; x < static_cast<int>(c.x) + 30; ++x)
+                best = std::max(best, At(static_cast<float>(x), static_cast<float>(y)).g);
+        return best;
+    };
+    ballMat->shine = 0;
+    Present();
+    int dull = brightest();
+    ballMat->shine = 1;
+    Present();
+    EXPECT_GT(brightest(), dull + 40);
+}
+
 TEST(MeshWinding, EveryBuilderWindsItsTrianglesAlongItsNormals) {
     // cross(b - a, c - a) points outwards, the convention RecalculateNormals uses.
     const std::pair<const char*, MeshRef> meshes[] = {

@@ -118,7 +118,8 @@ TEST_F(CameraTest, ResetDeclaresTheCameraReadyInsideTheCall) {
 TEST_F(CameraTest, FollowFlightEndsAboveTheRingFacingIt) {
     practice->setEnabled(false);  // no next spot: the follow runs to its end
     ASSERT_EQ(Throw(0.3f, 0.3f), "MISS");
-    for (int i = 0; i < 120; ++i) Frame();
+    // Two seconds more, and at least until the progress curve's last key.
+    for (int i = 0; i < 120 || camera->_dt < camera->_curve.keys().back().time + 0.05f; ++i) Frame();
     eng::Transform* ring = CurrentGameScene().ring.get();
     Vec3 end = ring->parent()->TransformPoint(Vec3(0, ring->localPosition().y + 0.8f, -2.5f));
     EXPECT_LT(glm::length(camera->transform()->position() - end), 1e-3f);

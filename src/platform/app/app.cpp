@@ -34,9 +34,6 @@
 #include "platform/store/store.h"
 #include "platform/ui/ui_dump.h"
 #include "platform/ui/widgets.h"
-// upward: until the program's entry leaves the engine, it registers the game's scenes
-#include "scenes/registry.h"
-#include "shell/native_desktop.h"  // upward: and the game's native side
 
 namespace eng {
 
@@ -232,7 +229,7 @@ private:
 
 class App {
 public:
-    explicit App(AppOptions o) : opts_(std::move(o)) {}
+    App(const AppOptions& o, const GameHooks& game) : opts_(o), game_(game) {}
     int Run();
 
 private:
@@ -240,7 +237,8 @@ private:
     bool Shot(const std::string& path);
     void DumpUi(const std::string& path);
 
-    AppOptions opts_;
+    AppOptions opts_;  // a replay takes its seed, size and scene from the recording
+    const GameHooks& game_;
     std::unique_ptr<Frontend> front_;
     std::vector<ScriptCommand> script_;
     size_t next_ = 0;
@@ -356,11 +354,10 @@ int App::Run() {
         opts_.seed = run->seed;
         opts_.width = run->width;
         opts_.height = run->height;
-        opts_.play = run->play;
-        opts_.autoplay = run->autoplay;
         opts_.scene = run->scene;
         replayHeadless_ = run->headless;
-        opts_.native = "none";  // the native side's answers are in the recording
+        // The game enters as the recorded run did; the native side's answers are in the recording.
+        if (game_.useReplayEntry) game_.useReplayEntry(run->entry);
         opts_.summary = true;
         replayRows_ = std::move(run->rows);
     } else if (!opts_.script.empty()) {
@@ -400,24 +397,18 @@ int App::Run() {
     AddProfileFiles(profilePath, &inputs);
     if (!opts_.script.empty()) inputs.push_back({"--script", opts_.script});
     if (!opts_.replay.empty()) inputs.push_back({"--replay", opts_.replay});
-    if (!opts_.friends.empty()) inputs.push_back({"--friends", opts_.friends});
+    if (game_.inputs)
+        for (auto& [flag, path] : game_.inputs()) inputs.push_back({flag, path});
     if (std::string clash = FileClash(outputs, inputs); !clash.empty()) {
         std::fprintf(stderr, "swish: %s\n", clash.c_str());
         return 2;
     }
-    // A window talks to a native side of our own by default; headless runs to none.
     // A replay behaves as the recorded run did (ads that close by themselves without a
     // window), whether or not it is watched in one.
     AppControl::headless = opts_.replay.empty() ? opts_.headless : replayHeadless_;
-    // Friends come from the desktop native side, which a friends file therefore chooses.
-    AppControl::native = !opts_.native.empty()      ? opts_.native
-                         : !opts_.friends.empty()   ? "desktop"
-                         : opts_.headless           ? "none"
-                                                    : "desktop";
-    swish::RegisterGame();
-    if (!opts_.friends.empty()) {
+    if (game_.install) {
         std::string err;
-        if (!swish::LoadDesktopFriends(opts_.friends, &err)) {
+        if (!game_.install(opts_, &err)) {
             std::fprintf(stderr, "swish: %s\n", err.c_str());
             return 2;
         }
@@ -427,19 +418,12 @@ int App::Run() {
         std::fprintf(stderr, "swish: unknown scene '%s'\n", startScene.c_str());
         return 2;
     }
-    if (!opts_.play.empty() && !PlayModes::Has(opts_.play)) {
-        std::string modes;
-        for (auto& m : PlayModes::Modes()) modes += (modes.empty() ? "" : ", ") + m;
-        std::fprintf(stderr, "swish: unknown mode '%s'%s%s\n", opts_.play.c_str(), modes.empty() ? "" : "; known: ",
-                     modes.c_str());
-        return 2;
-    }
-    if (!opts_.autoplay.empty() && !Autoplay::Has(opts_.autoplay)) {
-        std::string modes;
-        for (auto& m : Autoplay::Modes()) modes += (modes.empty() ? "" : ", ") + m;
-        std::fprintf(stderr, "swish: unknown autoplay mode '%s'%s%s\n", opts_.autoplay.c_str(),
-                     modes.empty() ? "" : "; known: ", modes.c_str());
-        return 2;
+    if (game_.check) {
+        std::string err;
+        if (!game_.check(&err)) {
+            std::fprintf(stderr, "swish: %s\n", err.c_str());
+            return 2;
+        }
     }
 
     if (!opts_.record.empty()) {
@@ -449,8 +433,6 @@ int App::Run() {
             return 1;
         }
     }
-    if (opts_.botSkill) Autoplay::skill = *opts_.botSkill;
-    if (opts_.botMaxShots) Autoplay::maxShots = *opts_.botMaxShots;
     unsigned long long seed = opts_.seed ? *opts_.seed : std::random_device{}();
     Random::InitState(seed);
     // The logs open last of all that can be refused, and still before the profile.
@@ -505,14 +487,13 @@ int App::Run() {
         run.seed = seed;
         run.width = opts_.width;
         run.height = opts_.height;
-        run.play = opts_.play;
-        run.autoplay = opts_.autoplay;
+        if (game_.replayEntry) run.entry = game_.replayEntry();
         run.scene = opts_.scene;
         run.headless = opts_.headless;
-        run.build = SWISH_BUILD_ID;
+        run.build = game_.build;
         run.rows = PlayerPrefs::Store().Rows();
         recorder_->Header("# swish recording: seed " + std::to_string(seed) + ", size " + std::to_string(opts_.width) +
-                          "x" + std::to_string(opts_.height) + ", build " + SWISH_BUILD_ID +
+                          "x" + std::to_string(opts_.height) + ", build " + game_.build +
                           "; replay: swish --replay THIS_FILE (add --headless to play it without a window)");
         for (const std::string& line : RecordingLines(run)) recorder_->Header(line);
         Recorder* rec = recorder_.get();
@@ -537,8 +518,7 @@ int App::Run() {
         // The first frame builds the scene.
         Engine::Get().Frame(0.f);
         startup::Mark("scene built");
-        if (!opts_.play.empty()) PlayModes::Start(opts_.play);
-        if (!opts_.autoplay.empty()) Autoplay::Start(opts_.autoplay);
+        if (game_.start) game_.start();
     }
 
     auto last = std::chrono::steady_clock::now();
@@ -629,14 +609,15 @@ int App::Run() {
 
 }  // namespace
 
-static int RunAppUnchecked(int argc, char** argv);
+int RunApp(const AppOptions& options, const GameHooks& game) {
+    App app(options, game);
+    return app.Run();
+}
 
-int RunApp(int argc, char** argv) {
+int RunGuarded(const std::function<int()>& program) {
     CatchEndSignals();
-    // Nothing may end the program with an uncaught exception: bad input has its own
-    // messages, and whatever else goes wrong still gets a line and a plain status.
     try {
-        return RunAppUnchecked(argc, argv);
+        return program();
     } catch (const std::exception& e) {
         std::fprintf(stderr, "swish: stopped by an internal error: %s\n", e.what());
     } catch (...) {
@@ -646,20 +627,4 @@ int RunApp(int argc, char** argv) {
     return 70;
 }
 
-static int RunAppUnchecked(int argc, char** argv) {
-    std::string err;
-    auto opts = ParseArgs(argc, argv, &err);
-    if (!opts) {
-        std::fprintf(stderr, "swish: %s\n", err.c_str());
-        return 2;
-    }
-    if (opts->help) {
-        std::fputs(UsageText().c_str(), stdout);
-        return 0;
-    }
-    App app(std::move(*opts));
-    return app.Run();
-}
-
 }  // namespace eng
-

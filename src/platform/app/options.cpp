@@ -8,32 +8,27 @@
 namespace eng {
 
 namespace {
-bool ParseInt(const std::string& s, long long* out) {
-    if (s.empty()) return false;
-    auto r = std::from_chars(s.data(), s.data() + s.size(), *out);
-    return r.ec == std::errc() && r.ptr == s.data() + s.size();
-}
 bool ParseU64(const std::string& s, unsigned long long* out) {
     if (s.empty() || s[0] == '-') return false;
     auto r = std::from_chars(s.data(), s.data() + s.size(), *out);
     return r.ec == std::errc() && r.ptr == s.data() + s.size();
 }
-bool ParseDouble(const std::string& s, double* out) {
+}  // namespace
+
+bool ParseIntArg(const std::string& s, long long* out) {
+    if (s.empty()) return false;
+    auto r = std::from_chars(s.data(), s.data() + s.size(), *out);
+    return r.ec == std::errc() && r.ptr == s.data() + s.size();
+}
+
+bool ParseNumberArg(const std::string& s, double* out) {
     if (s.empty()) return false;
     char* end = nullptr;
     *out = std::strtod(s.c_str(), &end);
     return end == s.c_str() + s.size() && std::isfinite(*out);
 }
-}  // namespace
 
-std::string UsageText() {
-    return "usage: swish [--headless] [--profile PATH] [--seed N] [--scene NAME] [--size WxH]\n"
-           "             [--frames N | --seconds S] [--script FILE] [--autoplay MODE] [--play MODE]\n"
-           "             [--screenshot PATH] [--dump-ui PATH] [--bridge-log PATH] [--analytics-log PATH]\n"
-           "             [--native none|desktop] [--friends FILE] [--bot-skill 0..1] [--bot-max-shots N]\n"
-           "             [--record FILE] [--replay FILE] [--summary] [--msaa 0|2|4|8] [--cloth]\n";
-}
-
+namespace {
 // A replay takes its seed, size, entry and profile from the recording, and its input from
 // nothing else: the options that would set them are refused with it.
 std::string ReplayConflict(int argc, char** argv) {
@@ -51,12 +46,13 @@ std::string ReplayConflict(int argc, char** argv) {
     return "--replay plays the recording's own seed, size, entry, input and profile; it cannot be combined with " +
            clash;
 }
+}  // namespace
 
-std::optional<AppOptions> ParseArgs(int argc, char** argv, std::string* error) {
+bool ParseArgs(int argc, char** argv, AppOptions* out, const std::vector<ExtraFlag>& extra, std::string* error) {
     AppOptions o;
     auto fail = [&](const std::string& m) {
         *error = m;
-        return std::nullopt;
+        return false;
     };
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
@@ -65,64 +61,55 @@ std::optional<AppOptions> ParseArgs(int argc, char** argv, std::string* error) {
             *out = argv[++i];
             return true;
         };
+        const ExtraFlag* flag = nullptr;
+        for (const ExtraFlag& f : extra)
+            if (f.name == a) flag = &f;
         std::string v;
         if (a == "--headless") o.headless = true;
         else if (a == "--summary") o.summary = true;
         else if (a == "--cloth") o.cloth = true;
         else if (a == "--help" || a == "-h") o.help = true;
-        else if (a == "--profile" || a == "--scene" || a == "--script" || a == "--autoplay" || a == "--play" ||
-                 a == "--screenshot" || a == "--dump-ui" || a == "--bridge-log" || a == "--analytics-log" ||
-                 a == "--native" || a == "--friends" || a == "--bot-skill" || a == "--bot-max-shots" || a == "--record" ||
-                 a == "--replay" || a == "--seed" || a == "--size" || a == "--frames" || a == "--seconds" || a == "--msaa") {
+        else if (flag && !flag->takesValue) {
+            if (!flag->read({}, error)) return false;
+        } else if (flag || a == "--profile" || a == "--scene" || a == "--script" || a == "--screenshot" ||
+                   a == "--dump-ui" || a == "--bridge-log" || a == "--analytics-log" || a == "--record" ||
+                   a == "--replay" || a == "--seed" || a == "--size" || a == "--frames" || a == "--seconds" || a == "--msaa") {
             if (!value(&v) || v.empty()) return fail(a + " needs a value");
-            if (a == "--profile") o.profile = v;
+            if (flag) {
+                if (!flag->read(v, error)) return false;
+            } else if (a == "--profile") o.profile = v;
             else if (a == "--scene") o.scene = v;
             else if (a == "--script") o.script = v;
-            else if (a == "--autoplay") o.autoplay = v;
-            else if (a == "--play") o.play = v;
             else if (a == "--screenshot") o.screenshot = v;
             else if (a == "--dump-ui") o.dumpUi = v;
             else if (a == "--bridge-log") o.bridgeLog = v;
             else if (a == "--analytics-log") o.analyticsLog = v;
-            else if (a == "--friends") o.friends = v;
             else if (a == "--record") o.record = v;
             else if (a == "--replay") o.replay = v;
-            else if (a == "--native") {
-                if (v != "none" && v != "desktop") return fail("--native takes none or desktop, not '" + v + "'");
-                o.native = v;
-            } else if (a == "--bot-skill") {
-                double k;
-                if (!ParseDouble(v, &k) || k < 0 || k > 1) return fail("--bot-skill takes a number from 0 to 1, not '" + v + "'");
-                o.botSkill = static_cast<float>(k);
-            } else if (a == "--bot-max-shots") {
-                long long n;
-                if (!ParseInt(v, &n) || n < 1 || n > 1000000)
-                    return fail("--bot-max-shots takes a whole number from 1 to 1000000, not '" + v + "'");
-                o.botMaxShots = static_cast<int>(n);
-            } else if (a == "--seed") {
+            else if (a == "--seed") {
                 unsigned long long s;
                 if (!ParseU64(v, &s)) return fail("--seed takes a non-negative integer, not '" + v + "'");
                 o.seed = s;
             } else if (a == "--size") {
                 auto x = v.find('x');
                 long long w, h;
-                if (x == std::string::npos || !ParseInt(v.substr(0, x), &w) || !ParseInt(v.substr(x + 1), &h) ||
+                if (x == std::string::npos || !ParseIntArg(v.substr(0, x), &w) || !ParseIntArg(v.substr(x + 1), &h) ||
                     w < 64 || h < 64 || w > 8192 || h > 8192)
                     return fail("--size takes WxH with each side 64..8192, not '" + v + "'");
                 o.width = static_cast<int>(w);
                 o.height = static_cast<int>(h);
             } else if (a == "--msaa") {
                 long long n;
-                if (!ParseInt(v, &n) || (n != 0 && n != 2 && n != 4 && n != 8))
+                if (!ParseIntArg(v, &n) || (n != 0 && n != 2 && n != 4 && n != 8))
                     return fail("--msaa takes 0, 2, 4 or 8, not '" + v + "'");
                 o.msaa = static_cast<int>(n);
             } else if (a == "--frames") {
                 long long n;
-                if (!ParseInt(v, &n) || n < 0) return fail("--frames takes a non-negative integer, not '" + v + "'");
+                if (!ParseIntArg(v, &n) || n < 0) return fail("--frames takes a non-negative integer, not '" + v + "'");
                 o.frames = n;
             } else if (a == "--seconds") {
                 double s;
-                if (!ParseDouble(v, &s) || s < 0) return fail("--seconds takes a non-negative number, not '" + v + "'");
+                if (!ParseNumberArg(v, &s) || s < 0) return fail("--seconds takes a non-negative number, not '" + v + "'");
                 o.seconds = s;
             }
         } else {
@@ -131,10 +118,8 @@ std::optional<AppOptions> ParseArgs(int argc, char** argv, std::string* error) {
     }
     if (o.frames && o.seconds) return fail("--frames and --seconds cannot be combined");
     if (std::string clash = ReplayConflict(argc, argv); !clash.empty()) return fail(clash);
-    if (!o.autoplay.empty() && !o.play.empty()) return fail("--autoplay and --play cannot be combined");
-    if (!o.friends.empty() && o.native == "none")
-        return fail("--friends is answered by the desktop native side; it cannot be combined with --native none");
-    return o;
+    *out = std::move(o);
+    return true;
 }
 
 std::optional<std::vector<ScriptCommand>> ParseScript(const std::string& text, const std::string& file,
@@ -158,7 +143,7 @@ std::optional<std::vector<ScriptCommand>> ParseScript(const std::string& text, c
         ls >> t >> verb;
         ScriptCommand c;
         c.line = n;
-        if (!ParseDouble(t, &c.time) || c.time < 0) return fail("'" + t + "' is not a time in seconds");
+        if (!ParseNumberArg(t, &c.time) || c.time < 0) return fail("'" + t + "' is not a time in seconds");
         if (c.time < last) return fail("times must not go backwards");
         last = c.time;
         c.verb = verb;
@@ -166,7 +151,7 @@ std::optional<std::vector<ScriptCommand>> ParseScript(const std::string& text, c
         for (std::string w; ls >> w;) rest.push_back(w);
         if (verb == "down" || verb == "move" || verb == "up") {
             double x, y;
-            if (rest.size() != 2 || !ParseDouble(rest[0], &x) || !ParseDouble(rest[1], &y))
+            if (rest.size() != 2 || !ParseNumberArg(rest[0], &x) || !ParseNumberArg(rest[1], &y))
                 return fail(verb + " takes X Y in screen pixels");
             c.x = static_cast<float>(x);
             c.y = static_cast<float>(y);
@@ -185,7 +170,7 @@ std::optional<std::vector<ScriptCommand>> ParseScript(const std::string& text, c
             c.payload = p0 == std::string::npos ? "" : line.substr(p0);
         } else if (verb == "size") {
             long long w, h;
-            if (rest.size() != 2 || !ParseInt(rest[0], &w) || !ParseInt(rest[1], &h) || w < 1 || h < 1 || w > 8192 ||
+            if (rest.size() != 2 || !ParseIntArg(rest[0], &w) || !ParseIntArg(rest[1], &h) || w < 1 || h < 1 || w > 8192 ||
                 h > 8192)
                 return fail("size takes W H in pixels, each 1..8192");
             c.x = static_cast<float>(w);

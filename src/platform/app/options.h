@@ -1,13 +1,16 @@
 #pragma once
-// The command line of the game and its script files, parsed strictly: a bad
+// The command line of a run and its script files, parsed strictly: a bad
 // argument or script line is reported with a one-line message before anything
 // runs or is written.
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace eng {
 
+/// The options every run of the engine understands; a game adds its own flags
+/// (ExtraFlag) and keeps their values itself.
 struct AppOptions {
     bool headless = false;
     std::string profile;  // empty = the default profile path
@@ -17,27 +20,33 @@ struct AppOptions {
     std::optional<long long> frames;
     std::optional<double> seconds;
     std::string script;
-    std::string autoplay;
-    std::string play;
     std::string screenshot;
     std::string dumpUi;
     std::string bridgeLog;
     std::string analyticsLog;
-    std::string native;  // "none" | "desktop"; empty = by mode
-    std::string friends;  // JSON file of the desktop native side's friends answers
-    std::optional<float> botSkill;  // 0..1
     bool cloth = false;             // simulate the net even when nothing draws it
     int msaa = -1;                  // samples of anti-aliasing: 0, 2, 4 or 8; -1 = what the driver affords
-    std::optional<int> botMaxShots;  // throws before an autoplay bot misses on purpose
     std::string record;  // --record FILE: the run's input written as a script
     std::string replay;  // --replay FILE: a recording played on a profile made from its own rows
     bool summary = false;  // --summary: print the game's summary line at the end
     bool help = false;
 };
 
-/// Parses argv; on failure returns nullopt and sets `error` to a one-line message.
-std::optional<AppOptions> ParseArgs(int argc, char** argv, std::string* error);
-std::string UsageText();
+/// A flag of the game's own. The parser hands it its value (empty for a switch);
+/// `read` refuses a bad one with a one-line `error`.
+struct ExtraFlag {
+    std::string name;  // "--play"
+    bool takesValue = true;
+    std::function<bool(const std::string& value, std::string* error)> read;
+};
+
+/// Parses argv into `out`, the game's flags through `extra`; on failure returns false and
+/// sets `error` to a one-line message.
+bool ParseArgs(int argc, char** argv, AppOptions* out, const std::vector<ExtraFlag>& extra, std::string* error);
+
+/// A whole number, or any finite number, spelled out in full (flags' and script lines' values).
+bool ParseIntArg(const std::string& s, long long* out);
+bool ParseNumberArg(const std::string& s, double* out);
 
 struct ScriptCommand {
     double time = 0;

@@ -76,8 +76,7 @@ std::vector<std::string> RecordingLines(const RecordedRun& run) {
     nlohmann::ordered_json s;
     s["seed"] = run.seed;
     s["size"] = {run.width, run.height};
-    if (!run.play.empty()) s["play"] = run.play;
-    if (!run.autoplay.empty()) s["autoplay"] = run.autoplay;
+    if (!run.entry.empty()) s["entry"] = run.entry;
     if (!run.scene.empty()) s["scene"] = run.scene;
     s["headless"] = run.headless;
     s["build"] = run.build;
@@ -139,8 +138,9 @@ std::optional<RecordedRun> ReadRecordedRun(const std::string& text, std::string*
         if (w < 64 || h < 64 || w > 8192 || h > 8192) return fail("the size must be 64..8192 on each side");
         run.width = static_cast<int>(w);
         run.height = static_cast<int>(h);
-        run.play = text("play");
-        run.autoplay = text("autoplay");
+        if (auto e = s.find("entry"); e != s.end() && e->is_object())
+            for (auto& [k, v] : e->items())
+                if (v.is_string()) run.entry[k] = v.get<std::string>();
         run.scene = text("scene");
         run.build = text("build");
         if (s.contains("headless") && s["headless"].is_boolean()) run.headless = s["headless"].get<bool>();

@@ -2,6 +2,7 @@
 // What a recording (--record) carries besides its input lines, so that --replay
 // plays it as it was played: the run's settings and the profile's rows at the
 // start, each on a comment line (a recording stays a plain script).
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -13,9 +14,9 @@ namespace eng {
 struct RecordedRun {
     unsigned long long seed = 0;
     int width = 540, height = 960;
-    std::string play;      // --play MODE, or empty
-    std::string autoplay;  // --autoplay MODE, or empty
-    std::string scene;     // --scene NAME, or empty
+    /// The game's own choice of entry (its flags and their values: "autoplay" -> "challenge").
+    std::map<std::string, std::string> entry;
+    std::string scene;  // --scene NAME, or empty
     /// Played without a window: ads then close by themselves, as the replay's must too.
     bool headless = true;
     std::string build;

@@ -26,12 +26,8 @@ namespace eng {
 class Rigidbody;
 class PhysicsWorld;
 
-/// Layers used by the game's scenes. A ray cast's layer mask selects layers by bit.
-namespace Layers {
-constexpr int Default = 0;
-constexpr int IgnoreRaycast = 2;
-constexpr int Ball = 8;
-}  // namespace Layers
+// An object is on one of layers 0..31 (GameObject::setLayer, 0 by default); a ray
+// cast's layer mask selects layers by bit. The game names its layers.
 
 /// One point of a contact, in world space.
 struct ContactPoint {

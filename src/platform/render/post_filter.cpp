@@ -5,59 +5,9 @@
 
 #include "platform/core/log.h"
 #include "platform/render/gl.h"
+#include "platform/render/shaders.h"
 
 namespace eng::render {
-
-namespace {
-
-// One triangle that covers the window; no vertex buffer needed.
-const char* kPostVs = R"(#version 330 core
-out vec2 vUV;
-void main() {
-    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
-    vUV = p;
-    gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);
-})";
-
-const char* kCopyFs = R"(#version 330 core
-in vec2 vUV;
-uniform sampler2D uScene;
-out vec4 frag;
-void main() { frag = vec4(texture(uScene, vUV).rgb, 1.0); })";
-
-// Where the four diagonal neighbours differ little in brightness (flat colour,
-// the fine detail of a picture) the texel is kept as it is. Across an edge the
-// picture is sampled twice along the edge's direction, found from the
-// neighbours' brightness, which blends the stair steps of a rasterised edge.
-// Texels are read exactly (the neighbours) wherever a filtered read is not
-// needed: on a software rasteriser a filtered read costs several exact ones.
-const char* kPostFs = R"(#version 330 core
-in vec2 vUV;
-uniform sampler2D uScene;
-uniform vec2 uTexel;
-out vec4 frag;
-float Luma(vec3 c) { return dot(c, vec3(0.299, 0.587, 0.114)); }
-void main() {
-    ivec2 p = ivec2(gl_FragCoord.xy);
-    ivec2 hi = textureSize(uScene, 0) - 1;
-    vec3 m = texelFetch(uScene, p, 0).rgb;
-    float lM = Luma(m);
-    float lNW = Luma(texelFetch(uScene, clamp(p + ivec2(-1, 1), ivec2(0), hi), 0).rgb);
-    float lNE = Luma(texelFetch(uScene, clamp(p + ivec2(1, 1), ivec2(0), hi), 0).rgb);
-    float lSW = Luma(texelFetch(uScene, clamp(p + ivec2(-1, -1), ivec2(0), hi), 0).rgb);
-    float lSE = Luma(texelFetch(uScene, clamp(p + ivec2(1, -1), ivec2(0), hi), 0).rgb);
-    float lMin = min(lM, min(min(lNW, lNE), min(lSW, lSE)));
-    float lMax = max(lM, max(max(lNW, lNE), max(lSW, lSE)));
-    // Along the edge: across the brightness gradient.
-    vec2 dir = vec2((lSW + lSE) - (lNW + lNE), (lNE + lSE) - (lNW + lSW));
-    float reduce = max((lNW + lNE + lSW + lSE) * 0.03125, 1.0 / 128.0);
-    float scale = 1.0 / (min(abs(dir.x), abs(dir.y)) + reduce);
-    dir = clamp(dir * scale, vec2(-8.0), vec2(8.0)) * uTexel;
-    vec3 a = 0.5 * (texture(uScene, vUV - dir * (1.0 / 6.0)).rgb + texture(uScene, vUV + dir * (1.0 / 6.0)).rgb);
-    frag = vec4(lMax - lMin < max(0.0625, lMax * 0.125) ? m : a, 1.0);
-})";
-
-}  // namespace
 
 PostFilter::~PostFilter() {
     FreeTarget();
@@ -67,7 +17,7 @@ PostFilter::~PostFilter() {
 }
 
 bool PostFilter::Init(std::string* error) {
-    smooth_ = LinkProgram(kPostVs, kPostFs, error);
+    smooth_ = LinkProgram(shaders::kPostVs, shaders::kPostFs, error);
     if (!smooth_) return false;
     glUseProgram(smooth_);
     glUniform1i(glGetUniformLocation(smooth_, "uScene"), 0);
@@ -81,7 +31,7 @@ unsigned PostFilter::Copy() {
     // smoothed, never scales it, and each program costs the driver half a megabyte.
     if (!copy_) {
         std::string error;
-        copy_ = LinkProgram(kPostVs, kCopyFs, &error);
+        copy_ = LinkProgram(shaders::kPostVs, shaders::kCopyFs, &error);
         if (!copy_) {
             Log::Error("the scene cannot be scaled to the window: " + error);
             return 0;

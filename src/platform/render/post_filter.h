@@ -8,9 +8,6 @@
 
 namespace eng::render {
 
-/// Compiles and links a vertex and a fragment shader; 0 with `error` set when either fails.
-unsigned LinkProgram(const char* vs, const char* fs, std::string* error);
-
 class PostFilter {
 public:
     PostFilter() = default;

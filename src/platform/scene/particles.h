@@ -1,7 +1,7 @@
 #pragma once
-// Particle effects: goal and board-hit bursts, coin bursts, the flame of a
-// burning ball. The component only simulates; the renderer draws each live
-// particle as a camera-facing quad (or, on a UI object, a canvas quad).
+// Particle effects (bursts, trails, flames). The component only simulates; the
+// renderer draws each live particle as a camera-facing quad (or, on a UI
+// object, a canvas quad) with the look the game registered for `look`.
 //
 // Randomness: each system owns a small generator seeded once from eng::Random
 // when it wakes (or from `randomSeed` when that is set), so that how many
@@ -27,10 +27,8 @@ public:
         Sphere,  // from inside a sphere of `shapeRadius`, outwards
         Cone,    // from a disc of `shapeRadius`, within `coneAngle` degrees of `direction`
     };
-    /// How the renderer blends: additive for fire and sparks, alpha for coins and smoke.
+    /// How the renderer blends: additive for fire and sparks, alpha for solid pieces and smoke.
     enum class Blend { Alpha, Additive };
-    /// Picture of one particle, drawn by code.
-    enum class Look { Soft, Spark, Star, Coin, Confetti };
 
     struct Burst {
         float time = 0;  // seconds after Play
@@ -75,7 +73,8 @@ public:
     float coneAngle = 25.f;   // degrees
     float shapeRadius = 0.f;
     Blend blend = Blend::Additive;
-    Look look = Look::Soft;
+    /// Picture of one particle: a look the game registered (eng::render::RegisterParticleLook).
+    int look = 0;
     bool useUnscaledTime = false;  // keep playing while the game is paused
     /// Non-zero: the generator's seed, for effects that must repeat exactly.
     uint32_t randomSeed = 0;

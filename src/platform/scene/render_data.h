@@ -35,12 +35,21 @@ using MeshRef = std::shared_ptr<Mesh>;
 struct Material {
     std::string name;
     Color color;
-    /// Name of a texture made by code ("ball_seams", "court_lines", ...); empty = plain colour.
+    /// Name of a picture the game registered (eng::render::RegisterMaterialPicture); empty = plain colour.
     std::string texture;
     bool unlit = false;
     bool transparent = false;
     /// Extra texture parameters, meaning depends on the texture (e.g. court colours).
     Color secondary{0, 0, 0, 1};
+    /// Strength of the highlight.
+    float shine = 0.15f;
+    /// Shadow blobs lie on this surface (the first one drawn, when several are).
+    bool shadowFloor = false;
+    /// Drawn as the edges of its mesh (the strings of a net) instead of its faces.
+    bool edges = false;
+    /// Metres of surface one repeat of the picture covers, across (the wider of x and z)
+    /// and up; zero: the picture is laid over the mesh once.
+    Vec2 tileSize{0, 0};
 };
 using MaterialRef = std::shared_ptr<Material>;
 inline MaterialRef MakeMaterial(const std::string& name, Color c, const std::string& texture = "") {
