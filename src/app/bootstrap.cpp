@@ -22,6 +22,8 @@ eng::GameHooks MakeGameHooks(Options& o) {
     eng::GameHooks hooks;
     // The build named in recordings: the commit the tree was configured at.
     hooks.build = SWISH_BUILD_ID;
+    hooks.startScene = "StartScene";
+    hooks.title = "Swish";
     hooks.install = [&o](const eng::AppOptions&, std::string* error) {
         // A window talks to a native side of our own by default; headless runs to none.
         // Friends come from the desktop native side, which a friends file therefore chooses.

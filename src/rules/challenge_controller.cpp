@@ -26,7 +26,7 @@ int ChallengeController::GetTarget(int level) const {
     const int n = static_cast<int>(_challengeLevelScores.size());
     level = std::max(level, 1);
     if (level < n) return _challengeLevelScores[static_cast<size_t>(level - 1)];
-    return _challengeLevelScores[static_cast<size_t>(n - 1)] + (level - n) * kStepBeyondTable;
+    return _challengeLevelScores[static_cast<size_t>(n - 1)] + (level - n) * _stepBeyondTable;
 }
 
 void ChallengeController::Start() {

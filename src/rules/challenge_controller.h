@@ -13,8 +13,11 @@ namespace swish {
 
 class ChallengeController : public SingleModelController {
 public:
-    /// Each level beyond the table adds this much to the last entry's target.
+    /// Each level beyond the table adds this much to the last entry's target
+    /// unless the scene sets its own step.
     static constexpr int kStepBeyondTable = 250;
+    /// The step of every level beyond the table (scene).
+    int _stepBeyondTable = kStepBeyondTable;
 
     /// Targets of levels 1..n (scene; at least one entry).
     std::vector<int> _challengeLevelScores{100, 250, 450};

@@ -123,7 +123,12 @@ FreeThrowController::FreeThrowController()
           {SingleType::FREE_THROW, GameModel::COUNT, 75, 25, 0, "freethrow_0", "FreeThrow"}) {}
 
 void FreeThrowController::PlaceBall() {
-    _player.ResetBallPos(_fixPoint, PositionDirection::CENTER);
+    ShootPoint p = _fixPoint;
+    if (_stepGoals > 0) {
+        float back = static_cast<float>(_player.Goals() / _stepGoals) * _stepMetres;
+        p.z = std::min(std::max(_fixPoint.z, _stepMaxZ), _fixPoint.z + back);
+    }
+    _player.ResetBallPos(p, PositionDirection::CENTER);
 }
 
 NotMissController::NotMissController()

@@ -62,6 +62,11 @@ class FreeThrowController : public ModeController {
 public:
     /// The free-throw spot (scene).
     ShootPoint _fixPoint{0.f, 4.2f};
+    /// Optional (scene; 0 = off): every _stepGoals goals of a game move the spot
+    /// _stepMetres farther back, up to _stepMaxZ, so that a game ends even for a
+    /// player who rarely misses from the line.
+    int _stepGoals = 0;
+    float _stepMetres = 0.f, _stepMaxZ = 6.8f;
     FreeThrowController();
 
 protected:

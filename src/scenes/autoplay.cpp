@@ -10,6 +10,7 @@
 #include "platform/services/automation.h"
 #include "platform/ui/widgets.h"
 #include "rules/single_model_controller.h"
+#include "versus/multi_model_controller.h"
 #include "scenes/single_scene.h"
 #include "scenes/swipe_bot.h"
 #include "shooting/shoot_base.h"
@@ -58,31 +59,56 @@ private:
 // (seconds of play, the goal streak and the goal count then), when it went out, and how
 // long after the last goal.
 nlohmann::ordered_json g_x2 = nlohmann::ordered_json::array();
+// The player's throws and goals since the watch started (versus records keep no such count).
+int g_throws = 0, g_goals = 0;
+
+// The player's record in the match being played, single-player or versus.
+const GamePlayer* PlayersRecord() {
+    GameController* g = GameController::share.get();
+    if (auto* c = dynamic_cast<SingleModelController*>(g)) return &c->_player;
+    if (auto* c = dynamic_cast<MultiModelController*>(g)) return &c->_player;
+    return nullptr;
+}
+
+int CurrentStreak() {
+    auto* c = dynamic_cast<SingleModelController*>(GameController::share.get());
+    return c ? c->_combs : 0;
+}
 
 class EnergyWatch : public eng::Component {
 public:
     void OnEnable() override {
-        Listen(ShootBase::EventOnGoal, [this](GoalType, ShootBase*) {
+        // Only the player's: a versus match has a competitor shooting too.
+        Listen(ShootBase::EventShoot, [](ShootBase* s) {
+            if (!s || s->SType() == ShootorType::PLAYER) ++g_throws;
+        });
+        Listen(ShootBase::EventOnGoal, [this](GoalType, ShootBase* s) {
+            if (s && s->SType() != ShootorType::PLAYER) return;
             ++goals_;
-            lastGoalAt_ = eng::Time::time;
+            ++g_goals;
+            lastGoalAt_ = eng::Time::unscaledTime;
         });
     }
     void Update() override {
-        auto* c = dynamic_cast<SingleModelController*>(GameController::share.get());
-        if (!c) return;
-        bool on = c->_player.EnergyBonus();
+        const GamePlayer* p = PlayersRecord();
+        if (!p) {
+            // A new match (a tournament plays several) starts with the bonus out.
+            on_ = false;
+            return;
+        }
+        bool on = p->EnergyBonus();
         if (on == on_) return;
         on_ = on;
         auto tenths = [](float s) { return std::round(static_cast<double>(s) * 10.0) / 10.0; };
         if (on) {
-            nlohmann::ordered_json p;
-            p["lit_at_s"] = tenths(eng::Time::time);
-            p["streak"] = c->_combs;
-            p["goal"] = goals_;
-            g_x2.push_back(p);
+            nlohmann::ordered_json e;
+            e["lit_at_s"] = tenths(eng::Time::unscaledTime);
+            e["streak"] = CurrentStreak();
+            e["goal"] = goals_;
+            g_x2.push_back(e);
         } else if (!g_x2.empty()) {
-            g_x2.back()["out_at_s"] = tenths(eng::Time::time);
-            g_x2.back()["after_last_goal_s"] = tenths(eng::Time::time - lastGoalAt_);
+            g_x2.back()["out_at_s"] = tenths(eng::Time::unscaledTime);
+            g_x2.back()["after_last_goal_s"] = tenths(eng::Time::unscaledTime - lastGoalAt_);
         }
     }
 
@@ -91,14 +117,27 @@ private:
     int goals_ = 0;
     float lastGoalAt_ = 0.f;
 };
+}  // namespace
 
 void WatchEnergy() {
     g_x2 = nlohmann::ordered_json::array();
+    g_throws = g_goals = 0;
     eng::GameObject* go = eng::GameObject::Create("EnergyWatch");
     go->AddComponent<EnergyWatch>();
     eng::GameObject::DontDestroyOnLoad(go);
 }
 
+void AddThrowCounts(nlohmann::ordered_json& j) {
+    j["shots"] = g_throws;
+    j["goals"] = g_goals;
+}
+
+void AddPlayFigures(nlohmann::ordered_json& j) {
+    j["play_seconds"] = std::round(eng::Time::unscaledTime * 100.f) / 100.f;
+    j["x2"] = g_x2;
+}
+
+namespace {
 bool ThrowingOpen() {
     GameController* c = GameController::share.get();
     return c && !c->IsTimeOut() && !c->IsPause();
@@ -123,8 +162,7 @@ std::string SingleGameSummary() {
         // Whether the bot reached its cap of aimed throws and then missed on purpose.
         j["capped"] = g_bot && g_bot->capped();
         // Game time from the first frame to the result, for rates such as coins a minute.
-        j["play_seconds"] = std::round(eng::Time::unscaledTime * 100.f) / 100.f;
-        j["x2"] = g_x2;
+        AddPlayFigures(j);
         return j.dump();
     }
 }

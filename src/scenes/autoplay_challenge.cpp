@@ -10,6 +10,7 @@
 #include "platform/ui/widgets.h"
 #include "rules/challenge_controller.h"
 #include "rules/task.h"
+#include "scenes/autoplay.h"
 #include "scenes/swipe_bot.h"
 #include "services/ad_manager.h"
 #include "shell/menu_pages.h"
@@ -132,6 +133,7 @@ public:
         j["checkpoint_score"] = cp.score;
         j["coins_paid"] = gd ? gd->GetUserMoney(MoneyType::Coin) - startCoins : 0;
         j["capped"] = Capped();
+        AddPlayFigures(j);
         Print(j);
         eng::AppControl::RequestQuit(0);
     }
@@ -150,6 +152,7 @@ const char* BonusName(TaskBonusType t) {
 class MissionDriver : public eng::Component {
 public:
     int id = 0;
+    int startCoins = 0;  // before the mission: the game's own pay is the difference
     bool entered = false, started = false, reported = false;
     ButtonHand hand;
 
@@ -198,13 +201,12 @@ public:
             if (hand.Press(row.c_str())) started = true;
             return;
         }
-        // Not in the block the list shows now (or already closed): a player cannot start it.
-        nlohmann::ordered_json j;
-        j["mission"] = id;
-        j["reason"] = "not on the mission list";
-        reported = true;
-        Print(j);
-        eng::AppControl::RequestQuit(0);
+        // Not in the block the list shows now (or already closed): no row to tap, so it is
+        // started as its row would start it (the balance tools measure every mission). A
+        // replay's watching bot starts it the same way, so the replay still follows.
+        eng::Log::Info("mission " + std::to_string(id) + " is not on the list now; starting it directly");
+        started = true;
+        list->GoTask(Task::all[id]);
     }
 
     // Drags the list by a finger so that the row comes into view.
@@ -234,6 +236,10 @@ public:
         j["reward_type"] = task ? BonusName(task->bonusType) : "None";
         j["reward_count"] = task ? task->bonusCount : 0;
         j["capped"] = Capped();
+        // What the game itself paid; the mission's reward is collected from the list later.
+        GlobalData* gd = GlobalData::share.get();
+        j["coins_paid"] = gd ? gd->GetUserMoney(MoneyType::Coin) - startCoins : 0;
+        AddPlayFigures(j);
         Print(j);
         eng::AppControl::RequestQuit(0);
     }
@@ -257,6 +263,7 @@ void RegisterChallengeAutoplay() {
         if (!EnterChallenge()) return;
         eng::GameObject* go = StartBot("ChallengeAutoplay");
         go->AddComponent<ChallengeDriver>()->startCoins = GlobalData::share->GetUserMoney(MoneyType::Coin);
+        WatchEnergy();
     });
     // One mode per mission of the catalogue the game ships.
     const size_t n = LoadMissionCatalogue().size();
@@ -266,7 +273,10 @@ void RegisterChallengeAutoplay() {
             if (!GlobalData::share || !GameSceneManager::share) return;
             StartSceneCore::entryChosen = true;
             eng::GameObject* go = StartBot("MissionAutoplay");
-            go->AddComponent<MissionDriver>()->id = id;
+            auto* driver = go->AddComponent<MissionDriver>();
+            driver->id = id;
+            driver->startCoins = GlobalData::share->GetUserMoney(MoneyType::Coin);
+            WatchEnergy();
             // The bot starts at the main menu and walks to the list from there.
             GameSceneManager::share->GotoMainMenuScene(MenuType::Main);
         });

@@ -14,6 +14,7 @@
 #include "platform/services/automation.h"
 #include "platform/ui/page_view.h"
 #include "platform/ui/widgets.h"
+#include "scenes/autoplay.h"
 #include "scenes/swipe_bot.h"
 #include "shell/menu_pages.h"
 #include "services/scene_flow.h"
@@ -160,6 +161,8 @@ private:
         j["prize"] = coins - coinsAfterFee_;
         j["coins_before"] = coinsBefore_;
         j["coins_after"] = coins;
+        AddThrowCounts(j);
+        AddPlayFigures(j);
         Print(j);
     }
 
@@ -205,6 +208,7 @@ void RegisterTournamentAutoplay() {
             eng::Handle<TournamentBot> hb = bot;
             swipe->mayThrow = [hb] { return hb && hb->MayThrow(); };
             eng::GameObject::DontDestroyOnLoad(go);
+            WatchEnergy();
         });
 }
 

@@ -10,6 +10,7 @@
 #include "platform/services/automation.h"
 #include "platform/ui/page_view.h"
 #include "platform/ui/widgets.h"
+#include "scenes/autoplay.h"
 #include "scenes/swipe_bot.h"
 #include "shell/menu_pages.h"
 #include "services/scene_flow.h"
@@ -108,6 +109,8 @@ private:
         j["won"] = c->IsPlayerWin();
         j["coins_before"] = coinsBefore_;
         j["coins_after"] = Coins();
+        AddThrowCounts(j);
+        AddPlayFigures(j);
         Print(j);
     }
 
@@ -140,6 +143,7 @@ void RegisterWagerAutoplay() {
             bot->mayThrow = ThrowingOpen;
             go->AddComponent<WagerDriver>()->venue = n;
             eng::GameObject::DontDestroyOnLoad(go);
+            WatchEnergy();
             GameSceneManager::share->GotoMainMenuScene(MenuType::Main);
         });
 }

@@ -62,6 +62,7 @@ ChallengeConfig LoadConfig() {
     };
     c.gameTime = num("gameTime", c.gameTime, 5, 600);
     c.reliveCost = num("reliveCost", c.reliveCost, 0, 100000);
+    c.stepBeyondTable = num("stepBeyondTable", c.stepBeyondTable, 1, 100000);
     return c;
 }
 
@@ -278,6 +279,7 @@ void WireMissionScreens(SingleModelController* c) {
 void SetUpChallenge(ChallengeController* c) {
     const ChallengeConfig& cfg = ChallengeSettings();
     c->_challengeLevelScores = cfg.levelScores;
+    c->_stepBeyondTable = cfg.stepBeyondTable;
     c->_gameTime = cfg.gameTime;
     c->_challengeMenu = g_screens.challengeMenu;
     c->_targetText = g_screens.targetText;

@@ -18,6 +18,8 @@ struct ChallengeConfig {
     std::vector<int> levelScores{60, 130, 210, 300, 400, 500, 620, 740, 870, 1000};
     int gameTime = 45;
     int reliveCost = 2;
+    /// What each level beyond the table adds.
+    int stepBeyondTable = 250;
 };
 const ChallengeConfig& ChallengeSettings();
 

@@ -1,4 +1,5 @@
 #include "scenes/game_scene.h"
+#include "scenes/player_settings.h"
 
 #include <nlohmann/json.hpp>
 
@@ -159,6 +160,10 @@ eng::GameObject* BuildPlayerShooter() {
     s->_ringTrans = g_scene.ring;
     s->_cameraDefaultLook = g_scene.cameraLook;
     s->_cameraDeltaPos = cc.cameraDeltaPos;
+    const PlayerConfig& pc = PlayerSettings();
+    s->_forceFactor = pc.forceFactor;
+    s->_verticalMoveConstant = pc.verticalMoveConstant;
+    s->_rotateVerticalDeg = pc.rotateVerticalDeg;
     s->Player = eng::Resources::Load("Prefabs/ThrowModel");
     return go;
 }

@@ -106,6 +106,7 @@ ShotLab::~ShotLab() {
 void ShotLab::Place(const ShotSpec& spec) {
     if (!shooter->_currentBall) shooter->Init();
     shooter->ResetPos(ShootPoint{spec.angle, spec.distance}, PositionDirection::CENTER);
+    shooter->_zVelocity += spec.speed;
     shooter->PlaceBall();
     eng::Engine::Get().Frame(1.f / 60.f);
 }

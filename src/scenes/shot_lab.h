@@ -31,6 +31,9 @@ struct ShotSpec {
     float angle = 0.f;
     /// Sideways turn of the throw, degrees.
     float yaw = 0.f;
+    /// Forward speed added to the spot's planned speed, units per second (what a
+    /// player's longer or shorter swipe adds).
+    float speed = 0.f;
 };
 
 struct ShotOutcome {

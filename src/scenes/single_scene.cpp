@@ -70,6 +70,24 @@ SingleModeConfig LoadConfig() {
     c.extraCost = num("extraCost", c.extraCost, 0, 100000);
     c.energyIncreaseAmp = num("energyIncreaseAmp", c.energyIncreaseAmp, 1, 100);
     c.energyDecreaseAmp = num("energyDecreaseAmp", c.energyDecreaseAmp, 0, 100);
+    c.threePointEnergyIncreaseAmp = num("threePointEnergyIncreaseAmp", c.threePointEnergyIncreaseAmp, 1, 100);
+    c.threePointEnergyDecreaseAmp = num("threePointEnergyDecreaseAmp", c.threePointEnergyDecreaseAmp, 0, 100);
+    if (j.contains("freeThrowStep")) {
+        const auto& f = j["freeThrowStep"];
+        bool ok = f.is_object() && f.contains("goals") && f["goals"].is_number_integer() &&
+                  f["goals"].get<long long>() >= 0 && f["goals"].get<long long>() <= 1000 && f.contains("metres") &&
+                  f["metres"].is_number() && f["metres"].get<double>() >= 0 && f["metres"].get<double>() <= 3 &&
+                  f.contains("maxZ") && f["maxZ"].is_number() && f["maxZ"].get<double>() >= 1 &&
+                  f["maxZ"].get<double>() <= 6.8;
+        if (ok) {
+            c.freeThrowStepGoals = f["goals"].get<int>();
+            c.freeThrowStepMetres = f["metres"].get<float>();
+            c.freeThrowStepMaxZ = f["maxZ"].get<float>();
+        } else {
+            eng::Log::Error("single_modes.json: \"freeThrowStep\" must be {\"goals\": 0..1000, \"metres\": 0..3, "
+                            "\"maxZ\": 1..6.8}; the spot stays where it is");
+        }
+    }
     if (j.contains("offerStayTime") && j["offerStayTime"].is_number())
         c.offerStayTime = std::max(0.f, j["offerStayTime"].get<float>());
     if (j.contains("fixPoint")) c.fixPoint = ReadPoint(j["fixPoint"], c.fixPoint);
@@ -363,11 +381,16 @@ eng::GameObject* BuildSingleController() {
     auto* free = AddMode<FreeThrowController>(t, "FreeThrowController", &sel->_freethrowController);
     free->_ballCount = cfg.freeThrowBalls;
     free->_fixPoint = cfg.fixPoint;
+    free->_stepGoals = cfg.freeThrowStepGoals;
+    free->_stepMetres = cfg.freeThrowStepMetres;
+    free->_stepMaxZ = cfg.freeThrowStepMaxZ;
     AddMode<NotMissController>(t, "NotMissController", &sel->_notmissController)->_ballCount = cfg.notMissBalls;
     AddMode<TimeAttackController>(t, "TimeAttackController", &sel->_timeattackController);
     auto* three = AddMode<ThreePointController>(t, "ThreePointController", &sel->_3PointController);
     for (size_t i = 0; i < three->_shootPoints.size() && i < cfg.threePoints.size(); ++i)
         three->_shootPoints[i] = cfg.threePoints[i];
+    if (cfg.threePointEnergyIncreaseAmp > 0) three->_energyIncreaseAmp = cfg.threePointEnergyIncreaseAmp;
+    if (cfg.threePointEnergyDecreaseAmp >= 0) three->_energyDecreaseAmp = cfg.threePointEnergyDecreaseAmp;
     return root;
 }
 }  // namespace

@@ -17,6 +17,11 @@ struct SingleModeConfig {
     int extraTime = 15, extraBall = 3, extraCost = 10;
     float offerStayTime = 8.f;
     int energyIncreaseAmp = 40, energyDecreaseAmp = 10;
+    /// Three Point's own energy amplitudes (-1: those of the other modes).
+    int threePointEnergyIncreaseAmp = -1, threePointEnergyDecreaseAmp = -1;
+    /// The free-throw spot moving back (goals per step; 0 = it never moves).
+    int freeThrowStepGoals = 0;
+    float freeThrowStepMetres = 0.f, freeThrowStepMaxZ = 6.8f;
 };
 const SingleModeConfig& SingleModeSettings();
 

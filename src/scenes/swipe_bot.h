@@ -1,8 +1,20 @@
 #pragma once
 // A bot that throws through the same input path as a person: it waits until
 // the player's ball is ready, then drags a finger up the screen towards the
-// ring. Its skill sets how far its swipes stray; a perfect bot scores nearly
-// every time, a poor one misses often.
+// ring. Its skill sets how far its swipes stray.
+//
+// What a skill s (0..1) means: with lack = (1 - s)^kLackPower, each swipe's
+// release point strays sideways from the ring as it is seen on screen by a
+// normal error of standard deviation (kAimBase + kAimRange * lack) screen widths,
+// and its length strays from the intended length by a normal error of
+// (kLengthBase + kLengthRange * lack) of that length (both cut at three
+// deviations). At 540 px wide: skill 0 strays by 24 px and 18 % of the length,
+// skill 0.5 by 11 px and 8.4 %, skill 0.75 by 6.7 px and 4.7 %, skill 1 by 3 px
+// and 2.5 %: even a perfect bot misses now and then, as a person does.
+//
+// When the hoop offers a bonus and the spot faces the board (within
+// kBankMaxAngle degrees), the bot plays for it off the backboard: a swipe
+// kBankLength times as long, the length that banks the ball in.
 #include <functional>
 
 #include <optional>
@@ -20,6 +32,13 @@ public:
     float thinkTime = 0.25f;
     /// Upward length of a swipe, in screen heights; 0.3 keeps the spot's planned speed.
     float swipeLength = 0.3f;
+    /// Goes for an offered hoop bonus off the backboard.
+    bool bankShots = true;
+
+    static constexpr float kAimBase = 0.006f, kAimRange = 0.038f;
+    static constexpr float kLengthBase = 0.025f, kLengthRange = 0.155f;
+    static constexpr float kLackPower = 1.4f;
+    static constexpr float kBankLength = 1.33f, kBankMaxAngle = 20.f;
     /// Whether throwing is open now (the match's own rules).
     std::function<bool()> mayThrow;
     /// Throws aimed at the ring before the bot misses on purpose (0 = never), so that
@@ -37,6 +56,8 @@ private:
     int step_ = 0;
     eng::Vec2 from_{0.f}, to_{0.f};
     std::optional<eng::RandomStream> rng_;  // the bot's own draws, apart from the game's
+    /// A normal draw of mean 0 and deviation 1, cut at three deviations.
+    float Normal();
 };
 
 }  // namespace swish

@@ -166,15 +166,9 @@ eng::GameObject* BuildController() {
 // ---- the bot ----------------------------------------------------------------------------------
 
 // How long a swipe of each throwing step is, in screen heights: the
-// demonstration must reach 30 % of the screen, and a bank shot from the
-// tutorial's spot wants a long throw that lands on the board first.
-float SwipeLengthFor(int step) {
-    switch (step) {
-        case 2: return 0.36f;
-        case 7: return 0.6f;
-        default: return 0.3f;
-    }
-}
+// demonstration must reach 30 % of the screen; the bank shot of the bonus step
+// is the swipe bot's own (it plays an offered bonus off the board).
+float SwipeLengthFor(int step) { return step == 2 ? 0.36f : 0.3f; }
 
 bool Throws(int step) { return step == 2 || step == 3 || step == 5 || step == 7; }
 

@@ -65,6 +65,21 @@ VersusConfig LoadVersusConfig() {
     real("competitorDelay", &c.competitorDelay, 0.f, 10.f);
     real("competitorOffset", &c.competitorOffset, 0.f, 45.f);
     real("scorePanelDelay", &c.scorePanelDelay, 0.f, 30.f);
+    auto reals = [&](const char* k, std::vector<float>* v, float lo, float hi) {
+        if (!j.contains(k)) return;
+        bool ok = j[k].is_array();
+        std::vector<float> out;
+        for (size_t i = 0; ok && i < j[k].size(); ++i) {
+            ok = j[k][i].is_number() && j[k][i].get<double>() >= lo && j[k][i].get<double>() <= hi;
+            if (ok) out.push_back(j[k][i].get<float>());
+        }
+        if (!ok)
+            return bad(std::string("\"") + k + "\" must be a list of numbers from " + std::to_string(lo) + " to " +
+                       std::to_string(hi));
+        *v = out;
+    };
+    reals("competitorDelayByVenue", &c.competitorDelayByVenue, 0.f, 10.f);
+    reals("competitorOffsetByVenue", &c.competitorOffsetByVenue, 0.f, 45.f);
     if (j.contains("shootPoints")) {
         const auto& a = j["shootPoints"];
         std::vector<ShootPoint> pts;
@@ -139,8 +154,15 @@ eng::GameObject* BuildCompetitorShooter() {
     s->_ballPrefab = BallPrefab();
     s->_ringTrans = CurrentGameScene().ring;
     s->_ballRadius = VenueSettings().ballRadius;
-    s->_shootDelayTime = vc.competitorDelay;
-    s->_shootOffset = vc.competitorOffset;
+    // The venue being played picks its own competitor, when the table names one.
+    size_t venue = GlobalData::share && GlobalData::share->GameSceneID() > 0
+                       ? static_cast<size_t>(GlobalData::share->GameSceneID() - 1)
+                       : 0;
+    auto pick = [venue](const std::vector<float>& byVenue, float all) {
+        return venue < byVenue.size() ? byVenue[venue] : all;
+    };
+    s->_shootDelayTime = pick(vc.competitorDelayByVenue, vc.competitorDelay);
+    s->_shootOffset = pick(vc.competitorOffsetByVenue, vc.competitorOffset);
     // The competitor's balls wear another colour, so each side can tell its own.
     s->_ballMat = BallMaterial("competitor_ball", {0.25f, 0.55f, 0.95f, 1}, "ball_seams");
     return go;

@@ -31,6 +31,10 @@ struct VersusConfig {
     /// The competitor's delay before each throw and its largest sideways turn.
     float competitorDelay = 0.8f;
     float competitorOffset = 5.f;
+    /// The same two, venue by venue (1 first); a venue past the end of a list
+    /// (or an empty list) takes the single value above. A harder venue gets a
+    /// steadier, quicker competitor.
+    std::vector<float> competitorDelayByVenue, competitorOffsetByVenue;
     /// The hoop's draw weights in percent for score, ball and time bonuses (time
     /// gets what the other two leave). Only a score bonus is worth points in versus.
     int scoreBonusPercent = 100;

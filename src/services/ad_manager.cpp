@@ -132,7 +132,17 @@ AdConfig ParseAdConfig(const nlohmann::json& j, std::string* error) {
         ReadSeconds(j, "serviceLoadSeconds", 0.f, 3600.f, &c.timings.serviceLoadSeconds, &why) &&
         ReadSeconds(j, "interstitialSeconds", 0.f, 3600.f, &c.timings.interstitialSeconds, &why) &&
         ReadSeconds(j, "headlessCloseSeconds", 0.f, 600.f, &c.timings.headlessCloseSeconds, &why) &&
-        ReadSeconds(j, "bannerHeight", 20.f, 300.f, &c.timings.bannerHeight, &why);
+        ReadSeconds(j, "bannerHeight", 20.f, 300.f, &c.timings.bannerHeight, &why) &&
+        ReadSeconds(j, "firstAdSeconds", 0.f, 36000.f, &c.timings.firstAdSeconds, &why) &&
+        ReadSeconds(j, "adGapSeconds", 0.f, 36000.f, &c.timings.adGapSeconds, &why);
+    if (ok && j.contains("adsOverResults")) {
+        if (j["adsOverResults"].is_boolean()) {
+            c.timings.adsOverResults = j["adsOverResults"].get<bool>();
+        } else {
+            ok = false;
+            why = "\"adsOverResults\" holds " + j["adsOverResults"].dump() + ", not true or false";
+        }
+    }
     if (ok) return c;
     if (error) *error = why;
     return AdConfig{};
@@ -452,15 +462,24 @@ void AdManager::RequestNextInterstitial() {
     interstitial->LoadAd(AdRequest{});
 }
 
+bool AdManager::FullScreenAdAllowed(bool overResult) const {
+    if (overResult && !_timings.adsOverResults) return false;
+    double now = eng::Time::unscaledTime;
+    if (now < _timings.firstAdSeconds) return false;
+    return lastFullScreenAt_ < 0 || now - lastFullScreenAt_ >= _timings.adGapSeconds;
+}
+
 void AdManager::showFullScreenAd() {
     if (VideoAdService::IsReady("video")) {
         VideoAdService::Show();
+        lastFullScreenAt_ = eng::Time::unscaledTime;
         // The player has just seen a full-screen ad: the network's next one waits too.
         if (interstitial && !interstitial->used()) RequestNextInterstitial();
         return;
     }
     if (interstitial && interstitial->IsLoaded() && eng::PlayerPrefs::GetInt("removeads", 0) == 0) {
         interstitial->Show();
+        lastFullScreenAt_ = eng::Time::unscaledTime;
         RequestNextInterstitial();
     }
 }

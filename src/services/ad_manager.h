@@ -36,6 +36,13 @@ struct AdTimings {
     float headlessCloseSeconds = 3.f;
     /// Height of the banner strip in design units.
     float bannerHeight = 75.f;
+    /// Pacing of full-screen ads (0 = none): no interstitial or video in the first
+    /// `firstAdSeconds` of a run, none within `adGapSeconds` of the last one shown.
+    float firstAdSeconds = 0.f;
+    float adGapSeconds = 0.f;
+    /// Whether a full-screen ad may open over a result or a level's animation; when
+    /// not, only a pause shows one.
+    bool adsOverResults = true;
 };
 
 /// The ad accounts' ids and the stand-ins' behaviour, from assets/ads.json.
@@ -206,6 +213,9 @@ public:
     void HandleUserEarnedReward(RewardedAd* sender, const AdReward& reward);
     /// A ready video-service ad, else a loaded interstitial unless ads are removed, else nothing.
     void showFullScreenAd();
+    /// Whether the pacing lets a full-screen ad open now; `overResult`: the screen
+    /// under it is a result or a level's animation, not a pause.
+    bool FullScreenAdAllowed(bool overResult) const;
     /// Plays a loaded rewarded video and requests the next one; false when none is loaded.
     bool ShowRewardedVideoAd();
     void ShowBannderView();
@@ -214,6 +224,7 @@ public:
     static void CustomEvent_(const std::string& value);
 
 private:
+    double lastFullScreenAt_ = -1;  // real seconds of the last full-screen ad; -1: none yet
     /// A fresh interstitial that fills `interstitialSeconds` from now.
     void RequestNextInterstitial();
     bool duplicate_ = false;

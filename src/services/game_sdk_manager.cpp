@@ -163,7 +163,9 @@ void GameSDKManager::ShowBanner(bool isShow) {
 }
 
 void GameSDKManager::ShowPauseInterstitial(int page) {
-    if (AdManager* ads = AdManager::Instance.get()) ads->showFullScreenAd();
+    // Page 0 is a pause; the others are results and level screens with their animations.
+    if (AdManager* ads = AdManager::Instance.get(); ads && ads->FullScreenAdAllowed(page != 0))
+        ads->showFullScreenAd();
 }
 
 // ---- incoming handlers ----------------------------------------------------------------

@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/store/store.h"
+#include "scenes/start_scene.h"
 #include "support/run_swish.h"
 
 namespace fs = std::filesystem;
@@ -31,7 +32,7 @@ protected:
 }  // namespace
 
 TEST_F(TournamentCli, FeeTakenOncePrizeByStageAndEveryMatchBestOfThree) {
-    const int fee = 100;  // venue 1
+    const int fee = swish::LoadVenueTables().touramentEntryFee[0];  // venue 1
     const std::vector<std::string> stages = {"QUARTERFINAL", "SEMIFINAL", "FINAL"};
     for (int seed = 1; seed <= 3; ++seed) {
         SCOPED_TRACE("seed " + std::to_string(seed));
@@ -64,14 +65,15 @@ TEST_F(TournamentCli, FeeTakenOncePrizeByStageAndEveryMatchBestOfThree) {
 }
 
 TEST_F(TournamentCli, TooFewCoinsTakeNothingAndEndCleanly) {
-    std::string profile = Profile(dir, "poor", 99);
+    const int fee = swish::LoadVenueTables().touramentEntryFee[0];
+    std::string profile = Profile(dir, "poor", fee - 1);
     int status = -1;
     std::string out = RunSwish("--headless --seed 1 --autoplay tournament:1 --profile " + profile, &status);
     ASSERT_EQ(status, 0) << out;
     nlohmann::json r = nlohmann::json::parse(out);
-    EXPECT_EQ(r["fee"], 100);
+    EXPECT_EQ(r["fee"], fee);
     EXPECT_EQ(r["reason"], "not enough coins");
     EXPECT_EQ(r["shop_opened"], true);  // the menu carries the coin shop
-    EXPECT_EQ(r["coins_after"], 99);
-    EXPECT_EQ(eng::KeyValueStore::Open(profile)->GetInt("Coin_Count"), 99);
+    EXPECT_EQ(r["coins_after"], fee - 1);
+    EXPECT_EQ(eng::KeyValueStore::Open(profile)->GetInt("Coin_Count"), fee - 1);
 }

@@ -39,6 +39,7 @@ protected:
         screen = eng::GameObject::FindObjectOfType<ChallengeUIManger>();
         ASSERT_NE(screen, nullptr);
         c->_challengeLevelScores = {100, 250, 450};
+        c->_stepBeyondTable = 250;  // the ladder of this fixture, whatever the scene tunes
     }
     void TearDown() override {
         StartSceneCore::entryChosen = false;

@@ -119,6 +119,22 @@ TEST_F(ScreensTest, PayingForTheOfferRelivesAndWithoutCashTheOfferStays) {
     EXPECT_FALSE(ctl->IsTimeOut());
 }
 
+TEST_F(ScreensTest, TheOfferIsBoughtWithExactlyItsCostAndNotWithOneLess) {
+    SingleModelController* ctl = Enter("arcade");
+    ASSERT_NE(ctl, nullptr);
+    SingleExtraUIManager* offer = OpenOffer(ctl);
+    ASSERT_NE(offer, nullptr);
+    GlobalData::share->AddUserMoney(MoneyType::Cash, offer->_extraCost - 1);
+    offer->Use();
+    Frames(2);
+    EXPECT_EQ(GlobalData::share->GetUserMoney(MoneyType::Cash), offer->_extraCost - 1);
+    EXPECT_EQ(ctl->LeftBall(), 0);
+    GlobalData::share->AddUserMoney(MoneyType::Cash, 1);
+    offer->Use();
+    EXPECT_EQ(GlobalData::share->GetUserMoney(MoneyType::Cash), 0);
+    EXPECT_EQ(ctl->LeftBall(), 3);
+}
+
 TEST_F(ScreensTest, AnUnansweredOfferDeclinesItselfAfterItsTime) {
     SingleModelController* ctl = Enter("arcade");
     ASSERT_NE(ctl, nullptr);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/core/scene.h"
+#include "platform/core/time.h"
 #include "platform/services/automation.h"
 #include "platform/store/store.h"
 #include "platform/ui/widgets.h"
@@ -286,3 +287,41 @@ TEST_F(AdsTest, ConfigurationComesFromTheAdsFileAndBadValuesFallBack) {
 }
 
 }  // namespace
+
+// The pacing of full-screen ads: none early in a run, none soon after the last one,
+// and none over a result or a level's animation; the pause is where one may come.
+TEST_F(AdsTest, FullScreenAdsArePacedAndNeverOpenOverAResult) {
+    config.timings.interstitialSeconds = 0.5f;
+    config.timings.serviceLoadSeconds = 100000.f;  // only the network's interstitials here
+    config.timings.firstAdSeconds = 20.f;
+    config.timings.adGapSeconds = 30.f;
+    config.timings.adsOverResults = false;
+    Make();
+    auto showsAt = [&](int page) {
+        GameSDKManager::ShowPauseInterstitial(page);
+        bool on = On("AdInterstitial");
+        if (on) Seconds(config.timings.headlessCloseSeconds + 0.1f);  // it closes by itself here
+        return on;
+    };
+    const float start = eng::Time::unscaledTime;
+    Seconds(1.f);
+    EXPECT_FALSE(showsAt(0));  // loaded, but too early in the run
+    Seconds(20.f - (eng::Time::unscaledTime - start));
+    EXPECT_FALSE(showsAt(2));  // a result screen never gets one
+    EXPECT_FALSE(showsAt(1));  // nor a level's animation
+    EXPECT_TRUE(showsAt(0));   // a pause does
+    const float shownAt = eng::Time::unscaledTime;
+    Seconds(10.f);
+    EXPECT_FALSE(showsAt(0));  // within the gap
+    Seconds(30.f - (eng::Time::unscaledTime - shownAt));
+    EXPECT_TRUE(showsAt(0));
+}
+
+TEST_F(AdsTest, WithoutPacingEveryScreenMayShowALoadedAd) {
+    config.timings.interstitialSeconds = 0.5f;
+    config.timings.serviceLoadSeconds = 100000.f;
+    Make();
+    Seconds(1.f);
+    GameSDKManager::ShowPauseInterstitial(2);
+    EXPECT_TRUE(On("AdInterstitial"));
+}

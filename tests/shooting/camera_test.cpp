@@ -7,6 +7,7 @@
 #include "scenes/game_scene.h"
 #include "shooting/ball_core.h"
 #include "shooting/swipe_fixture.h"
+#include "support/strength.h"
 
 using namespace swish;
 using eng::Vec3;
@@ -133,7 +134,8 @@ TEST_F(CameraTest, OnlyASwishShakesTheCameraAndPausesTheFollow) {
         const char* result;
         bool shakes;
     };
-    for (const Row& r : {Row{0.3f, "CLEAR", true}, Row{0.4f, "NORMAL", false}, Row{0.6f, "HOOP", false}}) {
+    for (const Row& r : {Row{0.3f, "CLEAR", true}, Row{SwipeAdding(0.1f), "NORMAL", false},
+                          Row{SwipeAdding(0.3f), "HOOP", false}}) {
         SCOPED_TRACE(r.result);
         ASSERT_TRUE(WaitReady());
         // The follow's clock and the height at the moment of the goal, before the shake starts.

@@ -19,6 +19,7 @@
 #include "shooting/player_shooter.h"
 #include "support/engine_fixture.h"
 #include "support/pointer.h"
+#include "support/strength.h"
 
 using namespace swish;
 using namespace test_pointer;
@@ -149,7 +150,7 @@ protected:
 TEST_P(HoopFraming, RingStaysInTheMiddleOfThePictureFromEverySpot) {
     Load(GetParam());
     for (const Spot& s : AllSpots()) {
-        for (float v : {0.3f, 0.22f, 0.5f}) {
+        for (float v : {0.3f, SwipeAdding(-0.08f), SwipeAdding(0.2f)}) {
             Framing f = ThrowFrom(s, v);
             std::ostringstream where;
             where << s.from << " spot " << s.point.angle << " deg, " << s.point.z << " m, swipe " << v << ": "

@@ -8,6 +8,7 @@
 #include "platform/physics/physics.h"
 #include "shooting/ball_core.h"
 #include "shooting/swipe_fixture.h"
+#include "support/strength.h"
 
 using namespace swish;
 using eng::Vec3;
@@ -231,7 +232,8 @@ TEST_F(SwipeTest, CheersFollowTheRunOfGoals) {
     // aside turns the ball away from the hoop; a longer one hits the back rim.
     const Row rows[] = {
         {0.3f, 0.f, "CLEAR", "cheers1"},  {0.3f, 0.3f, "MISS", ""},       {0.3f, 0.f, "CLEAR", "cheers1"},
-        {0.4f, 0.f, "NORMAL", "cheers2"}, {0.3f, 0.f, "CLEAR", "cheers3"}, {0.6f, 0.f, "HOOP", "cheers3"},
+        {SwipeAdding(0.1f), 0.f, "NORMAL", "cheers2"}, {0.3f, 0.f, "CLEAR", "cheers3"},
+        {SwipeAdding(0.3f), 0.f, "HOOP", "cheers3"},
     };
     std::vector<std::string> expected;
     for (const Row& r : rows) {

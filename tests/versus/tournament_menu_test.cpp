@@ -2,10 +2,12 @@
 // the entry fee, the bracket with its outcome notice, the prize, and the way
 // back from a match.
 #include <algorithm>
+#include <functional>
 
 #include "platform/core/time.h"
 #include "platform/ui/widgets.h"
 #include "scenes/registry.h"
+#include "scenes/start_scene.h"
 #include "services/dialogs.h"
 #include "shell/menu_pages.h"
 #include "services/panel_manager.h"
@@ -20,7 +22,8 @@
 using namespace swish;
 
 namespace {
-constexpr int kFee = 200;  // venue 2 of assets/global_tables.json
+// Venue 2's fee, as assets/global_tables.json sets it.
+const int kFee = LoadVenueTables().touramentEntryFee[1];
 
 class TournamentMenu : public EngineTest {
 protected:
@@ -61,6 +64,21 @@ protected:
         return layer->dialog ? layer->dialog->_tipsText->text : "";
     }
     int Coins() const { return gd->GetUserMoney(MoneyType::Coin); }
+    // A tournament drawn afresh and played through the given stages (the player's sets
+    // against the opponent's in each); `beforePlay` runs on it before the stages are played.
+    CSMatchCore* Play(const std::vector<std::pair<int, int>>& matches,
+                      const std::function<void(CSMatchCore*)>& beforePlay = {}) {
+        gd->AddCSMatchCore();
+        Frames(1);
+        CSMatchCore* core = CSMatchCore::Live();
+        if (beforePlay) beforePlay(core);
+        for (auto [mine, theirs] : matches) {
+            core->DoAI();
+            core->RecordMatch(mine, theirs);
+            core->DoGroup();
+        }
+        return core;
+    }
     // Back to the menu as a finished match does, reopening the tournament page.
     void ReturnFromMatch() {
         GameSceneManager::share->GotoMainMenuScene(MenuType::CSMath);
@@ -146,14 +164,7 @@ TEST_F(TournamentMenu, TheBracketAppliesTheOutcomeAndPaysThePrizeOncePerTourname
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        gd->AddCSMatchCore();
-        Frames(1);
-        CSMatchCore* core = CSMatchCore::Live();
-        for (auto [mine, theirs] : c.matches) {
-            core->DoAI();
-            core->RecordMatch(mine, theirs);
-            core->DoGroup();
-        }
+        Play(c.matches);
         int before = Coins();
         ReturnFromMatch();
         EXPECT_TRUE(Shown("CS_Match/CS_Bracket"));
@@ -173,6 +184,31 @@ TEST_F(TournamentMenu, TheBracketAppliesTheOutcomeAndPaysThePrizeOncePerTourname
         eng::FindButton("Btn_CSBracketBack")->Press();
         Frames(1);
         EXPECT_FALSE(CSMatchCore::share);
+    }
+}
+
+// Another venue's card chosen while the tournament runs changes nothing of what it pays:
+// the prize is that of the venue its fee was paid at.
+TEST_F(TournamentMenu, ThePrizeIsThatOfTheVenueTheFeeWasPaidAt) {
+    const struct {
+        const char* name;
+        std::vector<std::pair<int, int>> matches;
+        int prize;
+    } cases[] = {
+        {"champion", {{2, 0}, {2, 0}, {2, 1}}, 4 * kFee},
+        {"runner-up", {{2, 0}, {2, 1}, {0, 2}}, kFee},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Play(c.matches, [this](CSMatchCore* core) {
+            EXPECT_TRUE(core->TakeEntryFee(2));  // as the search takes it, at venue 2
+            gd->SetGameSceneID(4);
+        });
+        int before = Coins();
+        ReturnFromMatch();
+        EXPECT_EQ(Coins(), before + c.prize);
+        eng::FindButton("Btn_CSBracketBack")->Press();
+        Frames(1);
     }
 }
 

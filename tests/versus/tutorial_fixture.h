@@ -14,6 +14,7 @@
 #include "platform/input/input.h"
 #include "platform/services/automation.h"
 #include "platform/store/store.h"
+#include "support/strength.h"
 #include "platform/ui/widgets.h"
 #include "rules/controller_creator.h"
 #include "scenes/game_scene.h"
@@ -105,7 +106,8 @@ protected:
     }
     /// From a fresh start to step 3 (throwing open) through taps and the demonstration swipe,
     /// whose release throws; returns that shot's result.
-    std::string PlayToFirstShot(float v = 0.34f, float dx = 0.f) {
+    /// A swipe a little longer than the planned speed's scores cleanly from the tutorial's spot.
+    std::string PlayToFirstShot(float v = SwipeAdding(0.04f), float dx = 0.f) {
         TapWhenAsked();
         EXPECT_EQ(guide->_step, 2);
         return Throw(v, dx);

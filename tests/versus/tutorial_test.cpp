@@ -4,6 +4,7 @@
 #include "services/dialogs.h"
 #include "shooting/effects.h"
 #include "services/scene_flow.h"
+#include "support/strength.h"
 #include "versus/tutorial_fixture.h"
 
 using namespace swish;
@@ -111,7 +112,7 @@ TEST_F(Tutorial, AMissInStepThreeShowsTheDemonstrationAgainAndAnyGoalCompletesIt
     Seconds(1.2f);
     EXPECT_EQ(guide->_guideText->text, NewGuideController::StepText(2));
     // A rim goal is as good as a clean one.
-    ASSERT_EQ(Throw(0.4f), "NORMAL");
+    ASSERT_EQ(Throw(SwipeAdding(0.1f)), "NORMAL");
     EXPECT_EQ(guide->_step, 4);
     EXPECT_EQ(guide->_player.Goals(), 1);
     EXPECT_EQ(guide->_player.Score(), 2);
@@ -169,7 +170,7 @@ TEST_F(Tutorial, StepSevenWantsABackboardGoalThenPaysTheBonusAndGoesHomeFromTheR
     EXPECT_EQ(guide->_player.Score(), before + 6);
     Seconds(3.f);
     EXPECT_TRUE(hoop->IsBonusShow());
-    ASSERT_EQ(Throw(0.6f), "HOOP");
+    ASSERT_EQ(Throw(SwipeAdding(0.3f)), "HOOP");
     EXPECT_EQ(guide->_step, 8);
     EXPECT_FALSE(hoop->IsBonusShow());
     EXPECT_TRUE(Shown(guide->_bonusGetTip));

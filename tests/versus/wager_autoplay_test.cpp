@@ -8,6 +8,7 @@
 #include "platform/services/automation.h"
 #include "platform/store/store.h"
 #include "platform/ui/widgets.h"
+#include "scenes/start_scene.h"
 #include "scenes/registry.h"
 #include "shell/menu_pages.h"
 #include "support/engine_fixture.h"
@@ -51,7 +52,7 @@ TEST_F(WagerAutoplay, TheReportedCoinsAreTheProfilesAndPlayAgainReturnsToTheVenu
     ASSERT_TRUE(j.is_object());
     EXPECT_EQ(j["venue"], 2);
     const int fee = j["fee"];
-    EXPECT_EQ(fee, 100);
+    EXPECT_EQ(fee, LoadVenueTables().classicEntryFee[1]);
     EXPECT_EQ(j["coins_before"], 500);
     EXPECT_NE(j["player_score"], j["competitor_score"]);
     EXPECT_EQ(j["won"].get<bool>(), j["player_score"].get<int>() > j["competitor_score"].get<int>());
@@ -70,14 +71,15 @@ TEST_F(WagerAutoplay, TheReportedCoinsAreTheProfilesAndPlayAgainReturnsToTheVenu
 }
 
 TEST_F(WagerAutoplay, WithTooFewCoinsItReportsTheShopAndTakesNothing) {
-    eng::PlayerPrefs::SetInt("Coin_Count", 30);
+    const int fee = LoadVenueTables().classicEntryFee[0];
+    eng::PlayerPrefs::SetInt("Coin_Count", fee - 1);
     nlohmann::json j = Run("wager:1");
     ASSERT_TRUE(j.is_object());
-    EXPECT_EQ(j["fee"], 50);
+    EXPECT_EQ(j["fee"], fee);
     EXPECT_EQ(j["reason"], "not enough coins");
     EXPECT_TRUE(j.contains("shop_opened"));
-    EXPECT_EQ(j["coins_after"], 30);
-    EXPECT_EQ(eng::PlayerPrefs::GetInt("Coin_Count"), 30);
+    EXPECT_EQ(j["coins_after"], fee - 1);
+    EXPECT_EQ(eng::PlayerPrefs::GetInt("Coin_Count"), fee - 1);
 }
 
 }  // namespace

@@ -111,10 +111,11 @@ protected:
 };
 
 TEST_F(WagerMenu, TheFeeIsTakenOnceAtTheEndOfTheTimelineAndTheVenueLoads) {
+    const int fee = gd->GetClassicEntryFee(1);
     SetCoins(500);
     Open(1);
     Frames(1);
-    EXPECT_EQ(panel->PlayerFee(), 100);
+    EXPECT_EQ(panel->PlayerFee(), fee);
     EXPECT_TRUE(panel->_returnButton->activeSelf());
     Seconds(3.1f);
     EXPECT_TRUE(roller->matchOver);
@@ -123,16 +124,16 @@ TEST_F(WagerMenu, TheFeeIsTakenOnceAtTheEndOfTheTimelineAndTheVenueLoads) {
     EXPECT_FALSE(panel->_returnButton->activeSelf());
     EXPECT_EQ(Coins(), 500);  // not before the end
     Seconds(4.5f);
-    EXPECT_EQ(Coins(), 400);
+    EXPECT_EQ(Coins(), 500 - fee);
     EXPECT_TRUE(panel->FeeTaken());
     EXPECT_EQ(gd->_playModel, ControllerMode::Classic);
     EXPECT_EQ(gd->GameSceneID(), 2);
     EXPECT_EQ(GameSceneManager::share->NextScene, "S2");
     EXPECT_EQ(panel->PlayerFee(), 0);
     EXPECT_EQ(panel->CompetitorFee(), 0);
-    EXPECT_EQ(panel->PrizeCount(), 200);
+    EXPECT_EQ(panel->PrizeCount(), 2 * fee);
     Seconds(10.f);
-    EXPECT_EQ(Coins(), 400);
+    EXPECT_EQ(Coins(), 500 - fee);
 }
 
 TEST_F(WagerMenu, LeavingDuringTheSearchTakesNothing) {

@@ -4,7 +4,7 @@
 //   swish-lab throw --distance D [--angle A] [--yaw PSI] [--seed N] [--triggers]
 //   swish-lab sweep --distances FROM:TO:COUNT --yaws FROM:TO:COUNT [--angle A] [--seed N] [--triggers] [--jobs J]
 //   swish-lab competitor --offset DEG --distances FROM:TO:COUNT --shots N [--seed N]
-//   swish-lab balance --mode MODE --games N --skill S [--jobs J] [--seed N] [--histogram PNG]
+//   swish-lab balance --mode MODE --games N (--skill S | --skills LIST) [--coins N] [--cash N] [--table] ...
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
@@ -21,6 +21,7 @@
 #include "platform/core/log.h"
 #include "platform/physics/cloth.h"
 #include "scenes/competitor_lab.h"
+#include "scenes/player_settings.h"
 #include "scenes/shot_lab.h"
 #include "shooting/shot_analysis.h"
 
@@ -31,13 +32,21 @@ const char* kUsage =
     "       swish-lab sweep --distances FROM:TO:COUNT --yaws FROM:TO:COUNT [--angle A] [--seed N] [--triggers] [--cloth]\n"
     "                       [--jobs J]\n"
     "       swish-lab competitor --offset DEG --distances FROM:TO:COUNT --shots N [--seed N]\n"
-    "       swish-lab balance --mode MODE --games N --skill S [--jobs J] [--seed N] [--histogram PNG]\n"
+    "       swish-lab power --distances FROM:TO:COUNT --swipes FROM:TO:COUNT [--yaws FROM:TO:COUNT] [--angle A]\n"
+    "                       [--force-factor F] [--jobs J]\n"
+    "       swish-lab balance --mode MODE --games N (--skill S | --skills S1,S2,..) [--coins N] [--cash N]\n"
+    "                         [--bot-max-shots N] [--jobs J] [--seed N] [--histogram PNG] [--table]\n"
     "--triggers adds the trigger volumes each ball entered to its line; --cloth simulates the net too.\n"
     "sweep throws its shots on J worker processes at once (default: the cores); the output is the same.\n"
     "competitor throws with the computer competitor's shooter and prints one line per distance.\n"
-    "balance plays N headless bot games of an --autoplay MODE (J at once, default: the cores) and prints\n"
-    "the mean and 10th/50th/90th percentiles of score, goals, coins paid and coins per minute;\n"
-    "--histogram writes a PNG of coins per game (default balance-MODE.png; \"\" for none).\n";
+    "power throws the player's shot for each distance and swipe length (fraction of the screen height,\n"
+    "0.3 = the spot's planned speed) over the yaws (default -1.5:1.5:7) and prints what share scored.\n"
+    "balance plays N headless bot games of an --autoplay MODE (J at once, default: the cores) on fresh\n"
+    "profiles holding --coins/--cash, and prints one JSON line a skill: score, goals, hit rate of aimed\n"
+    "throws, game length, coins a game, coins a minute (all coins over all minutes), X2 (share of games,\n"
+    "share of time, first lit), games that reached the throw cap, wins, levels cleared, missions finished;\n"
+    "--table prints one Markdown table instead; a mode that cannot be played says why and exits 1;\n"
+    "--histogram writes a PNG of coins per game (default balance-MODE.png, one a skill; \"\" for none).\n";
 
 struct BadArgs {
     std::string why;
@@ -87,8 +96,12 @@ int Balance(int argc, char** argv) {
     bool histogramGiven = false, gamesGiven = false, skillGiven = false;
     for (int i = 2; i < argc; ++i) {
         std::string k = argv[i];
-        if (k != "--mode" && k != "--games" && k != "--skill" && k != "--jobs" && k != "--seed" &&
-            k != "--histogram")
+        if (k == "--table") {
+            o.table = true;
+            continue;
+        }
+        if (k != "--mode" && k != "--games" && k != "--skill" && k != "--skills" && k != "--jobs" && k != "--seed" &&
+            k != "--histogram" && k != "--coins" && k != "--cash" && k != "--bot-max-shots")
             throw BadArgs{"unknown option \"" + k + "\" for balance"};
         if (i + 1 >= argc) throw BadArgs{k + " needs a value"};
         std::string v = argv[++i];
@@ -107,6 +120,23 @@ int Balance(int argc, char** argv) {
         } else if (k == "--skill") {
             o.skill = Number(k, v, 0, 1);
             skillGiven = true;
+        } else if (k == "--skills") {
+            // A comma-separated row of skills, e.g. 0,0.25,0.5,0.75,1.
+            size_t from = 0;
+            while (from <= v.size()) {
+                size_t comma = v.find(',', from);
+                std::string one = v.substr(from, comma == std::string::npos ? std::string::npos : comma - from);
+                o.skills.push_back(Number(k, one, 0, 1));
+                if (comma == std::string::npos) break;
+                from = comma + 1;
+            }
+            skillGiven = true;
+        } else if (k == "--coins") {
+            o.coins = static_cast<int>(whole(0, 2000000000));
+        } else if (k == "--cash") {
+            o.cash = static_cast<int>(whole(0, 2000000000));
+        } else if (k == "--bot-max-shots") {
+            o.maxShots = static_cast<int>(whole(1, 100000));
         } else if (k == "--jobs") {
             o.jobs = static_cast<int>(whole(1, 256));
         } else if (k == "--seed") {
@@ -118,9 +148,65 @@ int Balance(int argc, char** argv) {
     }
     if (o.mode.empty()) throw BadArgs{"balance needs --mode"};
     if (!gamesGiven) throw BadArgs{"balance needs --games"};
-    if (!skillGiven) throw BadArgs{"balance needs --skill"};
+    if (!skillGiven) throw BadArgs{"balance needs --skill or --skills"};
     if (!histogramGiven) o.histogram = "balance-" + o.mode + ".png";
     return swish::lab::RunBalance(o);
+}
+
+int Jobs(std::map<std::string, std::string>& opts) {
+    int jobs = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    if (opts.count("--jobs")) {
+        double j = Number("--jobs", opts["--jobs"], 1, 256);
+        if (j != std::floor(j)) throw BadArgs{"--jobs must be a whole number"};
+        jobs = static_cast<int>(j);
+    }
+    return jobs;
+}
+
+// How much the length of the swipe matters: for each spot distance and swipe length
+// (a fraction of the screen height; 0.3 keeps the spot's planned speed), the player's
+// throws over a spread of small sideways errors, and how many of them scored.
+int Power(std::map<std::string, std::string>& opts, double angle, uint64_t seed) {
+    if (!opts.count("--distances")) throw BadArgs{"power needs --distances"};
+    if (!opts.count("--swipes")) throw BadArgs{"power needs --swipes"};
+    Range d = ParseRange("--distances", opts["--distances"], kMinDistance, kMaxDistance);
+    Range v = ParseRange("--swipes", opts["--swipes"], 0.21, 2.0);
+    Range y = opts.count("--yaws") ? ParseRange("--yaws", opts["--yaws"], -kMaxYaw, kMaxYaw) : Range{-1.5, 1.5, 7};
+    double factor = opts.count("--force-factor") ? Number("--force-factor", opts["--force-factor"], 0, 100)
+                                                 : static_cast<double>(swish::PlayerSettings().forceFactor);
+    long long total = static_cast<long long>(d.count) * v.count * y.count;
+    if (total > 100000) throw BadArgs{"power may throw at most 100000 shots"};
+    int jobs = Jobs(opts);
+    auto shoot = [&](int index) {
+        swish::ShotSpec s;
+        s.distance = static_cast<float>(d.at(index / (v.count * y.count)));
+        s.angle = static_cast<float>(angle);
+        double swipe = v.at(index / y.count % v.count);
+        s.speed = static_cast<float>((swipe - 0.3) * factor);
+        s.yaw = static_cast<float>(y.at(index % y.count));
+        swish::ShotOutcome o = swish::ThrowShot(s, seed);
+        return swish::lab::ShotLine{o.result, ""};
+    };
+    std::map<std::string, int> tally;
+    auto emit = [&](int index, const swish::lab::ShotLine& line) {
+        ++tally[line.result.empty() ? "UNRESOLVED" : line.result];
+        if (index % y.count != y.count - 1) return;
+        double swipe = v.at(index / y.count % v.count);
+        int goals = tally["CLEAR"] + tally["NORMAL"] + tally["HOOP"];
+        std::printf("{\"distance\":%.2f,\"angle\":%.1f,\"swipe\":%.3f,\"of_nominal\":%.2f,\"speed_added\":%.3f,"
+                    "\"throws\":%d,\"CLEAR\":%d,\"NORMAL\":%d,\"HOOP\":%d,\"MISS\":%d,\"scored\":%.3f}\n",
+                    d.at(index / (v.count * y.count)), angle, swipe, swipe / 0.3, (swipe - 0.3) * factor, y.count,
+                    tally["CLEAR"], tally["NORMAL"], tally["HOOP"], tally["MISS"] + tally["UNRESOLVED"],
+                    static_cast<double>(goals) / y.count);
+        std::fflush(stdout);
+        tally.clear();
+    };
+    std::string why;
+    if (!swish::lab::RunShots(static_cast<int>(total), jobs, shoot, emit, &why)) {
+        std::fprintf(stderr, "swish-lab: %s\n", why.c_str());
+        return 1;
+    }
+    return 0;
 }
 
 int Run(int argc, char** argv) {
@@ -131,11 +217,14 @@ int Run(int argc, char** argv) {
         return 0;
     }
     if (cmd == "balance") return Balance(argc, argv);
-    if (cmd != "throw" && cmd != "sweep" && cmd != "competitor") throw BadArgs{"unknown command \"" + cmd + "\""};
+    if (cmd != "throw" && cmd != "sweep" && cmd != "competitor" && cmd != "power")
+        throw BadArgs{"unknown command \"" + cmd + "\""};
     std::map<std::string, std::string> opts;
     const std::vector<std::string> known =
         cmd == "throw"   ? std::vector<std::string>{"--distance", "--angle", "--yaw", "--seed"}
         : cmd == "sweep" ? std::vector<std::string>{"--distances", "--yaws", "--angle", "--seed", "--jobs"}
+        : cmd == "power" ? std::vector<std::string>{"--distances", "--swipes", "--yaws", "--angle", "--seed", "--jobs",
+                                                    "--force-factor"}
                          : std::vector<std::string>{"--offset", "--distances", "--shots", "--seed"};
     bool triggers = false;
     for (int i = 2; i < argc; ++i) {
@@ -201,6 +290,7 @@ int Run(int argc, char** argv) {
         std::printf("%s%s\n", line.c_str(), tail);
         return 0;
     }
+    if (cmd == "power") return Power(opts, angle, seed);
     if (!opts.count("--distances")) throw BadArgs{"sweep needs --distances"};
     if (!opts.count("--yaws")) throw BadArgs{"sweep needs --yaws"};
     Range d = ParseRange("--distances", opts["--distances"], kMinDistance, kMaxDistance);

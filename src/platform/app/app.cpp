@@ -413,7 +413,7 @@ int App::Run() {
             return 2;
         }
     }
-    std::string startScene = opts_.scene.empty() ? "StartScene" : opts_.scene;
+    std::string startScene = opts_.scene.empty() ? game_.startScene : opts_.scene;
     if (!SceneManager::Exists(startScene)) {
         std::fprintf(stderr, "swish: unknown scene '%s'\n", startScene.c_str());
         return 2;
@@ -464,6 +464,7 @@ int App::Run() {
         fo.height = opts_.height;
         fo.hidden = opts_.headless;
         fo.samples = opts_.msaa;
+        fo.title = game_.title;
         std::string err;
         front_ = MakeWindowFrontend(fo, &err);
         if (!front_ && !opts_.headless) {

@@ -16,6 +16,9 @@ namespace eng {
 struct GameHooks {
     /// The build named in recordings.
     std::string build = "unknown";
+    /// The scene a run starts in when it names none, and the window's title.
+    std::string startScene;
+    std::string title;
     /// Registers the game's scenes and services for this run, once its outputs and
     /// profile path have been checked and before the start scene is looked up; false
     /// with a one-line `error` refuses the run before anything is written.

@@ -18,7 +18,7 @@ struct FrontendOptions {
     int height = 960;
     bool hidden = false;  // offscreen: no visible window (headless screenshots)
     int samples = -1;     // multisampling; -1 = by the driver (a software rasteriser: none, a post filter; else 4)
-    std::string title = "Swish";
+    std::string title;
 };
 
 class Frontend {

@@ -46,6 +46,7 @@ struct SpriteInfo {
 /// "pill", "circle", "glow" as shapes; "icon_<name>" and the names of registered sprite
 /// families as pictures (IsPictureSprite); anything else is a plain rectangle.
 SpriteInfo SpriteFor(const std::string& name);
+
 /// Paints a list of pictures ahead on worker threads. A picture asked for before a
 /// worker has finished it is painted on the spot by the asker (the same picture,
 /// from the same function), so nobody ever waits for a worker.
