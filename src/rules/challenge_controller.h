@@ -59,6 +59,11 @@ public:
     void ResetProgress();
     /// A watched video: the level again.
     void Relive(int extra) override;
+    /// The relive restarts a failed level whatever its number (the retry asks for 0), once
+    /// the level has been decided as failed and while it waits on the failure screen.
+    bool AcceptsRelive(int) const override {
+        return _state == ChallengeState::FAILED && shotsClosed_ && !_isTaskMode;
+    }
     /// Prepares a level: its time, no ball in flight, a ball at a random spot.
     void Init();
 

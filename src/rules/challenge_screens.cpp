@@ -234,13 +234,16 @@ void ChallengeUIManger::RetryLevel() {
     ChallengeController* c = _controller.get();
     if (!c) return;
     if (GameSDKManager::VideoAvailable()) {
-        // The retry follows the bridge's report of the watched video (the controller's Relive).
+        // The retry follows the bridge's report of the watched video (the controller's Relive);
+        // the video covers the screen meanwhile, and one not watched to its end leaves the retry open.
+        eng::Button::GivePressBack();
         GameSDKManager::ShowVideo(2, 0);
         return;
     }
     GlobalData* gd = GlobalData::share.get();
     if (!gd) return;
     if (gd->GetUserMoney(MoneyType::Cash) < _reliveCost) {
+        eng::Button::GivePressBack();
         if (!OpenShopPage(_menuMgr, _shopMenu, _shopPanelMgr, _cashPanel))
             eng::Log::Info("not enough cash to retry the level, and this scene has no shop to open");
         return;
@@ -276,6 +279,8 @@ void MissionDisplay::Play() {
     if (SingleModelController* c = CurrentSingle()) c->PlayImmediate();
 }
 
+void MissionDisplay::Close() { GoMenu(MenuType::Missions); }
+
 void MissionSucceed::OnEnable() {
     auto task = CurrentTask();
     if (!task) return;
@@ -309,7 +314,10 @@ void MissionFailed::Skip() {
         GoMenu(MenuType::Missions);
         return;
     }
-    if (gd->GetUserMoney(MoneyType::Coin) < task->skipCost) return;
+    if (gd->GetUserMoney(MoneyType::Coin) < task->skipCost) {
+        eng::Button::GivePressBack();  // nothing happens: the skip stays offered
+        return;
+    }
     {
         eng::PrefsTransaction tx;
         gd->AddUserMoney(MoneyType::Coin, -task->skipCost);

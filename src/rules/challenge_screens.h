@@ -99,6 +99,8 @@ public:
     void OnEnable() override;
     /// Starts the countdown.
     void Play();
+    /// The way out before playing: back to the mission list.
+    void Close();
 };
 
 class MissionSucceed : public eng::Component {

@@ -20,8 +20,9 @@ namespace {
 void AnswerVideoRelive(GameSDKManager&, const std::string& str) {
     int n = GameSDKManager::ParseAmount(str);
     GameController* c = GameController::share.get();
-    // A relive that comes after the game has ended is not granted, and not counted.
-    bool granted = n > 0 && c && c->AcceptsRelive();
+    // A relive the game cannot take (it has ended; it adds nothing to a game that only
+    // goes on) is not granted, and not counted.
+    bool granted = c && c->AcceptsRelive(n);
     if (granted) {
         c->Relive(n);
         SingleType type = GlobalData::share ? GlobalData::share->_singleType : SingleType::NONE;
@@ -38,12 +39,26 @@ void GameController::Start() { _timeScale = eng::Time::timeScale; }
 
 void GameController::Pause() {
     _isPause = true;
-    eng::Time::timeScale = 0.f;
+    pauseStopsTime_ = true;
+    ApplyTimeScale();
 }
 
 void GameController::Resume() {
     _isPause = false;
-    eng::Time::timeScale = _timeScale;
+    pauseStopsTime_ = false;
+    ApplyTimeScale();
+}
+
+void GameController::SetAdHold(bool held) {
+    adHold_ = held;
+    const bool stopTime = held && !_isTimeOut;
+    if (stopTime == timeHeld_) return;
+    timeHeld_ = stopTime;
+    ApplyTimeScale();
+}
+
+void GameController::ApplyTimeScale() {
+    eng::Time::timeScale = timeHeld_ || (_isPause && pauseStopsTime_) ? 0.f : _timeScale;
 }
 
 void GameController::ResetHoopBonusCondition() { _hoopBonusCond = eng::Random::Range(3, 6); }

@@ -42,12 +42,18 @@ public:
 
     bool IsGameStarted() const { return _isGameStart; }
     bool IsTimeOut() const override { return _isTimeOut; }
-    bool IsPause() const override { return _isPause; }
+    /// Paused by the player, or held under a full-screen ad.
+    bool IsPause() const override { return _isPause || adHold_; }
 
     /// Stops throwing and the clock: time scale 0.
     void Pause();
-    /// Restores the time scale captured at start.
+    /// Restores the time scale captured at start (unless an ad still holds the game).
     void Resume();
+    /// Nothing runs under a full-screen ad or video: while `held`, the throws stop and, while
+    /// the match is in play, its clock and the competitor too (time scale 0); afterwards the
+    /// game goes on as it was. Screens between plays (results, levels) keep their own pace.
+    /// Called whenever it may have changed (each frame while a game runs).
+    void SetAdHold(bool held);
     /// Stops only the player's throwing (versus); time runs on.
     void OnlinePause() { _isPause = true; }
     void OnlineResume() { _isPause = false; }
@@ -57,14 +63,23 @@ public:
     virtual void HoopHide() {}
     virtual void StartGame() {}
     virtual void Relive(int extra) {}
-    /// Whether a relive would still continue this game (false once it has ended).
-    virtual bool AcceptsRelive() const { return true; }
+    /// Whether a relive of `extra` would continue this game (false once it has ended; a
+    /// relive that adds nothing continues nothing, unless the game's relive restarts it).
+    virtual bool AcceptsRelive(int extra) const { return extra > 0; }
     virtual void GameOver() {}
 
     /// Concrete controllers call this first from their own Start.
     void Start() override;
 
 protected:
+    /// The time scale the pause and the ad hold leave.
+    void ApplyTimeScale();
+    bool adHold_ = false;
+    /// The ad hold stops time now (an ad is up while the match is in play).
+    bool timeHeld_ = false;
+    /// The pause is one that stops time (single-player), not only the throwing (versus).
+    bool pauseStopsTime_ = false;
+
     /// Makes the player's shooter from the template "Prefabs/Player" and stands it at the
     /// hoop's player position; null (with a logged message naming `who`) without a template.
     ShootBase* CreatePlayerShooter(const char* who);

@@ -34,7 +34,7 @@ public:
     void StartGame() override;
     /// Continues a game that has run out with `extra` balls or seconds (replacing the count).
     void Relive(int extra) override;
-    bool AcceptsRelive() const override { return !gameOverDone_; }
+    bool AcceptsRelive(int extra) const override { return extra > 0 && !gameOverDone_; }
     void GameOver() override;
     void OnGoal(GoalType type) override;
     void OnFail() override;

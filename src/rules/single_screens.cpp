@@ -44,7 +44,8 @@ std::array<std::string, 8> StatisticsTexts(const SingleModelController& c) {
             std::to_string(p.Goals()),
             std::to_string(p.ClearGoals()),
             std::to_string(SuccessRate(p.Goals(), p.Shots())) + "%",
-            std::to_string(p.Score()),
+            // Not the score a second time: the goals banked off the backboard.
+            std::to_string(p.HoopGoals()),
             std::to_string(p.MaxCombs())};
 }
 
@@ -115,6 +116,7 @@ void SingleExtraUIManager::Use() {
     if (!c || answered_ || awaitingVideo_) return;
     int amount = c->_gameModel == GameModel::TIME ? _extraTime : _extraBall;
     if (GameSDKManager::share && GameSDKManager::share->hasVideo) {
+        eng::Button::GivePressBack();  // the video covers the offer; its answer decides
         awaitingVideo_ = true;
         GameSDKManager::ShowVideo(2, amount);
         return;
@@ -122,6 +124,7 @@ void SingleExtraUIManager::Use() {
     GlobalData* gd = GlobalData::share.get();
     if (!gd) return;
     if (gd->GetUserMoney(MoneyType::Cash) < _extraCost) {
+        eng::Button::GivePressBack();  // the offer stays open under the shop
         if (_menuMgr && _shopMenu) {
             _menuMgr->OpenSubPanel(_shopMenu.get());
             if (_shopPanelMgr && _cashPanel) _shopPanelMgr->OpenPanel(_cashPanel.get());

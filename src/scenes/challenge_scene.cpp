@@ -147,38 +147,38 @@ void BuildChallengeMenu(eng::Transform* canvas) {
     };
     // New ladder: play, home.
     eng::Animator* m1 = buttons("ChallengeMenu1");
-    IconBtn(m1->transform(), "Btn_ChallengePlay", "Play", "icon_play", "button_green", {0, 60}, {340, 96}, play);
-    IconBtn(m1->transform(), "Btn_ChallengeHome", "", "icon_home", "button_blue", {0, -60}, {120, 90}, home);
+    ui::Once(IconBtn(m1->transform(), "Btn_ChallengePlay", "Play", "icon_play", "button_green", {0, 60}, {340, 96}, play));
+    ui::Once(IconBtn(m1->transform(), "Btn_ChallengeHome", "", "icon_home", "button_blue", {0, -60}, {120, 90}, home));
     // Continued ladder: play on from the checkpoint, start over, home.
     eng::Animator* m2 = buttons("ChallengeMenu2");
-    IconBtn(m2->transform(), "Btn_ChallengePlay", "Continue", "icon_play", "button_green", {0, 60}, {340, 96}, play);
-    IconBtn(m2->transform(), "Btn_ChallengeStartOver", "Start over", "icon_replay", "button_orange", {-70, -60},
-            {260, 90}, reset);
-    IconBtn(m2->transform(), "Btn_ChallengeHome", "", "icon_home", "button_blue", {150, -60}, {120, 90}, home);
+    ui::Once(IconBtn(m2->transform(), "Btn_ChallengePlay", "Continue", "icon_play", "button_green", {0, 60}, {340, 96}, play));
+    ui::Once(IconBtn(m2->transform(), "Btn_ChallengeStartOver", "Start over", "icon_replay", "button_orange", {-70, -60},
+            {260, 90}, reset));
+    ui::Once(IconBtn(m2->transform(), "Btn_ChallengeHome", "", "icon_home", "button_blue", {150, -60}, {120, 90}, home));
     // Failed level: retry (video or cash), back to the checkpoint, start over, home.
     eng::Animator* m3 = buttons("ChallengeMenu3");
-    eng::Button* retry = ui::Btn(m3->transform(), "Btn_ChallengeRetry", "", "button_green", {-95, 75}, {250, 96}, [h] {
+    eng::Button* retry = ui::Once(ui::Btn(m3->transform(), "Btn_ChallengeRetry", "", "button_green", {-95, 75}, {250, 96}, [h] {
         if (h) h->RetryLevel();
-    });
+    }));
     ui::Label(retry->transform(), "ChallengeRetryLabel", "Retry", {-45, 0}, {130, 60}, 38);
     m->_reliveImage = ui::Picture(retry->transform(), "ChallengeReliveImage", "icon_cash", {45, 0}, {50, 50});
     m->_reliveSprite = {{"icon_video", 56, 56}, {"icon_cash", 50, 50}};
     m->_costImage = ui::Picture(retry->transform(), "ChallengeCostBg", "pill", {95, 0}, {54, 40}, {0, 0, 0, 0.35f});
     m->_costText = ui::Label(m->_costImage->transform(), "ChallengeCost", "2", {0, 0}, {54, 40}, 28);
-    eng::Button* back = ui::Btn(m3->transform(), "Btn_ChallengeReturn", "", "button_orange", {135, 75}, {200, 96}, [h] {
+    eng::Button* back = ui::Once(ui::Btn(m3->transform(), "Btn_ChallengeReturn", "", "button_orange", {135, 75}, {200, 96}, [h] {
         if (h) h->ReturnLevel();
-    });
+    }));
     ui::Label(back->transform(), "ChallengeReturnLabel", "Level", {-25, 0}, {110, 56}, 34);
     m->_returnLevelText = ui::Label(back->transform(), "ChallengeReturnLevel", "1", {55, 0}, {70, 56}, 38, kGold);
-    IconBtn(m3->transform(), "Btn_ChallengeStartOver", "Start over", "icon_replay", "button_purple", {-70, -45},
-            {260, 90}, reset);
-    IconBtn(m3->transform(), "Btn_ChallengeHome", "", "icon_home", "button_blue", {150, -45}, {120, 90}, home);
+    ui::Once(IconBtn(m3->transform(), "Btn_ChallengeStartOver", "Start over", "icon_replay", "button_purple", {-70, -45},
+            {260, 90}, reset));
+    ui::Once(IconBtn(m3->transform(), "Btn_ChallengeHome", "", "icon_home", "button_blue", {150, -45}, {120, 90}, home));
     // Cleared level: the coins of the level, next level, home.
     eng::Animator* m4 = buttons("ChallengeMenu4");
     ui::Picture(m4->transform(), "ChallengeRewardIcon", "icon_coin", {-60, 110}, {52, 52});
     m->_rewardText = ui::Label(m4->transform(), "ChallengeReward", "0", {40, 110}, {200, 56}, 42, kGold);
-    IconBtn(m4->transform(), "Btn_ChallengePlay", "Next level", "icon_play", "button_green", {0, 10}, {340, 96}, play);
-    IconBtn(m4->transform(), "Btn_ChallengeHome", "", "icon_home", "button_blue", {0, -100}, {120, 90}, home);
+    ui::Once(IconBtn(m4->transform(), "Btn_ChallengePlay", "Next level", "icon_play", "button_green", {0, 10}, {340, 96}, play));
+    ui::Once(IconBtn(m4->transform(), "Btn_ChallengeHome", "", "icon_home", "button_blue", {0, -100}, {120, 90}, home));
     m->_menu1 = m1;
     m->_menu2 = m2;
     m->_menu3 = m3;
@@ -209,9 +209,13 @@ void BuildMissionScreens(eng::Transform* canvas) {
     md->_descText = Description(d, "MissionDisplayDesc", 80);
     RewardLine(d, "MissionDisplay", -40, &md->_rewardImage, &md->_rewardText, &md->_rewardSprite);
     eng::Handle<MissionDisplay> hd = md;
-    IconBtn(d, "Btn_MissionPlay", "Play", "icon_play", "button_green", {0, -170}, {300, 96}, [hd] {
+    ui::Once(IconBtn(d, "Btn_MissionPlay", "Play", "icon_play", "button_green", {0, -170}, {300, 96}, [hd] {
         if (hd) hd->Play();
-    });
+    }));
+    // A visible way out before playing, which the back key takes too: back to the mission list.
+    ui::AsBack(ui::Once(IconBtn(d, "Btn_MissionClose", "", "icon_close", "button_red", {220, 230}, {72, 72}, [hd] {
+        if (hd) hd->Close();
+    })));
 
     // Success.
     eng::Animator* succeed = ui::Panel(canvas, "MissionSucceed", true);
@@ -223,9 +227,9 @@ void BuildMissionScreens(eng::Transform* canvas) {
     auto* ms = succeed->gameObject()->AddComponent<MissionSucceed>();
     RewardLine(s, "MissionSucceed", -20, &ms->_rewardImage, &ms->_rewardText, &ms->_rewardSprite);
     eng::Handle<MissionSucceed> hs = ms;
-    IconBtn(s, "Btn_MissionGoTask", "Collect", "icon_gift", "button_green", {0, -150}, {300, 96}, [hs] {
+    ui::Once(IconBtn(s, "Btn_MissionGoTask", "Collect", "icon_gift", "button_green", {0, -150}, {300, 96}, [hs] {
         if (hs) hs->GoTask();
-    });
+    }));
 
     // Failure.
     eng::Animator* failed = ui::Panel(canvas, "MissionFailed", true);
@@ -237,18 +241,18 @@ void BuildMissionScreens(eng::Transform* canvas) {
     mf->_descText = Description(f, "MissionFailedDesc", 130);
     RewardLine(f, "MissionFailed", 20, &mf->_rewardImage, &mf->_rewardText, &mf->_rewardSprite);
     eng::Handle<MissionFailed> hf = mf;
-    eng::Button* skip = ui::Btn(f, "Btn_MissionSkip", "", "button_orange", {0, -90}, {340, 90}, [hf] {
+    eng::Button* skip = ui::Once(ui::Btn(f, "Btn_MissionSkip", "", "button_orange", {0, -90}, {340, 90}, [hf] {
         if (hf) hf->Skip();
-    });
+    }));
     ui::Label(skip->transform(), "MissionSkipLabel", "Skip", {-80, 0}, {140, 56}, 38);
     ui::Picture(skip->transform(), "MissionSkipCoin", "icon_coin", {20, 0}, {46, 46});
     mf->_skipCostText = ui::Label(skip->transform(), "MissionSkipCost", "0", {95, 0}, {110, 56}, 36, kGold);
-    IconBtn(f, "Btn_MissionRetry", "Retry", "icon_replay", "button_green", {-80, -210}, {240, 90}, [hf] {
+    ui::Once(IconBtn(f, "Btn_MissionRetry", "Retry", "icon_replay", "button_green", {-80, -210}, {240, 90}, [hf] {
         if (hf) hf->Retry();
-    });
-    IconBtn(f, "Btn_MissionHome", "", "icon_home", "button_blue", {120, -210}, {120, 90}, [hf] {
+    }));
+    ui::Once(IconBtn(f, "Btn_MissionHome", "", "icon_home", "button_blue", {120, -210}, {120, 90}, [hf] {
         if (hf) hf->Home();
-    });
+    }));
 }
 
 }  // namespace

@@ -17,6 +17,8 @@
 #include "platform/ui/animator.h"
 #include "platform/ui/widgets.h"
 #include "scenes/ui_kit.h"
+#include "rules/game_controller.h"
+#include "services/ad_manager.h"
 #include "shooting/main_camera_core.h"
 #include "shooting/player_shooter.h"
 #include "services/sound_controller.h"
@@ -30,6 +32,22 @@ using eng::Vec2;
 using eng::Vec3;
 
 namespace {
+
+// Nothing runs under a full-screen ad or video: the game's clock, throws and competitor
+// are held from the moment one covers the screen until the last has gone.
+class AdHold : public eng::Component {
+public:
+    void OnEnable() override {
+        Listen(AdOverlay::EventCovering, [](bool up) { Hold(up); });
+    }
+    // A controller made while an ad is up is held too.
+    void Update() override { Hold(AdOverlay::Covering()); }
+
+private:
+    static void Hold(bool up) {
+        if (GameController::share) GameController::share->SetAdHold(up);
+    }
+};
 GameScene g_scene;
 
 eng::AnimationCurve ReadCurve(const nlohmann::json& j, const eng::AnimationCurve& fallback) {
@@ -383,6 +401,7 @@ const GameScene& BuildGameScene(int venueNumber) {
     }
 
     g_scene.canvas = ui::RootCanvas();
+    g_scene.canvas->AddComponent<AdHold>();
     DressHoop();
     return g_scene;
 }

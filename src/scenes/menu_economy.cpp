@@ -165,9 +165,9 @@ eng::GameObject* BuildPurchaseItem() {
     item->_oldCountText->alignment = eng::Text::Align::Left;
     eng::Image* badge = ui::Picture(t, "PurchaseItem_Badge", "pill", {70, 0}, {92, 40}, {0.92f, 0.26f, 0.22f, 1});
     item->_addText = ui::Label(badge->transform(), "PurchaseItem_Bonus", "+0%", {0, 0}, {92, 36}, 24);
-    eng::Button* buy = ui::Btn(t, "Btn_Pack", "", "button_green", {190, 0}, {140, 64}, [h] {
+    eng::Button* buy = ui::Once(ui::Btn(t, "Btn_Pack", "", "button_green", {190, 0}, {140, 64}, [h] {
         if (h) h->Buy();
-    });
+    }));
     item->_priceText = ui::Label(buy->transform(), "PurchaseItem_Price", "$ 0", {0, 0}, {140, 50}, 28);
     return root;
 }
@@ -238,11 +238,11 @@ eng::GameObject* BuildShop() {
         hm->ButtonClick();
         hm->OpenPanel(hc.get());
     });
-    ui::Btn(t, "Btn_ShopBack", "Back", "button_gray", {0, -335}, {240, 70}, [hs] {
+    ui::AsBack(ui::Btn(t, "Btn_ShopBack", "Back", "button_gray", {0, -335}, {240, 70}, [hs] {
         if (!hs) return;
         if (GameSoundController* s = GameSoundController::share.get()) s->PlayButton();
         hs->Return();
-    });
+    }));
     BuildMoneyBar(t);
     return root;
 }
@@ -299,11 +299,11 @@ eng::Animator* BuildBallStorePage(eng::Transform* canvas, eng::Handle<PanelManag
     icon->gameObject()->SetActive(false);
     store->_animIcon = icon;
 
-    ui::Btn(p, "BallStorePanel_Back", "Back", "button_gray", {0, -375}, {240, 70}, [hm, mainPanel] {
+    ui::AsBack(ui::Btn(p, "BallStorePanel_Back", "Back", "button_gray", {0, -375}, {240, 70}, [hm, mainPanel] {
         if (!hm) return;
         hm->ButtonClick();
         hm->OpenPanel(mainPanel.get());
-    });
+    }));
     BuildMoneyBar(p);
     return page;
 }
@@ -333,25 +333,25 @@ eng::Animator* BuildRewardCenter(eng::Transform* canvas) {
 
     ui::Picture(d, "RewardCenter_GiftIcon", "icon_gift", {-170, 110}, {110, 110});
     ui::Label(d, "RewardCenter_FreeLabel", "Free coins", {60, 155}, {260, 40}, 28, kPale);
-    eng::Button* free = ui::Btn(d, "Btn_FreeCoin", "", "button_orange", {60, 95}, {260, 76}, [h] {
+    eng::Button* free = ui::Once(ui::Btn(d, "Btn_FreeCoin", "", "button_orange", {60, 95}, {260, 76}, [h] {
         if (h) h->TimeRewardButtonCallback();
-    });
+    }));
     rc->_timeRewardButton = free;
     rc->_timeRewardText = ui::Label(free->transform(), "FreeCoin_Text", "", {0, 0}, {250, 60}, 32);
 
     ui::Picture(d, "RewardCenter_VideoIcon", "icon_video", {-170, -80}, {110, 110});
     ui::Label(d, "RewardCenter_VideoLabel", "Watch a video", {60, -35}, {260, 40}, 28, kPale);
-    eng::Button* video = ui::Btn(d, "Btn_VideoReward", "", "button_blue", {60, -95}, {260, 76}, [h] {
+    eng::Button* video = ui::Once(ui::Btn(d, "Btn_VideoReward", "", "button_blue", {60, -95}, {260, 76}, [h] {
         if (h) h->VideoRewardButtonCallback();
-    });
+    }));
     rc->_videoButton = video;
     rc->_videoRewardText = ui::Label(video->transform(), "VideoReward_Text", "", {0, 0}, {250, 60}, 32);
     rc->_hasVideoSprite = {"button_blue", 260, 76};
     rc->_noVideoSprite = {"button_gray", 260, 76};
 
-    ui::Btn(d, "Btn_RewardClose", "Close", "button_gray", {0, -250}, {220, 70}, [h] {
+    ui::AsBack(ui::Btn(d, "Btn_RewardClose", "Close", "button_gray", {0, -250}, {220, 70}, [h] {
         if (h) h->CloseDialog();
-    });
+    }));
     return dlg;
 }
 

@@ -37,16 +37,16 @@ eng::GameObject* BuildTaskItem() {
     eng::Handle<TaskItem> h = item;
 
     eng::GameObject* p1 = ui::Node(t, "TaskPanel1", {145, -22}, {200, 70});
-    item->_goButton = ui::Btn(p1->transform(), "Btn_TaskGo", "Go", "button_green", {-45, 0}, {96, 60}, [h] {
+    item->_goButton = ui::Once(ui::Btn(p1->transform(), "Btn_TaskGo", "Go", "button_green", {-45, 0}, {96, 60}, [h] {
         if (h) h->GoTask();
-    });
-    item->_skipButton = ui::Btn(p1->transform(), "Btn_TaskSkip", "Skip", "button_gray", {52, 0}, {88, 60}, [h] {
+    }));
+    item->_skipButton = ui::Once(ui::Btn(p1->transform(), "Btn_TaskSkip", "Skip", "button_gray", {52, 0}, {88, 60}, [h] {
         if (h) h->Skip();
-    });
+    }));
     eng::GameObject* p2 = ui::Node(t, "TaskPanel2", {150, -22}, {200, 70});
-    item->_getButton = ui::Btn(p2->transform(), "Btn_TaskGet", "Collect", "button_orange", {0, 0}, {190, 60}, [h] {
+    item->_getButton = ui::Once(ui::Btn(p2->transform(), "Btn_TaskGet", "Collect", "button_orange", {0, 0}, {190, 60}, [h] {
         if (h) h->GetReward();
-    });
+    }));
     item->_panel1 = p1;
     item->_panel2 = p2;
     p2->SetActive(false);
@@ -96,11 +96,11 @@ eng::Animator* BuildMenuMissions(eng::Transform* canvas, eng::Animator* mainMenu
     empty->gameObject()->SetActive(false);
 
     eng::Handle<eng::Animator> hmain = mainMenu;
-    ui::Btn(p, "MissionsPanel_Back", "Back", "button_gray", {0, -370}, {240, 76}, [mgr, hmain] {
+    ui::AsBack(ui::Btn(p, "MissionsPanel_Back", "Back", "button_gray", {0, -370}, {240, 76}, [mgr, hmain] {
         if (!mgr) return;
         mgr->ButtonClick();
         mgr->OpenPanel(hmain.get());
-    });
+    }));
 
     eng::Handle<eng::Animator> hpage = page;
     MainMenuLargeEntry(mainMenu->transform(), "Btn_Missions", "Missions", "button_pink", MainSlot::Missions,

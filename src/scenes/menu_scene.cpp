@@ -7,6 +7,7 @@
 #include "scenes/menu_missions.h"
 #include "scenes/menu_social.h"
 #include "scenes/ui_kit.h"
+#include "services/game_sdk_manager.h"
 #include "shell/menu_pages.h"
 #include "services/panel_manager.h"
 #include "services/scene_flow.h"
@@ -33,6 +34,22 @@ eng::Button* MainMenuLargeEntry(eng::Transform* mainPanel, const std::string& na
 
 namespace {
 
+// The player's name in the menu's corner, changed at once when the native side names the player.
+class PlayerNameLabel : public eng::Component {
+public:
+    void OnEnable() override {
+        Show();
+        Listen(GameSDKManager::EventUserName, [this] { Show(); });
+    }
+
+private:
+    void Show() {
+        auto* text = GetComponent<eng::Text>();
+        PlayerInfo* p = GlobalData::share ? GlobalData::share->Player() : nullptr;
+        if (text && p) text->text = p->name;
+    }
+};
+
 using ui::kGold;
 
 // A page: a framed panel with a title and a back button to the main panel.
@@ -42,11 +59,11 @@ eng::Animator* Page(eng::Transform* canvas, const std::string& name, const std::
     // Kept clear of the bottom edge, where the banner ad shows on every screen shape.
     ui::Frame(a->transform(), name + "_Frame", {0, 15}, {580, 810});
     ui::Label(a->transform(), name + "_Title", title, {0, 365}, {520, 70}, 50, kGold);
-    ui::Btn(a->transform(), name + "_Back", "Back", "button_gray", {0, -340}, {240, 76}, [mgr, mainPanel] {
+    ui::AsBack(ui::Btn(a->transform(), name + "_Back", "Back", "button_gray", {0, -340}, {240, 76}, [mgr, mainPanel] {
         if (!mgr) return;
         mgr->ButtonClick();
         mgr->OpenPanel(mainPanel->get());
-    });
+    }));
     return a;
 }
 
@@ -119,19 +136,20 @@ void BuildMenu() {
                  {SingleType::NOT_MISS, "Btn_Mode_NotMiss", "Not Miss", "button_red"},
                  {SingleType::TIME_ATTACK, "Btn_Mode_TimeAttack", "Time Attack", "button_blue"},
                  {SingleType::THREE_POINT, "Btn_Mode_ThreePoint", "Three Point", "button_purple"}};
-    float y = 250;
+    // Six rows clear of the page's Back button below them.
+    float y = 255;
     for (const ModeButton& m : modes) {
         int type = static_cast<int>(m.type);
-        eng::Button* b = ui::Btn(single->transform(), m.name, "", m.sprite, {0, y}, {460, 90}, [hp, hm, type] {
+        eng::Button* b = ui::Once(ui::Btn(single->transform(), m.name, "", m.sprite, {0, y}, {460, 90}, [hp, hm, type] {
             if (hm) hm->ButtonClick();
             if (hp) hp->GotoScene(type);
-        });
+        }));
         auto* l = ui::Label(b->transform(), std::string(m.name) + "_Label", m.label, {-60, 0}, {300, 60}, 40);
         l->alignment = eng::Text::Align::Left;
         ui::Picture(b->transform(), std::string(m.name) + "_Star", "icon_trophy", {120, 0}, {44, 44});
         auto* rec = ui::Label(b->transform(), std::string("Record_") + m.label, "0", {185, 0}, {90, 50}, 34, kGold);
         page->records[static_cast<size_t>(type)] = rec;
-        y -= 102;
+        y -= 100;
     }
 
     // Settings: music and sound switches.
@@ -202,8 +220,7 @@ void BuildMenu() {
     // Bottom left, just above the banner ad's strip (the money bar holds the top).
     auto* name = ui::Label(canvas, "PlayerName", "", {24, 90}, {400, 40}, 26, {0.75f, 0.82f, 1, 1}, {0.f, 0.f});
     name->alignment = eng::Text::Align::Left;
-    if (GlobalData::share)
-        if (PlayerInfo* p = GlobalData::share->Player()) name->text = p->name;
+    name->gameObject()->AddComponent<PlayerNameLabel>();
     BuildMenuEconomy(canvas, mt, mgr);
 }
 

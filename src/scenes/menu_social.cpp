@@ -49,6 +49,7 @@ eng::GameObject* Dialog(eng::Transform* canvas, const std::string& name, const s
     dim->color = {0.02f, 0.03f, 0.08f, dimAlpha};  // also keeps presses from the panel below
     ui::Frame(go->transform(), name + "_Frame", {0, 0}, size);
     ui::Label(go->transform(), name + "_Title", title, {0, size.y / 2 - 60}, {size.x - 120, 64}, 44, kGold);
+    go->AddComponent<eng::Layer>();  // a screen of its own: the back key closes it
     go->SetActive(false);
     return go;
 }
@@ -57,7 +58,7 @@ eng::Button* CloseButton(eng::Transform* dialog, const std::string& name, Vec2 s
     eng::Button* b = ui::Btn(dialog, name, "", "button_red", {size.x / 2 - 50, size.y / 2 - 50}, {72, 72},
                              std::move(onClick));
     ui::Picture(b->transform(), name + "_Icon", "icon_close", {0, 0}, {40, 40});
-    return b;
+    return ui::AsBack(b);
 }
 
 }  // namespace

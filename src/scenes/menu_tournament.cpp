@@ -66,7 +66,7 @@ CSMathPanel* PairingBox(eng::Transform* parent, const std::string& name, Vec2 po
         float y = k == 0 ? 28.f : -28.f;
         std::string row = name + "_" + std::to_string(k + 1);
         box->_heads.push_back(ui::Picture(frame->transform(), row + "_Head", "icon_user", {-70, y}, {42, 42}));
-        auto* label = ui::Label(frame->transform(), row + "_Name", "???", {8, y}, {112, 40}, 21);
+        auto* label = ui::Label(frame->transform(), row + "_Name", kUndecidedSlot, {8, y}, {112, 40}, 21);
         label->alignment = eng::Text::Align::Left;
         box->_names.push_back(label);
         eng::Image* medal = ui::Picture(frame->transform(), row + "_Medal", "icon_star", {76, y}, {30, 30}, kGold);
@@ -105,12 +105,12 @@ eng::Animator* BuildSearch(eng::Transform* page, PanelManager* inner, eng::Handl
     spinner->gameObject()->AddComponent<Spin>();
     auto* searching = ui::Label(s, "CS_Search_Text", "Searching for opponents...", {30, -240}, {400, 44}, 27);
     searching->alignment = eng::Text::Align::Left;
-    ui::Btn(s, "Btn_CSSearchBack", "Back", "button_gray", {0, -330}, {240, 76}, [hs, outer, venuePage] {
+    ui::AsBack(ui::Btn(s, "Btn_CSSearchBack", "Back", "button_gray", {0, -330}, {240, 76}, [hs, outer, venuePage] {
         if (hs) hs->Return();
         if (!outer) return;
         outer->ButtonClick();
         outer->OpenPanel(venuePage.get());
-    });
+    }));
     return search;
 }
 
@@ -141,13 +141,13 @@ eng::Animator* BuildBracket(eng::Transform* page, eng::Handle<eng::Animator> ven
         layer->_panels2.push_back(PairingBox(b, "CS_SF_" + std::to_string(i + 1), {cols[1], sf[i]}));
     layer->_panels3.push_back(PairingBox(b, "CS_Final", {cols[2], fin}));
     ui::Picture(b, "CS_Bracket_Cup", "icon_trophy", {cols[2], fin + 120}, {90, 90});
-    eng::Button* back = ui::Btn(b, "Btn_CSBracketBack", "Back", "button_gray", {0, -360}, {240, 76},
+    eng::Button* back = ui::AsBack(ui::Btn(b, "Btn_CSBracketBack", "Back", "button_gray", {0, -360}, {240, 76},
                                 [hl, outer, venuePage] {
                                     if (hl) hl->ReturnBtonCallback();
                                     if (!outer) return;
                                     outer->ButtonClick();
                                     outer->OpenPanel(venuePage.get());
-                                });
+                                }));
     layer->_returnButton = back->gameObject();
     return bracket;
 }
@@ -162,11 +162,11 @@ eng::Animator* BuildVenuePage(eng::Transform* canvas, eng::Handle<eng::Animator>
     mgr->pageView = BuildVenueRow(p, "CSSelect_Row");
     mgr->defPage = eng::Resources::Load("Prefabs/VenueCard");
     mgr->dialogPrefab = eng::Resources::Load(kTextDialogTemplate);
-    ui::Btn(p, "CSSelect_Back", "Back", "button_gray", {0, -420}, {240, 76}, [outer, mainPanel] {
+    ui::AsBack(ui::Btn(p, "CSSelect_Back", "Back", "button_gray", {0, -420}, {240, 76}, [outer, mainPanel] {
         if (!outer) return;
         outer->ButtonClick();
         outer->OpenPanel(mainPanel.get());
-    });
+    }));
     return page;
 }
 

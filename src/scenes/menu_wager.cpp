@@ -91,11 +91,11 @@ void BuildMatchPanel(eng::Transform* canvas, eng::Handle<PanelManager> hm, eng::
     ui::Label(t, "MatchPotLabel", "POT", {0, -120}, {200, 40}, 28, {0.85f, 0.9f, 1, 1});
     panel->_prizeCountText = ui::Label(t, "MatchPotText", "0", {0, -270}, {260, 56}, 44, kGold);
     panel->_particle = UiBurst(t, "MatchPotBurst", {0, -190}, true, 50);
-    eng::Button* back = ui::Btn(t, "Btn_MatchBack", "Back", "button_gray", {0, -350}, {220, 70}, [hm, venues] {
+    eng::Button* back = ui::AsBack(ui::Btn(t, "Btn_MatchBack", "Back", "button_gray", {0, -350}, {220, 70}, [hm, venues] {
         if (!hm) return;
         hm->ButtonClick();
         hm->OpenPanel(venues.get());
-    });
+    }));
     panel->_returnButton = back->gameObject();
 }
 
@@ -116,11 +116,11 @@ void BuildMenuWager(eng::Transform* canvas, eng::Animator* mainPanel, PanelManag
     auto* mgr = venues->gameObject()->AddComponent<ClassicScenePageManager>();
     mgr->pageView = row;
     mgr->defPage = eng::Resources::Load("Prefabs/VenueCard");
-    ui::Btn(v, "ClassicSelect_Back", "Back", "button_gray", {0, -420}, {240, 76}, [hm, hmain] {
+    ui::AsBack(ui::Btn(v, "ClassicSelect_Back", "Back", "button_gray", {0, -420}, {240, 76}, [hm, hmain] {
         if (!hm) return;
         hm->ButtonClick();
         hm->OpenPanel(hmain.get());
-    });
+    }));
 
     BuildMatchPanel(canvas, hm, hvenues);
 

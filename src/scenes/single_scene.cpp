@@ -108,7 +108,7 @@ eng::Button* IconButton(eng::Transform* parent, const std::string& name, const s
 
 // Eight statistics rows with their labels; returns the value texts.
 std::vector<eng::Handle<eng::Text>> StatRows(eng::Transform* parent, float top) {
-    static const char* kLabels[8] = {"Score", "Best", "Shots", "Goals", "Swishes", "Success", "Points", "Best combo"};
+    static const char* kLabels[8] = {"Score", "Best", "Shots", "Goals", "Swishes", "Success", "Bank shots", "Best combo"};
     std::vector<eng::Handle<eng::Text>> out;
     for (int i = 0; i < 8; ++i) {
         float y = top - 46.f * static_cast<float>(i);
@@ -121,24 +121,6 @@ std::vector<eng::Handle<eng::Text>> StatRows(eng::Transform* parent, float top) 
     }
     return out;
 }
-
-// The back key in a game: closes a dialog or a sub-panel (the shop over the offer),
-// else closes the pause screen, else pauses a game in play (the HUD is the open screen).
-class SingleBackKey : public eng::Component {
-public:
-    eng::Handle<PanelManager> menu;
-    eng::Handle<eng::Button> pause, resume;
-
-    void Update() override {
-        if (!eng::Input::GetBackDown() || CloseTopDialog() || !menu || menu->CloseTopSubPanel()) return;
-        eng::Animator* open = menu->m_Open.get();
-        if (open && open == g_screens.pauseMenu.get()) {
-            if (resume) resume->Press();
-        } else if (open && open == g_screens.mainMenu.get()) {
-            if (pause) pause->Press();
-        }
-    }
-};
 
 }  // namespace
 
@@ -188,7 +170,7 @@ void BuildSingleScreens() {
     eng::Transform* top = ui::Node(h, "HudTop", {0, 0}, {640, 200}, {0.5f, 1.f})->transform();
     ui::Picture(top, "TopBar", "panel", {0, 0}, {640, 150}, {0.05f, 0.08f, 0.2f, 0.78f}, {0.5f, 1.f});
     auto* header = hud->gameObject()->AddComponent<SingleMainMenu>();
-    auto* name = ui::Label(top, "PlayerName", "???", {20, -14}, {260, 34}, 22, {0.8f, 0.86f, 1, 1}, {0.f, 1.f});
+    auto* name = ui::Label(top, "PlayerName", "", {20, -14}, {260, 34}, 22, {0.8f, 0.86f, 1, 1}, {0.f, 1.f});
     name->alignment = eng::Text::Align::Left;
     header->_playerName = name;
     g_screens.score = ui::Label(top, "ScoreText", "0", {0, -52}, {300, 70}, 58, {1, 1, 1, 1}, {0.5f, 1.f});
@@ -247,18 +229,18 @@ void BuildSingleScreens() {
     offer->_progressImage = gauge;
     offer->_stayTime = cfg.offerStayTime;
     eng::Handle<SingleExtraUIManager> ho = offer;
-    eng::Button* use = ui::Btn(x, "Btn_Use", "", "button_green", {0, -110}, {300, 90}, [ho, hm] {
+    eng::Button* use = ui::Once(ui::Btn(x, "Btn_Use", "", "button_green", {0, -110}, {300, 90}, [ho, hm] {
         if (hm) hm->ButtonClick();
         if (ho) ho->Use();
-    });
+    }));
     offer->_useImage = ui::Picture(use->transform(), "UseIcon", "icon_cash", {-70, 0}, {54, 54});
     offer->_costBg = ui::Picture(use->transform(), "CostBg", "pill", {30, 0}, {130, 56}, {0, 0, 0, 0.35f});
     offer->_costText = ui::Label(use->transform(), "CostText", "10", {30, 0}, {130, 56}, 36);
     offer->_videoImage = ui::Picture(use->transform(), "VideoIcon", "icon_video", {0, 0}, {64, 64});
-    ui::Btn(x, "Btn_NoUse", "No thanks", "button_gray", {0, -220}, {260, 70}, [ho, hm] {
+    ui::Once(ui::Btn(x, "Btn_NoUse", "No thanks", "button_gray", {0, -220}, {260, 70}, [ho, hm] {
         if (hm) hm->ButtonClick();
         if (ho) ho->NoUse();
-    });
+    }));
     offer->_extraTime = cfg.extraTime;
     offer->_extraBall = cfg.extraBall;
     offer->_extraCost = cfg.extraCost;
@@ -280,31 +262,37 @@ void BuildSingleScreens() {
     eng::Animator* pause = ui::Panel(canvas, "PauseMenu", true);
     g_screens.pauseMenu = pause;
     eng::Transform* p = pause->transform();
-    ui::Frame(p, "PauseFrame", {0, 20}, {520, 700});
+    ui::Frame(p, "PauseFrame", {0, 10}, {520, 720});
     ui::Label(p, "PauseTitle", "PAUSED", {0, 300}, {400, 60}, 48, {1, 0.85f, 0.25f, 1});
     auto* pm = pause->gameObject()->AddComponent<SinglePauseUIManager>();
     pm->_infoTexts = StatRows(p, 220);
     eng::Handle<SinglePauseUIManager> hp = pm;
-    eng::Button* resume = ui::Btn(p, "Btn_Continue", "Continue", "button_green", {0, -190}, {300, 80}, [hp, hm] {
+    eng::Button* resume = ui::Once(ui::Btn(p, "Btn_Continue", "Continue", "button_green", {0, -175}, {300, 80}, [hp, hm] {
         if (!hm) return;
         hm->ButtonClick();
         hm->OpenPanel(g_screens.mainMenu.get());
         if (hp) hp->Continue();
+    }));
+    // The back key in a game: the topmost screen answers it (an ad, a dialog, the shop over
+    // the offer, the pause screen as its Continue button); under them, a game in play (the
+    // HUD is the open screen) pauses.
+    mgr->gameObject()->AddComponent<BackKeyReader>();
+    pause->GetComponent<eng::Layer>()->backButton = resume;
+    eng::Handle<eng::Button> hpause = pauseButton;
+    SetSceneBack(canvas->gameObject(), [hm, hpause] {
+        if (hm && hpause && hm->m_Open.get() == g_screens.mainMenu.get()) hpause->Press();
+        return true;
     });
-    auto* back = mgr->gameObject()->AddComponent<SingleBackKey>();
-    back->menu = mgr;
-    back->pause = pauseButton;
-    back->resume = resume;
-    IconButton(p, "Btn_PauseReplay", "replay", {-80, -290}, {100, 90}, [hp, hm] {
+    ui::Once(IconButton(p, "Btn_PauseReplay", "replay", {-80, -275}, {100, 90}, [hp, hm] {
         if (!hm) return;
         hm->ButtonClick();
         hm->OpenPanel(g_screens.mainMenu.get());
         if (hp) hp->Replay();
-    });
-    IconButton(p, "Btn_PauseHome", "home", {80, -290}, {100, 90}, [hp, hm] {
+    }));
+    ui::Once(IconButton(p, "Btn_PauseHome", "home", {80, -275}, {100, 90}, [hp, hm] {
         if (hm) hm->ButtonClick();
         if (hp) hp->Home();
-    });
+    }));
 
     // ---- result ---------------------------------------------------------------------------
     eng::Animator* over = ui::Panel(canvas, "GameOverMenu", true);
@@ -314,7 +302,8 @@ void BuildSingleScreens() {
     ui::Label(o, "OverTitle", "GAME OVER", {0, 330}, {460, 60}, 48, {1, 0.85f, 0.25f, 1});
     auto* gm = over->gameObject()->AddComponent<SingleGameOverUIManager>();
     gm->_infoTexts = StatRows(o, 250);
-    gm->_highScoreTag = ui::Picture(o, "HighScoreTag", "icon_star", {190, 290}, {90, 90}, {1, 0.85f, 0.2f, 1});
+    // Beside the title, clear of the score it celebrates.
+    gm->_highScoreTag = ui::Picture(o, "HighScoreTag", "icon_star", {205, 330}, {72, 72}, {1, 0.85f, 0.2f, 1});
     ui::Picture(o, "RewardIcon", "icon_coin", {-60, -150}, {56, 56});
     gm->_rewardText = ui::Label(o, "RewardText", "0", {40, -150}, {200, 56}, 42, {1, 0.85f, 0.25f, 1});
     eng::Handle<SingleGameOverUIManager> hg = gm;
@@ -329,16 +318,16 @@ void BuildSingleScreens() {
         }
     };
     over->gameObject()->AddComponent<MoveEndHook>()->target = gm;
-    IconButton(o, "Btn_Replay", "replay", {-90, -270}, {140, 100}, [hg, hm] {
+    ui::Once(IconButton(o, "Btn_Replay", "replay", {-90, -270}, {140, 100}, [hg, hm] {
         if (!hm) return;
         hm->ButtonClick();
         hm->OpenPanel(g_screens.mainMenu.get());
         if (hg) hg->Replay();
-    });
-    IconButton(o, "Btn_Home", "home", {90, -270}, {140, 100}, [hg, hm] {
+    }));
+    ui::Once(IconButton(o, "Btn_Home", "home", {90, -270}, {140, 100}, [hg, hm] {
         if (hm) hm->ButtonClick();
         if (hg) hg->Home();
-    });
+    }));
 
     BuildChallengeScreens(canvas);
 }

@@ -110,9 +110,9 @@ void BuildTipPanel(eng::Transform* canvas) {
     balls->SetActive(false);
     g_screens.ballPanel = balls;
 
-    auto* home = ui::Btn(t, "Btn_Home", "", "button_blue", {20, -20}, {80, 80}, [] {
+    auto* home = ui::Once(ui::Btn(t, "Btn_Home", "", "button_blue", {20, -20}, {80, 80}, [] {
         if (NewGuideController* g = Guide()) g->HomeButtonCallback();
-    }, {0.f, 1.f});
+    }, {0.f, 1.f}));
     ui::Picture(home->transform(), "Btn_Home_Icon", "icon_home", {0, 0}, {48, 48});
     ui::Btn(t, "Btn_Skip", "Skip", "button_gray", {-20, -20}, {140, 80}, [] {
         if (NewGuideController* g = Guide()) g->SkipButtonCallback();
@@ -129,9 +129,9 @@ void BuildRewardDialog(eng::Transform* canvas) {
     g_screens.coinText = ui::Label(r, "CoinText", "0", {50, 70}, {200, 60}, 44, kGold);
     ui::Picture(r, "RewardCashIcon", "icon_cash", {-70, -30}, {64, 64});
     g_screens.cashText = ui::Label(r, "CashText", "0", {50, -30}, {200, 60}, 44, {0.55f, 1.f, 0.6f, 1});
-    ui::Btn(r, "Btn_RewardHome", "Collect", "button_green", {0, -170}, {280, 90}, [] {
+    ui::Once(ui::Btn(r, "Btn_RewardHome", "Collect", "button_green", {0, -170}, {280, 90}, [] {
         if (NewGuideController* g = Guide()) g->HomeButtonCallback();
-    });
+    }));
 }
 
 eng::GameObject* BuildController() {

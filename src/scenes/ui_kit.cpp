@@ -15,6 +15,8 @@ eng::GameObject* RootCanvas() {
     rt->anchorMax = {1, 1};
     rt->sizeDelta = {0, 0};
     eng::GameObject::Create("EventSystem")->AddComponent<eng::EventSystem>();
+    // The scene's own answer to the back key (set by the scene) comes after every layer on it.
+    canvas->AddComponent<eng::Layer>();
     // Every scene holds its sound while the app is interrupted; game scenes also pause.
     canvas->AddComponent<InterruptionGuard>();
     return canvas;
@@ -78,12 +80,25 @@ eng::Button* Btn(eng::Transform* parent, const std::string& name, const std::str
     return b;
 }
 
+eng::Button* AsBack(eng::Button* b) {
+    eng::Transform* up = b ? b->transform()->parent() : nullptr;
+    if (auto* layer = up ? up->gameObject()->GetComponentInParent<eng::Layer>() : nullptr) layer->backButton = b;
+    return b;
+}
+
+eng::Button* Once(eng::Button* b) {
+    if (b) b->actsOnce = true;
+    return b;
+}
+
 eng::Animator* Panel(eng::Transform* parent, const std::string& name, bool dim) {
     eng::GameObject* go = Fill(parent, name);
     if (dim) {
         auto* img = go->AddComponent<eng::Image>();
         img->color = {0.02f, 0.03f, 0.08f, 0.72f};
     }
+    // Each panel is a screen of its own for the back key and for input while it closes.
+    go->AddComponent<eng::Layer>();
     auto* a = go->AddComponent<eng::Animator>();
     a->useUnscaledTime = true;
     a->SetupOpenClose(eng::AnimClip::Pop(0.25f, true), eng::AnimClip::Pop(0.18f, false));

@@ -34,6 +34,12 @@ eng::Image* Picture(eng::Transform* parent, const std::string& name, const std::
 /// A button with a sprite background and a label; `onClick` runs on a press.
 eng::Button* Btn(eng::Transform* parent, const std::string& name, const std::string& label, const std::string& sprite,
                  eng::Vec2 pos, eng::Vec2 size, std::function<void()> onClick, eng::Vec2 anchor = {0.5f, 0.5f});
+/// Makes `b` the way back of its screen: the back key presses it while that screen is the
+/// topmost one (see eng::Layer). Returns `b`.
+eng::Button* AsBack(eng::Button* b);
+/// Marks `b` as a button that acts once per opening of its screen (its action ends the
+/// screen, starts a scene change or spends money; see eng::Button::actsOnce). Returns `b`.
+eng::Button* Once(eng::Button* b);
 /// A full-screen panel, switched off, with an "Open"/"Closed" animator on real time
 /// (panels animate while the game is paused) and a dimmed backdrop when `dim`.
 eng::Animator* Panel(eng::Transform* parent, const std::string& name, bool dim);

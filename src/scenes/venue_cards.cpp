@@ -116,6 +116,11 @@ eng::GameObject* BuildVenueCard() {
     ui::Picture(b, "BackPrizeCoin", "icon_coin", {-60, -100}, {48, 48});
     page->_backPrizeText = Left(ui::Label(b, "BackPrizeText", "0", {52, -100}, {160, 52}, 40, kGold));
     ui::Label(b, "BackHint", "Tap to turn back", {0, -230}, {400, 40}, 26, {1, 1, 1, 0.8f});
+    // A turned card is the topmost thing the back key closes: it turns to its front.
+    back->AddComponent<eng::Layer>()->onBack = [hp] {
+        if (hp) hp->TurnToFront();
+        return true;
+    };
     back->SetActive(false);
     return card;
 }

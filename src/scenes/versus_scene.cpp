@@ -9,6 +9,7 @@
 #include "rules/energy_bar.h"
 #include "scenes/game_scene.h"
 #include "scenes/ui_kit.h"
+#include "shell/back_key.h"
 #include "services/interruption.h"
 #include "scenes/venue.h"
 #include "services/panel_manager.h"
@@ -119,7 +120,7 @@ void SideHeader(eng::Transform* h, bool player) {
     const Vec2 anchor{player ? 1.f : 0.f, 1.f};
     const std::string who = player ? "Player" : "Competitor";
     const Color color = player ? kPlayerColor : kCompetitorColor;
-    eng::Text* name = ui::Label(h, who + "Name", player ? "YOU" : "???", {-side * 20, -16}, {230, 34}, 26, color, anchor);
+    eng::Text* name = ui::Label(h, who + "Name", player ? GlobalData::kUnnamedPlayer : "", {-side * 20, -16}, {230, 34}, 26, color, anchor);
     eng::Text* score = ui::Label(h, who + "Score", "0", {-side * 25, -54}, {220, 66}, 58, Color::White(), anchor);
     EnergyBar* bar = SideEnergyBar(h, who + "Energy", {-side * 25, -128}, anchor, player ? Color{0.35f, 0.75f, 1, 1}
                                                                                              : Color{1, 0.55f, 0.3f, 1});
@@ -172,8 +173,8 @@ eng::GameObject* BuildCompetitorShooter() {
 void OpenVersusPause(const eng::Handle<PanelManager>& hm) {
     if (!hm || !g_versus.pausePanel) return;
     hm->ButtonClick();
-    // The tournament's own quit is offered only while a tournament is under way.
-    const bool tournament = static_cast<bool>(CSMatchCore::share);
+    // The tournament's own quit is offered only in a tournament match.
+    const bool tournament = PausePanel::InTournamentMatch();
     if (g_versus.quitTournamentButton) g_versus.quitTournamentButton->SetActive(tournament);
     // The frame keeps its top and ends under the last button shown.
     if (eng::Transform* f = g_versus.pausePanel->transform()->Find("PauseFrame"))
@@ -281,17 +282,25 @@ const VersusScreens& BuildVersusScreens() {
     auto* pp = pause->gameObject()->AddComponent<PausePanel>();
     eng::Handle<PausePanel> hp = pp;
     eng::Handle<eng::Animator> hpause = pause;
-    ui::Btn(p, "Btn_Resume", "Resume", "button_green", {0, 40}, {320, 84}, [hp, hm, hpause] {
+    ui::AsBack(ui::Once(ui::Btn(p, "Btn_Resume", "Resume", "button_green", {0, 40}, {320, 84}, [hp, hm, hpause] {
         if (hm) hm->CloseSubPanel(hpause.get());
         if (hp) hp->Resume();
-    });
-    ui::Btn(p, "Btn_Quit", "Quit match", "button_orange", {0, -70}, {320, 84}, [hp] {
+    })));
+    ui::Once(ui::Btn(p, "Btn_Quit", "Quit match", "button_orange", {0, -70}, {320, 84}, [hp] {
         if (hp) hp->Quit();
-    });
-    eng::Button* qt = ui::Btn(p, "Btn_QuitTournament", "Quit tournament", "button_red", {0, -180}, {320, 84}, [hp] {
+    }));
+    eng::Button* qt = ui::Once(ui::Btn(p, "Btn_QuitTournament", "Quit tournament", "button_red", {0, -180}, {320, 84}, [hp] {
         if (hp) hp->QuitChampionShips();
-    });
+    }));
     g_versus.quitTournamentButton = qt->gameObject();
+    // The back key pauses a match in play, as the pause button does; on the pause panel it resumes.
+    mgrGo->AddComponent<BackKeyReader>();
+    SetSceneBack(canvas->gameObject(), [hm] {
+        if (hm && g_versus.mainMenu && hm->m_Open.get() == g_versus.mainMenu.get() && g_versus.pausePanel &&
+            !g_versus.pausePanel->gameObject()->activeSelf())
+            OpenVersusPause(hm);
+        return true;
+    });
     return g_versus;
 }
 

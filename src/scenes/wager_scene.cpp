@@ -139,14 +139,14 @@ void BuildWagerScene(ControllerCreator* creator) {
     op->_prizeText = ui::Label(o, "PotText", "0", {0, -265}, {240, 50}, 40, kGold);
     op->_prizeEffect = UiBurst(o, "PotEffect", {0, -215}, true, 40);
     eng::Handle<ClassicOverPanel> ho = op;
-    ui::Btn(o, "Btn_Home", "Menu", "button_gray", {-130, -335}, {220, 76}, [ho, hm] {
+    ui::Once(ui::Btn(o, "Btn_Home", "Menu", "button_gray", {-130, -335}, {220, 76}, [ho, hm] {
         if (hm) hm->ButtonClick();
         if (ho) ho->BackToMainMenu();
-    });
-    ui::Btn(o, "Btn_Replay", "Play again", "button_green", {130, -335}, {220, 76}, [ho, hm] {
+    }));
+    ui::Once(ui::Btn(o, "Btn_Replay", "Play again", "button_green", {130, -335}, {220, 76}, [ho, hm] {
         if (hm) hm->ButtonClick();
         if (ho) ho->Replay();
-    });
+    }));
 
     eng::Resources::Register("Prefabs/ClassicController", BuildClassicController);
     if (creator) creator->_classicController = eng::Resources::Load("Prefabs/ClassicController");

@@ -177,12 +177,17 @@ AdOverlay* AdOverlay::Open(const std::string& name, const std::string& title, fl
     Label(rt, name + "_Note", "stand-in ad", {0, 60}, 24)->color = {0.7f, 0.75f, 0.85f, 1};
     auto* o = root->AddComponent<AdOverlay>();
     o->_playSeconds = playSeconds;
+    // The topmost screen while it is up: the back key closes an ad that can be closed,
+    // and reaches nothing under a video that cannot.
+    auto* layer = root->AddComponent<eng::Layer>();
+    layer->onBack = [] { return true; };
     if (playSeconds > 0) o->_countdown = Label(rt, name + "_Countdown", "", {0, -20}, 36);
     if (closable) {
         eng::GameObject* b = Child(rt, name + "Close", {1, 1}, {-70, -70}, {88, 88});
         auto* img = b->AddComponent<eng::Image>();
         img->sprite = {"icon_close", 88, 88};
         auto* btn = b->AddComponent<eng::Button>();
+        layer->backButton = btn;
         eng::Handle<AdOverlay> self(o);
         btn->onClick
             .Subscribe([self] {
@@ -191,7 +196,18 @@ AdOverlay* AdOverlay::Open(const std::string& name, const std::string& title, fl
             .Detach();
     }
     o->ShowCountdown();
+    o->counted_ = true;
+    if (covering_++ == 0) EventCovering.Raise(true);
     return o;
+}
+
+int AdOverlay::covering_ = 0;
+eng::Event<bool> AdOverlay::EventCovering;
+
+void AdOverlay::Uncover() {
+    if (!counted_) return;
+    counted_ = false;
+    if (--covering_ == 0) EventCovering.Raise(false);
 }
 
 void AdOverlay::Update() {
@@ -218,6 +234,7 @@ void AdOverlay::Close() {
     if (closed_) return;
     closed_ = true;
     eng::GameObject::Destroy(gameObject());
+    Uncover();
     // The ad object stays alive until its close has been reported.
     auto ad = std::move(_ad);
     auto closed = std::move(_onClosed);
@@ -227,6 +244,7 @@ void AdOverlay::Close() {
 // Torn down with the engine or the run: nothing is reported any more.
 void AdOverlay::OnDestroy() {
     closed_ = true;
+    Uncover();
     _onPlayed = nullptr;
     _onClosed = nullptr;
     _ad.reset();

@@ -99,10 +99,19 @@ public:
                            bool closable);
     /// True while any ad or stand-in video covers the screen.
     static bool AnyOnScreen();
+    /// Raised with true when a full-screen ad comes to cover the screen (none covered it),
+    /// with false when the last one has gone.
+    static eng::Event<bool> EventCovering;
+    /// Whether a full-screen ad covers the screen now.
+    static bool Covering() { return covering_ > 0; }
 
 private:
+    /// Counts itself out of the overlays on screen (once).
+    void Uncover();
     float elapsed_ = 0.f;
     bool closed_ = false;
+    bool counted_ = false;
+    static int covering_;
 };
 
 class BannerView {

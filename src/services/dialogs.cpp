@@ -87,9 +87,11 @@ eng::GameObject* BuildTextDialog() {
     eng::Handle<TextDialogPanel> h = d;
     eng::Transform* box = Box(root->transform(), "TextDialog_Box", {0, 0}, {500, 320})->transform();
     d->_tipsText = Words(box, "TextDialog_Text", "", {0, 50}, {440, 150}, 32);
-    Press(box, "Btn_DialogClose", "OK", "button_green", {0, -100}, {220, 76}, [h] {
-        if (h) h->CloseDialog();
-    });
+    // The back key closes a notice as its button does.
+    root->AddComponent<eng::Layer>()->backButton =
+        Press(box, "Btn_DialogClose", "OK", "button_green", {0, -100}, {220, 76}, [h] {
+            if (h) h->CloseDialog();
+        });
     return root;
 }
 
@@ -102,9 +104,11 @@ eng::GameObject* BuildConfirmDialog() {
     Press(box, "Btn_DialogConfirm", "Yes", "button_green", {-120, -120}, {200, 76}, [h] {
         if (h) h->ConfirmCallback();
     });
-    Press(box, "Btn_DialogCancel", "No", "button_gray", {120, -120}, {200, 76}, [h] {
-        if (h) h->CancelCallBack();
-    });
+    // The back key answers a question as its cancel button does.
+    root->AddComponent<eng::Layer>()->backButton =
+        Press(box, "Btn_DialogCancel", "No", "button_gray", {120, -120}, {200, 76}, [h] {
+            if (h) h->CancelCallBack();
+        });
     return root;
 }
 

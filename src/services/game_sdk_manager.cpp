@@ -15,6 +15,7 @@ namespace swish {
 
 eng::Handle<GameSDKManager> GameSDKManager::share;
 eng::Event<bool> GameSDKManager::EventVideoReliveAnswer;
+eng::Event<> GameSDKManager::EventUserName;
 
 namespace {
 // The incoming messages, each with the manager's handler of it.
@@ -193,6 +194,7 @@ void GameSDKManager::OnMessageGoogleUserName(const std::string& str) {
     // A blank name is no name: the player keeps the one the game shows.
     if (str.find_first_not_of(" \t\r\n") == std::string::npos) return;
     eng::PlayerPrefs::SetString("User_Name", str);
+    EventUserName.Raise();
 }
 
 void GameSDKManager::OnMessageFacebookLogin(const std::string& str) {

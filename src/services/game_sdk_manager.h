@@ -123,6 +123,8 @@ public:
     void OnMessageVideoRelive(const std::string& str);
     /// Raised after each relive-video answer: true when a relive was granted.
     static eng::Event<bool> EventVideoReliveAnswer;
+    /// The native side has given the player's name (stored as "User_Name").
+    static eng::Event<> EventUserName;
     /// The native billing service bought a pack: the pack with that product id is paid in.
     /// Answered by the shop (shell/shop.cpp).
     void OnMessageBillingSuccess(const std::string& productId);

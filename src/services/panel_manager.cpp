@@ -5,6 +5,16 @@
 
 namespace swish {
 
+namespace {
+// A closing panel takes no more input; one opened (again) takes it as before.
+void SetTakesInput(eng::Animator* anim, bool takes) {
+    if (auto* layer = anim->GetComponent<eng::Layer>()) {
+        if (takes) layer->Reopen();
+        else layer->EndInput();
+    }
+}
+}  // namespace
+
 bool PanelManager::keyboardAndMouseInput = false;
 
 void PanelManager::OnEnable() {
@@ -15,6 +25,7 @@ void PanelManager::OnEnable() {
 void PanelManager::OpenPanel(eng::Animator* anim) {
     if (!anim || m_Open == anim) return;
     anim->gameObject()->SetActive(true);
+    SetTakesInput(anim, true);
     eng::GameObject* selected =
         eng::EventSystem::current ? eng::EventSystem::current->currentSelectedGameObject.get() : nullptr;
     anim->transform()->SetAsLastSibling();
@@ -29,6 +40,7 @@ void PanelManager::CloseCurrent() {
     if (!m_Open) return;
     eng::Animator* anim = m_Open.get();
     if (anim->hasController()) anim->SetBool(m_OpenParameterId, false);
+    SetTakesInput(anim, false);
     SetSelected(m_PreviouslySelected.get());
     eng::StartCoroutine(this, DisablePanelDelayed(anim));
     m_Open.reset();
@@ -43,6 +55,7 @@ void PanelManager::CloseCurrentImmediate() {
 void PanelManager::OpenSubPanel(eng::Animator* anim) {
     if (!anim || anim->gameObject()->activeSelf()) return;
     anim->gameObject()->SetActive(true);
+    SetTakesInput(anim, true);
     anim->transform()->SetAsLastSibling();
     if (anim->hasController()) anim->SetBool(m_OpenParameterId, true);
     subPanels_.push_back(anim);
@@ -52,6 +65,7 @@ void PanelManager::CloseSubPanel(eng::Animator* anim) {
     std::erase_if(subPanels_, [anim](const eng::Handle<eng::Animator>& h) { return !h || h.get() == anim; });
     if (!anim || !anim->gameObject()->activeSelf()) return;
     if (anim->hasController()) anim->SetBool(m_OpenParameterId, false);
+    SetTakesInput(anim, false);
     eng::StartCoroutine(this, DisablePanelDelayed(anim));
 }
 

@@ -1,6 +1,7 @@
 #include "shell/back_key.h"
 
 #include "platform/core/scene.h"
+#include "platform/input/input.h"
 #include "platform/ui/widgets.h"
 #include "services/dialogs.h"
 #include "services/game_sdk_manager.h"
@@ -8,42 +9,36 @@
 
 namespace swish {
 
-bool CloseTopDialog() {
-    // The last in drawing order is the one on top.
-    TextDialogPanel* notice = nullptr;
-    ConfirmDialog* question = nullptr;
-    for (eng::GameObject* go : eng::UiDrawOrder()) {
-        if (auto* n = go->GetComponent<TextDialogPanel>(); n && n->isActiveAndEnabled()) {
-            notice = n;
-            question = nullptr;
-        } else if (auto* q = go->GetComponent<ConfirmDialog>(); q && q->isActiveAndEnabled()) {
-            question = q;
-            notice = nullptr;
-        }
-    }
-    if (notice) notice->CloseDialog();
-    else if (question) question->CancelCallBack();
-    return notice || question;
+void HandleBackKey() {
+    if (eng::Input::GetBackDown()) eng::Layer::Back();
 }
 
-void MenuBack(PanelManager* menu, eng::Animator* mainPanel) {
-    if (CloseTopDialog() || !menu) return;
-    if (menu->CloseTopSubPanel()) return;
+void SetSceneBack(eng::GameObject* canvas, std::function<bool()> answer) {
+    if (!canvas) return;
+    auto* layer = canvas->GetComponent<eng::Layer>();
+    if (!layer) layer = canvas->AddComponent<eng::Layer>();
+    layer->onBack = std::move(answer);
+}
+
+bool MenuBack(PanelManager* menu, eng::Animator* mainPanel) {
+    if (!menu) return false;
+    if (menu->CloseTopSubPanel()) return true;
     if (mainPanel && menu->m_Open.get() != mainPanel) {
         menu->ButtonClick();
         menu->OpenPanel(mainPanel);
-        return;
+        return true;
     }
     eng::GameObject* canvas = eng::GameObject::FindWithTag("Canvas");
     if (!canvas) {
         GameSDKManager::ExitGame();
-        return;
+        return true;
     }
     ShowConfirmDialog(eng::Resources::Load(kConfirmDialogTemplate), canvas->transform(), "Quit the game?",
                       [](eng::GameObject* dialog) {
                           dialog->SetActive(false);
                           GameSDKManager::ExitGame();
                       });
+    return true;
 }
 
 }  // namespace swish

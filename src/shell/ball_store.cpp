@@ -130,6 +130,18 @@ void BallStore::Rebuild() {
     }
     if (content) content->sizeDelta.y = _rowPitch * static_cast<float>(_itemList.size());
     if (scroll) scroll->ApplyPosition();
+    if (animating_) SetBuyOpen(false, nullptr);
+}
+
+void BallStore::SetBuyOpen(bool open, const BallItem* except) {
+    for (auto& h : _itemList) {
+        auto* item = h ? h->GetComponent<BallItem>() : nullptr;
+        if (!item || item == except || !item->_panel1) continue;
+        for (auto* b : item->_panel1->GetComponentsInChildren<eng::Button>(true)) {
+            b->interactable = open;
+            for (auto* g : b->gameObject()->GetComponentsInChildren<eng::Graphic>(true)) g->color.a = open ? 1.f : 0.4f;
+        }
+    }
 }
 
 void BallStore::UseHandler(BallItem* row) {
@@ -140,7 +152,8 @@ void BallStore::UseHandler(BallItem* row) {
 void BallStore::BuyHandler(BallItem* row) {
     if (!row) return;
     const BallProfile& p = row->pf;
-    // A double tap, or a tap on another row while a flight plays, buys nothing.
+    // A double tap buys nothing; while a flight plays the other rows' Buy buttons are
+    // shown off and take no tap.
     if (p.IsBuy() || animating_) return;
     GlobalData* gd = GlobalData::share.get();
     if (!gd) return;
@@ -168,6 +181,7 @@ void BallStore::PlayPurchase(BallItem* row) {
         return;
     }
     animating_ = true;
+    SetBuyOpen(false, row);
     eng::Vec2 from = row->_ballImage ? CanvasCentre(row->_ballImage->GetComponent<eng::RectTransform>())
                                      : CanvasCentre(row->GetComponent<eng::RectTransform>());
     eng::Sprite sprite = row->pf.imageSprite;

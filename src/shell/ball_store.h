@@ -67,6 +67,8 @@ public:
 
 private:
     void PlayPurchase(BallItem* row);
+    /// Shows the Buy buttons of the rows (but `except`) on, or visibly off.
+    void SetBuyOpen(bool open, const BallItem* except);
     bool animating_ = false;
     eng::Sequence flight_;
 };

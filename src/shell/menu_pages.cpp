@@ -43,11 +43,13 @@ void MenuSceneCore::Start() {
     else if (m == MenuType::CSMath && _championshipsMenu) panel = _championshipsMenu.get();
     else if (m == MenuType::ClassicSelect && _classicSelectMenu) panel = _classicSelectMenu.get();
     _menuManager->OpenPanel(panel);
+    eng::Handle<MenuSceneCore> self = this;
+    SetSceneBack(eng::GameObject::FindWithTag("Canvas"), [self] {
+        return self && MenuBack(self->_menuManager.get(), self->_mainMenu.get());
+    });
 }
 
-void MenuSceneCore::Update() {
-    if (eng::Input::GetBackDown()) MenuBack(_menuManager.get(), _mainMenu.get());
-}
+void MenuSceneCore::Update() { HandleBackKey(); }
 
 void MenuSceneCore::gPlusRank() { GameSDKManager::GoogleLB(); }
 

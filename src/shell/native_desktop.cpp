@@ -11,10 +11,12 @@
 #include "platform/core/engine.h"
 #include "platform/core/files.h"
 #include "platform/core/log.h"
+#include "platform/core/scene.h"
 #include "platform/services/automation.h"
 #include "platform/services/json_reader.h"
 #include "platform/ui/widgets.h"
 #include "services/ad_manager.h"
+#include "services/dialogs.h"
 #include "shell/friends_ranking.h"
 #include "shell/shop.h"
 #include "state/types.h"
@@ -116,13 +118,15 @@ eng::Text* BillingText(eng::Transform* parent, const std::string& name, const st
     return t;
 }
 
-void BillingButton(eng::Transform* parent, const std::string& name, const std::string& label,
-                   const std::string& sprite, eng::Vec2 pos, std::function<void()> fn) {
+eng::Button* BillingButton(eng::Transform* parent, const std::string& name, const std::string& label,
+                           const std::string& sprite, eng::Vec2 pos, std::function<void()> fn) {
     eng::GameObject* go = BillingNode(parent, name, pos, {210, 76});
     auto* img = go->AddComponent<eng::Image>();
     img->sprite = {sprite, 210, 76};
-    go->AddComponent<eng::Button>()->onClick.Subscribe(std::move(fn)).Detach();
+    auto* b = go->AddComponent<eng::Button>();
+    b->onClick.Subscribe(std::move(fn)).Detach();
     BillingText(go->transform(), name + "_Label", label, {0, 0}, 30);
+    return b;
 }
 
 void OpenBillingDialog(const std::string& productId) {
@@ -153,7 +157,8 @@ void OpenBillingDialog(const std::string& productId) {
     if (!pack) {
         BillingText(b, "NativeBilling_Pack", "\"" + productId + "\"", {0, 90}, 30);
         BillingText(b, "NativeBilling_Note", "is no product of this game.", {0, 40}, 28);
-        BillingButton(b, "Btn_BillingCancel", "Close", "button_gray", {0, -140}, close);
+        root->AddComponent<eng::Layer>()->backButton =
+            BillingButton(b, "Btn_BillingCancel", "Close", "button_gray", {0, -140}, close);
         return;
     }
     std::string amount = FormatMoney(pack->nowCount) + (pack->type == MoneyType::Cash ? " Cash" : " Coins");
@@ -165,10 +170,32 @@ void OpenBillingDialog(const std::string& productId) {
         close();
         Answer("OnMessageBillingSuccess", productId);
     });
-    BillingButton(b, "Btn_BillingCancel", "Cancel", "button_gray", {120, -140}, close);
+    // The back key cancels, as on a phone's billing sheet.
+    root->AddComponent<eng::Layer>()->backButton =
+        BillingButton(b, "Btn_BillingCancel", "Cancel", "button_gray", {120, -140}, close);
+}
+
+// What a phone does for a request that has no answer message (a leaderboard, a like, a
+// share opens the platform's own screen), told in a short message so no tap is dead.
+const char* PhoneAction(const std::string& method) {
+    if (method == "googleLB") return "Opening the leaderboard\u2026";
+    if (method == "googleLike" || method == "facebookLike") return "Liked";
+    if (method == "googleShare" || method == "facebookShare") return "Shared";
+    return nullptr;
+}
+
+void ShowPhoneAction(const std::string& text) {
+    eng::GameObject* canvas = eng::GameObject::FindWithTag("Canvas");
+    if (!canvas) return;
+    ShowMessageDialog(eng::Resources::Load(kMessageDialogTemplate), canvas->transform(), text);
 }
 
 void OnRequest(const std::string& method, const std::string& line) {
+    if (const char* action = PhoneAction(method)) {
+        std::string text = action;
+        Later([text] { ShowPhoneAction(text); });
+        return;
+    }
     nlohmann::json j = nlohmann::json::parse(line, nullptr, false);
     const nlohmann::json* args = nullptr;
     if (!j.is_discarded() && j.is_object() && j.contains("args") && j["args"].is_array())

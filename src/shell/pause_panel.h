@@ -12,10 +12,14 @@ public:
     void OnEnable() override;
     /// Lets the player throw again.
     void Resume();
-    /// Back to the main menu; a tournament under way stays.
+    /// Leaves the match. A wager match goes back to the main menu. A tournament match
+    /// asks first ("Quit and lose this match?"): on yes it is forfeited, lost as if played
+    /// out, and the menu's tournament page shows the bracket with the result.
     void Quit();
     /// Drops the tournament, then back to the main menu.
     void QuitChampionShips();
+    /// Whether the match being played is a tournament match (and its tournament is live).
+    static bool InTournamentMatch();
 };
 
 }  // namespace swish

@@ -6,6 +6,7 @@
 #include "platform/core/log.h"
 #include "platform/core/time.h"
 #include "platform/store/store.h"
+#include "platform/ui/widgets.h"
 #include "services/ad_manager.h"
 #include "services/game_sdk_manager.h"
 #include "shell/shop.h"
@@ -203,6 +204,7 @@ void RewardCenter::TimeRewardButtonCallback() {
 
 void RewardCenter::VideoRewardButtonCallback() {
     if (GameSDKManager::VideoAvailable()) GameSDKManager::ShowVideo(1, _videoReward);
+    else eng::Button::GivePressBack();  // nothing was asked for: the offer stays as it was
 }
 
 void RewardCenter::VideoCallback() {

@@ -210,7 +210,30 @@ void ShopPanel::Return() {
     else gameObject()->SetActive(false);
 }
 
+void ShopPanel::Update() {
+    bool pending = false;
+    for (auto* b : gameObject()->GetComponentsInChildren<eng::Button>())
+        if (b->actsOnce && b->spent()) pending = true;
+    if (!pending) {
+        billingSeen_ = false;
+        return;
+    }
+    // The billing flow (the store's sheet, the desktop's test dialog) lies over the shop
+    // while it runs; the shop on top again means it has gone, bought or cancelled.
+    eng::Layer* top = eng::Layer::Top();
+    bool covered = top && !top->transform()->IsChildOf(transform());
+    if (covered) billingSeen_ = true;
+    else if (billingSeen_) RearmPacks();
+}
+
+void ShopPanel::RearmPacks() {
+    billingSeen_ = false;
+    for (auto* b : gameObject()->GetComponentsInChildren<eng::Button>(true))
+        if (b->actsOnce) b->Rearm();
+}
+
 void ShopPanel::RechargeEvent(MoneyType type) {
+    RearmPacks();
     if (GameSoundController::share) GameSoundController::share->PlayGetCoins();
     eng::StartCoroutine(this, AwardRain(transform(), type == MoneyType::Cash ? _cashPrefab : _coinPrefab));
 }

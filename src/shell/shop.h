@@ -111,10 +111,17 @@ public:
 
     void Awake() override;
     void OnDestroy() override;
+    /// A pack's button acts once per purchase: it may act again once the purchase has been
+    /// answered, or once the billing flow that covered the shop has gone.
+    void Update() override;
     /// The back button.
     void Return();
     /// Coin sound, then the award rain of the currency.
     void RechargeEvent(MoneyType type);
+
+private:
+    void RearmPacks();
+    bool billingSeen_ = false;
 };
 
 class ShopTitle : public eng::Component {

@@ -4,6 +4,7 @@
 
 #include "platform/core/log.h"
 #include "platform/store/store.h"
+#include "platform/ui/widgets.h"
 #include "rules/challenge_screens.h"
 #include "rules/task.h"
 #include "services/dialogs.h"
@@ -160,6 +161,8 @@ void TaskPanel::SkipTask(std::shared_ptr<TaskProfile> task) {
     text += std::to_string(task->skipCost);
     text += "</color>  coins to skip this mission?";
     eng::Handle<TaskPanel> self = this;
+    // The question covers the list at once; its "No" leaves the skip offered again.
+    eng::Button::GivePressBack();
     ShowConfirmDialog(
         _confirmDialog, transform(), text,
         [self](eng::GameObject* d) {

@@ -14,13 +14,19 @@ eng::Handle<GlobalData> GlobalData::share;
 
 GlobalData::GlobalData() { share = this; }
 
-void GlobalData::Start() {
-    _userInfo = std::make_unique<PlayerInfo>(PlayerInfo{"1111", PlayerPrefs::GetString("User_Name", "???"), 100});
+namespace {
+// The stored name, or "You" for a player the native side has not named.
+std::string PlayerName() {
+    std::string name = PlayerPrefs::GetString("User_Name", "");
+    return name.find_first_not_of(" \t\r\n") == std::string::npos ? std::string(GlobalData::kUnnamedPlayer) : name;
 }
+}  // namespace
+
+void GlobalData::Start() { _userInfo = std::make_unique<PlayerInfo>(PlayerInfo{"1111", PlayerName(), 100}); }
 
 PlayerInfo* GlobalData::Player() {
     if (!_userInfo) return nullptr;
-    _userInfo->name = PlayerPrefs::GetString("User_Name", "???");
+    _userInfo->name = PlayerName();
     return _userInfo.get();
 }
 

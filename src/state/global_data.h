@@ -41,7 +41,10 @@ public:
     GlobalData();
     void Start() override;
 
-    /// The player's record with its name refreshed from the profile; null before start.
+    /// The name shown for a player without a stored name.
+    static constexpr const char* kUnnamedPlayer = "You";
+    /// The player's record with its name refreshed from the profile ("You" without one);
+    /// null before start.
     PlayerInfo* Player();
     int GameSceneID() const { return _gameSceneId; }
     void SetGameSceneID(int id) { _gameSceneId = id; }

@@ -99,7 +99,7 @@ void ChampionshipsController::ActionComplete() {
 eng::Routine ChampionshipsController::RoundOver() {
     co_await eng::WaitForSeconds(1.f);
     if (_playerWinTimes >= 2 || _competitorWinTimes >= 2) {
-        eng::Log::Info("游戏结束");
+        eng::Log::Info("tournament match over");
         GameController::EventGameStart.Raise(false);
         if (_playerWinTimes >= 2) {
             if (GameSoundController::share) GameSoundController::share->PlayVictory();
@@ -109,7 +109,7 @@ eng::Routine ChampionshipsController::RoundOver() {
         }
         if (_menuManager) _menuManager->OpenPanel(_overPanel.get());
     } else {
-        eng::Log::Info("下一轮");
+        eng::Log::Info("next set");
         if (GameSoundController::share) GameSoundController::share->PlayRest();
         NextRound();
     }

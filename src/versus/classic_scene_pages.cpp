@@ -75,7 +75,7 @@ void ClassicScenePageManager::SelectScene(int index) {
     GlobalData* gd = GlobalData::share.get();
     if (!_menuMgr || !_matchPage || !gd) return;
     if (gd->GetUserMoney(MoneyType::Coin) < gd->GetClassicEntryFee(index)) {
-        eng::Log::Info("金币不足，无法入场");
+        eng::Log::Info("not enough coins for the entry fee");
         if (_shopMenu) _menuMgr->OpenSubPanel(_shopMenu.get());
         if (_shopPanelMgr && _goldPanel) _shopPanelMgr->OpenPanel(_goldPanel.get());
         return;

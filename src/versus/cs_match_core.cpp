@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/core/random.h"
+#include "state/global_data.h"
 
 namespace swish {
 
@@ -30,7 +31,7 @@ void CSMatchCore::Start() {
     _finalGroups.clear();
     _player = GlobalData::share ? GlobalData::share->Player() : nullptr;
     if (!_player) {
-        _ownPlayer = std::make_unique<PlayerInfo>(PlayerInfo{"1111", "???", 100});
+        _ownPlayer = std::make_unique<PlayerInfo>(PlayerInfo{"1111", GlobalData::kUnnamedPlayer, 100});
         _player = _ownPlayer.get();
     }
     _isPromoted = false;
@@ -148,6 +149,14 @@ void CSMatchCore::RecordMatch(int playerSets, int competitorSets) {
         g->score2 = playerSets;
         g->score1 = competitorSets;
     }
+}
+
+bool CSMatchCore::Forfeit(int playerSetsWon) {
+    CSMatchGroup* g = MyselfGroup();
+    if (!g || g->Decided()) return false;
+    RecordMatch(std::clamp(playerSetsWon, 0, 1), 2);
+    DoGroup();
+    return true;
 }
 
 bool CSMatchCore::TakeEntryFee(int venue) {

@@ -63,6 +63,10 @@ public:
     /// Records the player's match in the player's pairing: the sets won by the
     /// player and by the competitor.
     void RecordMatch(int playerSets, int competitorSets);
+    /// The player gives up the match of the current stage: it counts as lost (the sets
+    /// the player has won so far against two) and the tournament moves on, as after a
+    /// lost match. False when the player has no match to give up at this stage.
+    bool Forfeit(int playerSetsWon);
 
     /// The entry fee is taken once per tournament, for the venue (1..5) it was paid
     /// for; true the first time only.

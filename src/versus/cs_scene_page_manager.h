@@ -2,6 +2,8 @@
 // The tournament's row of venue cards: five cards with each venue's entry fee,
 // prize and players online. Touching a card's front picks the venue: with
 // enough coins the tournament page opens, otherwise the shop's coin page.
+#include <string>
+
 #include "platform/core/scene.h"
 #include "platform/ui/animator.h"
 #include "platform/ui/page_view.h"
@@ -13,6 +15,9 @@ class ScenePage;
 
 class CSScenePageManager : public eng::Component {
 public:
+    /// The rule on the back of a card: how a tournament of sets of `setSeconds` is won.
+    static std::string Description(int setSeconds);
+
     /// The paged row and the template of one card (holding a ScenePage).
     eng::Handle<eng::PageView> pageView;
     eng::Prefab defPage;

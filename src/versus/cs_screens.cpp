@@ -30,6 +30,7 @@ void CSMatchStart::OnEnable() {
     // was asked for, or it was never finished) must not stay beside the new one.
     if (CSMatchCore::Live()) gd->RemoveCSMatchCore();
     gd->AddCSMatchCore();
+    searching_ = true;
     eng::StartCoroutine(this, Timer());
     if (GameSoundController::share) GameSoundController::share->PlayFinding(0);
     if (GameBMGController::share) GameBMGController::share->PlaySearching();
@@ -46,6 +47,7 @@ eng::Routine CSMatchStart::WaitMatch() {
     CSMatchCore* core = CSMatchCore::Live();
     GlobalData* gd = GlobalData::share.get();
     if (!core || !gd) co_return;
+    searching_ = false;
     // The fee is written before anything shows the change, once per tournament.
     if (core->TakeEntryFee(gd->GameSceneID())) {
         eng::PrefsTransaction tx;
@@ -57,15 +59,21 @@ eng::Routine CSMatchStart::WaitMatch() {
 
 void CSMatchStart::Return() {
     StopAllCoroutines();
+    searching_ = false;
     if (GlobalData::share) GlobalData::share->RemoveCSMatchCore();
+}
+
+void CSMatchStart::OnDisable() {
+    if (searching_) Return();
+    StopAllCoroutines();
 }
 
 // ---- a pairing box ----------------------------------------------------------------------
 
 void CSMathPanel::SetMatchPlayer(const CSMatchGroup& g, const std::string&) {
     if (_names.size() < 2 || _heads.size() < 2 || _medals.size() < 2) return;
-    if (_names[0]) _names[0]->text = g.player1 ? g.player1->name : "???";
-    if (_names[1]) _names[1]->text = g.player2 ? g.player2->name : "???";
+    if (_names[0]) _names[0]->text = g.player1 ? g.player1->name : kUndecidedSlot;
+    if (_names[1]) _names[1]->text = g.player2 ? g.player2->name : kUndecidedSlot;
     if (g.score1 == g.score2) return;  // not played yet
     size_t win = g.score1 > g.score2 ? 0 : 1, lose = 1 - win;
     if (_heads[win]) _heads[win]->color = eng::Color::White();
@@ -76,7 +84,7 @@ void CSMathPanel::SetMatchPlayer(const CSMatchGroup& g, const std::string&) {
 
 void CSMathPanel::OnDisable() {
     for (auto& n : _names)
-        if (n) n->text = "???";
+        if (n) n->text = kUndecidedSlot;
     for (auto& h : _heads)
         if (h) h->color = eng::Color::White();
     for (auto& m : _medals)
@@ -106,17 +114,29 @@ void CSMathLayer::OnEnable() {
     std::string text;
     bool handOver = false;
     if (core->Promoted()) {
-        bool first = core->Status() == CSStatus::QUARTERFINAL;
-        eng::Log::Info(first ? "1/4 赛开始！" : "恭喜进入下一轮！");
-        text = first ? "Semi-Final I will begin!" : "Congratulations! You will move to next round!";
+        // The stage about to be played, by its name.
+        switch (core->Status()) {
+            case CSStatus::QUARTERFINAL:
+                eng::Log::Info("tournament: the quarter-final begins");
+                text = "The Quarter-Final will begin!";
+                break;
+            case CSStatus::SEMIFINAL:
+                eng::Log::Info("tournament: through to the semi-final");
+                text = "Congratulations! The Semi-Final will begin!";
+                break;
+            default:
+                eng::Log::Info("tournament: through to the final");
+                text = "Congratulations! The Final will begin!";
+                break;
+        }
         handOver = true;
     } else if (core->Status() != CSStatus::END) {
-        eng::Log::Info("很遗憾！晋级失败！");
+        eng::Log::Info("tournament: knocked out");
         text = "You lose! Try again win the reward!";
     } else {
         bool champion = core->ChallengeSuccess();
-        eng::Log::Info(champion ? "夺取总冠军" : "获取亚军");
-        text = champion ? "Congratulations! You won the tourament!" : "Congratulations! You won the runner up!";
+        eng::Log::Info(champion ? "tournament: champion" : "tournament: runner-up");
+        text = champion ? "Congratulations! You won the tournament!" : "Congratulations! You won the runner up!";
         // Paid once per tournament, however often the bracket is shown; written
         // before the notice and the wallet show it.
         if (gd && core->TakePrize()) {

@@ -35,14 +35,20 @@ public:
     eng::Handle<eng::Animator> _matchPanel;
 
     void OnEnable() override;
-    void OnDisable() override { StopAllCoroutines(); }
+    /// Leaving the search before it has completed, by any way out, abandons its tournament
+    /// as the back button does.
+    void OnDisable() override;
     /// The back button: abandons the tournament (no fee has been taken before the draw was seen).
     void Return();
 
 private:
+    bool searching_ = false;
     eng::Routine Timer();
     eng::Routine WaitMatch();
 };
+
+/// What a bracket slot not yet decided shows.
+inline constexpr const char* kUndecidedSlot = "\u2014";
 
 /// One pairing box of the bracket; entry 0 of each pair is player1's, entry 1 player2's.
 class CSMathPanel : public eng::Component {
@@ -55,7 +61,7 @@ public:
 
     /// Shows one pairing; `title` has no effect.
     void SetMatchPlayer(const CSMatchGroup& g, const std::string& title = "");
-    /// Resets the box: names "???", white faces, no medals.
+    /// Resets the box: names kUndecidedSlot, white faces, no medals.
     void OnDisable() override;
 };
 

@@ -134,7 +134,7 @@ void MultiModelController::TimeOut() {
         eng::StartCoroutine(this, TimeOutWait());
         return;
     }
-    eng::Log::Info("加时赛");
+    eng::Log::Info("overtime: the scores are level");
     ++overtimes_;
     SetLeftTime(10);
     _isTimeOut = false;

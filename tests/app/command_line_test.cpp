@@ -170,3 +170,17 @@ TEST(Recording, CarriesEveryRowOfTheProfileAsItWas) {
     ASSERT_TRUE(ParseScript(text, "r.txt", &why)) << why;
     EXPECT_EQ(ParseScript(text, "r.txt", &why)->size(), 2u);
 }
+
+// The settings' switches are clicked by name as the buttons are: a finger's tap flips them.
+TEST(Program, ScriptClicksFlipTheSettingsSwitches) {
+    fs::path d = TempDir();
+    std::string profile = (d / "p.db").string();
+    KeyValueStore::Open(profile)->SetInt("New_Guide", 0);
+    std::ofstream(d / "s.txt") << "1 click Btn_Settings\n1.5 click Slider_Music\n2 click Slider_Sound\n2.5 quit\n";
+    EXPECT_EQ(RunGame("--headless --profile " + profile + " --script " + (d / "s.txt").string()), 0);
+    auto store = KeyValueStore::Open(profile);
+    EXPECT_EQ(store->GetInt("Music", 1), 0);
+    EXPECT_EQ(store->GetInt("Audio", 1), 0);
+    store.reset();
+    fs::remove_all(d);
+}

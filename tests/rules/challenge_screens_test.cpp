@@ -1,5 +1,6 @@
 // The challenge screen of the composed venue scene: its cards, the slide after a
 // cleared level, and the failure screen's retry and return.
+#include "platform/input/input.h"
 #include "platform/core/time.h"
 #include "platform/services/automation.h"
 #include "platform/ui/widgets.h"
@@ -183,4 +184,63 @@ TEST_F(ChallengeScreenTest, AFailedLevelOffersRetryByCashOrTheShopAndReturnToThe
     screen->ReturnLevel();
     EXPECT_EQ(c->_currentLevel, 5);
     EXPECT_EQ(c->_state, ChallengeState::CONTINUE);
+}
+
+TEST_F(ChallengeScreenTest, TheVideoRetryAnsweredWithNoExtraPlaysTheFailedLevelAgain) {
+    c->_gameTime = 2;
+    eng::FindButton("Btn_ChallengePlay")->Press();
+    for (int i = 0; i < 60 * 10 && !(c->_state == ChallengeState::FAILED && Shown(screen->_menu3)); ++i) Frames(1);
+    ASSERT_EQ(c->_state, ChallengeState::FAILED);
+    ASSERT_TRUE(Shown(screen->_menu3));
+    GameSDKManager::share->hasVideo = true;
+    std::vector<std::string> bridge;
+    eng::NativeOutbox::log = [&](const std::string& line) { bridge.push_back(line); };
+    eng::FindButton("Btn_ChallengeRetry")->Press();
+    eng::NativeOutbox::log = nullptr;
+    ASSERT_FALSE(bridge.empty());
+    EXPECT_NE(bridge.back().find("\"showVideo\",\"args\":[2,0]"), std::string::npos) << bridge.back();
+    // The native side answers the watched video with the number it was asked for.
+    GameSDKManager::share->OnMessageVideoRelive("0");
+    Frames(30);
+    EXPECT_FALSE(Shown(c->_challengeMenu));
+    EXPECT_GT(c->LeftTime(), 1.f);
+    // A second report while the level runs restarts nothing.
+    Frames(30);
+    float left = c->LeftTime();
+    GameSDKManager::share->OnMessageVideoRelive("0");
+    EXPECT_FLOAT_EQ(c->LeftTime(), left);
+}
+
+// A second tap while the screen is still closing: the action runs once.
+TEST_F(ChallengeScreenTest, ADoubleTapOnAClosingScreenActsOnce) {
+    struct Case {
+        const char* name;
+        ChallengeState state;
+        eng::Handle<eng::Animator> ChallengeUIManger::*menu;
+        const char* button;
+    } cases[] = {{"next level", ChallengeState::SUCCESS, &ChallengeUIManger::_menu4, "Btn_ChallengePlay"},
+                 {"cash retry", ChallengeState::FAILED, &ChallengeUIManger::_menu3, "Btn_ChallengeRetry"}};
+    eng::Screen::width = 540;
+    eng::Screen::height = 960;
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        c->_currentLevel = 3;
+        c->_player.SetScore(k.state == ChallengeState::SUCCESS ? 200 : 10);
+        c->_state = k.state;
+        GlobalData::share->AddUserMoney(MoneyType::Cash, 10 - GlobalData::share->GetUserMoney(MoneyType::Cash));
+        Reopen();
+        Seconds(3.f);
+        ASSERT_TRUE(Shown(screen->*k.menu));
+        eng::Button* b = eng::FindButton(k.button);
+        ASSERT_TRUE(b);
+        eng::GameObject* go = b->gameObject();
+        eng::TapCentre(go);
+        Frames(2);
+        eng::TapCentre(go);
+        Frames(2);
+        EXPECT_EQ(c->_currentLevel, k.state == ChallengeState::SUCCESS ? 4 : 3);
+        EXPECT_EQ(GlobalData::share->GetUserMoney(MoneyType::Cash), k.state == ChallengeState::SUCCESS ? 10 : 8);
+        Seconds(1.f);
+        c->StopAllCoroutines();
+    }
 }

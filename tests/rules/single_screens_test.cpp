@@ -15,6 +15,9 @@
 #include "services/panel_manager.h"
 #include "shooting/hoop_core.h"
 #include "state/global_data.h"
+#include "services/ad_manager.h"
+#include "rules/task.h"
+#include "services/scene_flow.h"
 #include "support/engine_fixture.h"
 
 using namespace swish;
@@ -59,6 +62,13 @@ protected:
         ctl->_menuManager->OpenPanel(ctl->_extraMenu.get());
         Frames(2);
         return SingleExtraUIManager::share.get();
+    }
+    /// Closes the full-screen ads up, as the player does with their close buttons (the
+    /// first pause brings an interstitial over the pause screen, which holds the game).
+    static void CloseAds() {
+        for (auto* go : eng::AllGameObjects())
+            if (auto* o = go->GetComponent<AdOverlay>()) o->Close();
+        Frames(1);
     }
     static bool Active(const char* name) {
         eng::GameObject* go = eng::GameObject::Find(name);
@@ -161,17 +171,19 @@ TEST_F(ScreensTest, PauseStopsTimeAndReplayRestartsAtNormalSpeed) {
     ctl->_player.SetGoals(7);
     ctl->_player.SetClearGoals(4);
     ctl->_player.SetMaxCombs(5);
+    ctl->_player.SetHoopGoals(2);
     eng::PlayerPrefs::SetInt("SR_Arcade", 30);
     eng::FindButton("Btn_Pause")->Press();
     Frames(2);
     EXPECT_FLOAT_EQ(eng::Time::timeScale, 0.f);
     // The statistics of the game so far, row by row.
-    const char* rows[8] = {"17", "30", "9", "7", "4", "77%", "17", "5"};
+    const char* rows[8] = {"17", "30", "9", "7", "4", "77%", "2", "5"};
     for (int i = 0; i < 8; ++i) {
         eng::Text* t = TextOf("Stat" + std::to_string(i));
         ASSERT_NE(t, nullptr) << i;
         EXPECT_EQ(t->text, rows[i]) << "row " << i;
     }
+    CloseAds();
     eng::FindButton("Btn_PauseReplay")->Press();
     EXPECT_FLOAT_EQ(eng::Time::timeScale, 1.f);
     EXPECT_EQ(ctl->LeftBall(), ctl->_ballCount);
@@ -347,6 +359,7 @@ TEST_F(ScreensTest, TheBackKeyPausesAGameAndClosesThePauseScreen) {
     Frames(2);
     EXPECT_TRUE(ctl->IsPause());
     EXPECT_TRUE(Active("PauseMenu"));
+    CloseAds();
     eng::Input::Queue(eng::Input::Kind::Back);
     Frames(30);
     EXPECT_FALSE(ctl->IsPause());
@@ -375,6 +388,7 @@ TEST_F(ScreensTest, AnInterruptionPausesTheRunningGameAndHoldsTheSoundUntilResum
     EXPECT_TRUE(pause->activeSelf());
     EXPECT_FLOAT_EQ(eng::Time::timeScale, 0.f);
     EXPECT_TRUE(audio->allPaused);
+    CloseAds();
     eng::FindButton("Btn_Continue")->Press();
     Frames(60);  // the panel's closing animation
     EXPECT_FLOAT_EQ(eng::Time::timeScale, 1.f);
@@ -392,4 +406,113 @@ TEST_F(ScreensTest, AnInterruptionPausesTheRunningGameAndHoldsTheSoundUntilResum
     eng::AppFocus::Set(true);
     EXPECT_FALSE(audio->allPaused);
     eng::AudioBackend::Install(nullptr);
+}
+
+// Nothing runs under a full-screen ad, and the back key closes the ad before anything else.
+TEST_F(ScreensTest, NothingRunsUnderAFullScreenAdAndTheBackKeyClosesItFirst) {
+    SingleModelController* ctl = Enter("timeattack");
+    ASSERT_NE(ctl, nullptr);
+    Frames(300);
+    auto back = [] {
+        eng::Input::Queue(eng::Input::Kind::Back);
+        Frames(30);
+    };
+    // An interstitial over the pause screen (as a pause may bring one).
+    ASSERT_TRUE(eng::FindButton("Btn_Pause"));
+    eng::FindButton("Btn_Pause")->Press();
+    Frames(5);
+    if (!AdOverlay::AnyOnScreen()) ASSERT_TRUE(AdOverlay::Open("PauseAd", "Ad", 0.f, true));
+    Frames(1);
+    const float atPause = ctl->LeftTime();
+    back();
+    EXPECT_FALSE(AdOverlay::AnyOnScreen());
+    EXPECT_TRUE(Active("PauseMenu"));
+    EXPECT_TRUE(ctl->IsPause());
+    Frames(120);
+    EXPECT_FLOAT_EQ(ctl->LeftTime(), atPause);
+
+    // Back in the game, an ad over it holds the clock until it has gone.
+    back();
+    ASSERT_FALSE(Active("PauseMenu"));
+    Frames(30);
+    ASSERT_TRUE(AdOverlay::Open("TestAd", "Ad", 0.f, true));
+    Frames(1);
+    const float underAd = ctl->LeftTime();
+    Frames(120);
+    EXPECT_FLOAT_EQ(ctl->LeftTime(), underAd);
+    EXPECT_TRUE(ctl->IsPause());  // no throws either
+    EXPECT_FALSE(Active("PauseMenu"));
+    back();
+    EXPECT_FALSE(AdOverlay::AnyOnScreen());
+    Frames(60);
+    EXPECT_LT(ctl->LeftTime(), underAd);
+    EXPECT_FALSE(ctl->IsPause());
+}
+
+// The mission intro has a visible way out, and the back key takes it: back to the mission list.
+TEST_F(ScreensTest, TheMissionIntroLeadsBackToTheMissionList) {
+    eng::SceneManager::LoadScene("StartScene");
+    Frames(1);
+    ASSERT_FALSE(Task::all.empty());
+    std::shared_ptr<TaskProfile> task = Task::all.begin()->second;
+    // As the mission list's Go does.
+    TaskManager::share->_currentTask = task;
+    GlobalData* gd = GlobalData::share.get();
+    gd->_singleType = task->singleType;
+    gd->_playModel = ControllerMode::Single;
+    gd->SetGameSceneID(std::clamp(static_cast<int>(task->singleType), 1, 5));
+    GameSceneManager::share->Loading("S" + std::to_string(gd->GameSceneID()));
+    for (int i = 0; i < 400 && !Active("MissionDisplay"); ++i) Frames(1);
+    ASSERT_TRUE(Active("MissionDisplay"));
+    ASSERT_TRUE(eng::FindButton("Btn_MissionClose"));
+    eng::Input::Queue(eng::Input::Kind::Back);
+    Frames(2);
+    EXPECT_EQ(MainMenuManager::share->currentMenu, MenuType::Missions);
+}
+
+// What the pause and result screens show stays inside their panels, and nothing covers the score.
+TEST_F(ScreensTest, ThePauseAndResultScreensKeepTheirPartsApartAndInsideTheirFrames) {
+    SingleModelController* ctl = Enter("arcade");
+    ASSERT_NE(ctl, nullptr);
+    Frames(240);
+    ASSERT_TRUE(eng::FindButton("Btn_Pause"));
+    eng::FindButton("Btn_Pause")->Press();
+    Frames(30);
+    auto rect = [](const char* name) {
+        eng::GameObject* go = eng::GameObject::Find(name);
+        EXPECT_TRUE(go) << name;
+        return go ? go->GetComponent<eng::RectTransform>()->CanvasRect() : eng::Vec4(0);
+    };
+    auto inside = [](eng::Vec4 a, eng::Vec4 b) {
+        return a.x >= b.x && a.y >= b.y && a.x + a.z <= b.x + b.z && a.y + a.w <= b.y + b.w;
+    };
+    auto apart = [](eng::Vec4 a, eng::Vec4 b) {
+        return a.x + a.z <= b.x || b.x + b.z <= a.x || a.y + a.w <= b.y || b.y + b.w <= a.y;
+    };
+    for (eng::Vec2 size : {eng::Vec2{540, 960}, eng::Vec2{1080, 1920}, eng::Vec2{960, 540}}) {
+        SCOPED_TRACE(std::to_string(static_cast<int>(size.x)) + "x" + std::to_string(static_cast<int>(size.y)));
+        eng::Screen::width = static_cast<int>(size.x);
+        eng::Screen::height = static_cast<int>(size.y);
+        for (const char* b : {"Btn_Continue", "Btn_PauseReplay", "Btn_PauseHome"})
+            EXPECT_TRUE(inside(rect(b), rect("PauseFrame"))) << b;
+        EXPECT_TRUE(apart(rect("Btn_Continue"), rect("Btn_PauseReplay")));
+    }
+    CloseAds();
+    // The result screen, with its new-best star shown.
+    ctl->_menuManager->OpenPanel(ctl->_gameOverMenu.get());
+    Frames(30);
+    eng::GameObject* over = eng::GameObject::Find("GameOverMenu");
+    ASSERT_TRUE(over);
+    eng::Transform* star = over->transform()->Find("HighScoreTag");
+    ASSERT_TRUE(star);
+    star->gameObject()->SetActive(true);
+    for (eng::Vec2 size : {eng::Vec2{540, 960}, eng::Vec2{1080, 1920}, eng::Vec2{960, 540}}) {
+        eng::Screen::width = static_cast<int>(size.x);
+        eng::Screen::height = static_cast<int>(size.y);
+        eng::Vec4 s = star->gameObject()->GetComponent<eng::RectTransform>()->CanvasRect();
+        eng::Transform* score = over->transform()->Find("Stat0");
+        ASSERT_TRUE(score);
+        EXPECT_TRUE(apart(s, score->gameObject()->GetComponent<eng::RectTransform>()->CanvasRect()));
+        EXPECT_TRUE(inside(s, over->transform()->Find("OverFrame")->gameObject()->GetComponent<eng::RectTransform>()->CanvasRect()));
+    }
 }

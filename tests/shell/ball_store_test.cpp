@@ -78,6 +78,27 @@ TEST_F(EconomyTest, BuyingPaysOnceOwnsTheBallAndMoneyNeverGoesBelowZero) {
     EXPECT_TRUE(Ball::GetProfile(4)->IsBuy());
 }
 
+TEST_F(EconomyTest, DuringAPurchaseFlightTheOtherRowsBuyButtonsAreVisiblyOff) {
+    Balls({MakeBall("Free", MoneyType::Coin, 0), MakeBall("A", MoneyType::Coin, 100), MakeBall("B", MoneyType::Coin, 100)});
+    eng::PlayerPrefs::SetInt("Coin_Count", 500);
+    OpenMenu();
+    ASSERT_TRUE(Click("Btn_BallStore"));
+    Frames(2);
+    auto* store = eng::GameObject::FindObjectOfType<BallStore>();
+    ASSERT_TRUE(Click("Btn_BallBuy_2"));
+    ASSERT_TRUE(store->animating());
+    // Not a silent tap: the other row's Buy is off, and shows it.
+    EXPECT_FALSE(Click("Btn_BallBuy_3"));
+    eng::GameObject* other = eng::GameObject::Find("Btn_BallBuy_3");
+    ASSERT_TRUE(other);
+    EXPECT_LT(other->GetComponent<eng::Image>()->color.a, 0.5f);
+    EXPECT_EQ(Coins(), 400);
+    Frames(90);
+    ASSERT_FALSE(store->animating());
+    ASSERT_TRUE(Click("Btn_BallBuy_3"));
+    EXPECT_EQ(Coins(), 300);
+}
+
 TEST_F(EconomyTest, TwoBallsWithOneNameShareTheirOwnership) {
     Balls({MakeBall("Free", MoneyType::Coin, 0), MakeBall("Twin", MoneyType::Coin, 100),
            MakeBall("Twin", MoneyType::Cash, 5)});

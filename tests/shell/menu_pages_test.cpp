@@ -1,10 +1,13 @@
 #include <algorithm>
+#include <functional>
 
 #include "platform/input/input.h"
 #include "platform/services/automation.h"
 #include "platform/ui/widgets.h"
 #include "scenes/registry.h"
+#include "services/ad_manager.h"
 #include "services/dialogs.h"
+#include "shell/native_desktop.h"
 #include "shell/menu_pages.h"
 #include "services/scene_flow.h"
 #include "services/sound_controller.h"
@@ -24,6 +27,13 @@ protected:
     void TearDown() override {
         StartSceneCore::entryChosen = false;
         EngineTest::TearDown();
+    }
+    // A later start: straight to the menu, waiting there.
+    void EnterMenu() {
+        eng::PlayerPrefs::SetInt("New_Guide", 0);
+        eng::SceneManager::LoadScene("StartScene");
+        ASSERT_TRUE(ReachScene("MenuScene", 5));
+        Frames(2);
     }
     // Runs frames until the named scene is active (or gives up).
     bool ReachScene(const std::string& name, int maxFrames = 400) {
@@ -185,4 +195,104 @@ TEST_F(MenuTest, TheBackKeyClosesASubPanelAloneAndLeavesItsPageOpen) {
     back();
     EXPECT_FALSE(open("SinglePlayerPanel"));
     EXPECT_TRUE(open("MainMenuPanel"));
+}
+
+// The back key closes the topmost layer, and only that one.
+TEST_F(MenuTest, TheBackKeyClosesTheTopmostLayerOnly) {
+    // "Object" or "Object/Child/...".
+    auto open = [](const char* name) {
+        std::string path = name;
+        size_t slash = path.find('/');
+        eng::GameObject* go = eng::GameObject::Find(path.substr(0, slash));
+        if (go && slash != std::string::npos) {
+            eng::Transform* t = go->transform()->Find(path.substr(slash + 1));
+            go = t ? t->gameObject() : nullptr;
+        }
+        return go && go->activeInHierarchy();
+    };
+    auto click = [](const char* name) {
+        eng::Button* b = eng::FindButton(name);
+        if (b) b->Press();
+        Frames(30);
+        return b != nullptr;
+    };
+    struct Case {
+        const char* layer;
+        std::function<bool()> openIt;
+        std::vector<const char*> closed, stillOpen;
+    } cases[] = {
+        {"a notice over a page",
+         [&] {
+             return click("Btn_Settings") && ShowTextDialog(eng::Resources::Load(kTextDialogTemplate),
+                                                            eng::GameObject::FindWithTag("Canvas")->transform(), "n");
+         },
+         {"TextDialog"},
+         {"SettingsPanel"}},
+        {"a closable ad over the menu",
+         [&] { return AdOverlay::Open("TestAd", "Ad", 0.f, true) != nullptr; },
+         {"TestAd"},
+         {"MainMenuPanel"}},
+        {"the Facebook dialog", [&] { return click("Btn_Facebook"); }, {"FacebookDialog", "ConfirmDialog"}, {"MainMenuPanel"}},
+        {"the Google dialog", [&] { return click("Btn_Google"); }, {"GoogleDialog", "ConfirmDialog"}, {"MainMenuPanel"}},
+        {"the friends ranking over its dialog",
+         [&] { return click("Btn_Facebook") && click("Btn_FacebookRank"); },
+         {"FacebookRankLayer"},
+         {"FacebookDialog"}},
+        {"the shop over the ball store",
+         [&] { return click("Btn_BallStore") && click("Btn_AddCoin"); },
+         {"Shop"},
+         {"BallStorePanel"}},
+        {"the test purchase over the shop",
+         [&] {
+             InstallNativeSide(true);
+             return click("Btn_Shop") && click("Btn_Pack_coins_pack_2") && open("NativeBilling");
+         },
+         {"NativeBilling"},
+         {"Shop"}},
+        {"a turned venue card",
+         [&] { return click("Btn_Tournament") && click("Btn_CardInfo") && open("CSCard_1/Back"); },
+         {"CSCard_1/Back", "CS_Match"},
+         {"CSSelectPanel", "CSCard_1/Front"}},
+        {"the tournament search", [&] { return click("Btn_Tournament") && click("CSCard_1"); }, {"CS_Match"}, {"CSSelectPanel"}},
+        {"a page", [&] { return click("Btn_SinglePlayer"); }, {"SinglePlayerPanel"}, {"MainMenuPanel"}},
+        {"the main panel", [&] { return true; }, {}, {"MainMenuPanel", "ConfirmDialog"}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.layer);
+        eng::Engine::Get().Reset();
+        eng::PlayerPrefs::Use(eng::KeyValueStore::InMemory());
+        StartSceneCore::entryChosen = false;
+        RegisterGame();
+        EnterMenu();
+        ASSERT_TRUE(k.openIt());
+        Frames(2);
+        eng::Input::Queue(eng::Input::Kind::Back);
+        Frames(30);
+        for (const char* name : k.closed) EXPECT_FALSE(open(name)) << name;
+        for (const char* name : k.stillOpen) EXPECT_TRUE(open(name)) << name;
+        if (k.closed.empty()) {
+            ConfirmDialog* ask = eng::GameObject::FindObjectOfType<ConfirmDialog>();
+            ASSERT_TRUE(ask);
+            EXPECT_EQ(ask->_content->text, "Quit the game?");
+        }
+        InstallNativeSide(false);
+    }
+}
+
+TEST_F(MenuTest, AnUnnamedPlayerIsYouAndTheNativeNameShowsAtOnce) {
+    EnterMenu();
+    eng::Text* label = eng::GameObject::Find("PlayerName")->GetComponent<eng::Text>();
+    EXPECT_EQ(label->text, "You");
+    eng::NativeInbox::Deliver("OnMessageGoogleUserName", "Ada");
+    Frames(1);
+    EXPECT_EQ(label->text, "Ada");
+}
+
+TEST_F(MenuTest, TheSinglePlayerPagesBackClearsTheLastMode) {
+    EnterMenu();
+    eng::FindButton("Btn_SinglePlayer")->Press();
+    Frames(30);
+    auto rect = [](const char* name) { return eng::GameObject::Find(name)->GetComponent<eng::RectTransform>()->CanvasRect(); };
+    eng::Vec4 back = rect("SinglePlayerPanel_Back"), last = rect("Btn_Mode_ThreePoint");
+    EXPECT_LE(back.y + back.w, last.y);  // the Back button's top stays under the last mode
 }

@@ -1,8 +1,11 @@
 // The shop: pack texts, pages rebuilt without doubles, billing answers paying
 // exactly what the pack says (and only for known packs), the award rain only
 // over an open shop, and the desktop native side's test-mode billing dialog.
+#include <algorithm>
+
 #include "platform/services/automation.h"
 #include "services/game_sdk_manager.h"
+#include "services/dialogs.h"
 #include "services/panel_manager.h"
 #include "shell/wallet.h"
 #include "economy_fixture.h"
@@ -154,4 +157,55 @@ TEST_F(ShopTest, EveryVenueCarriesTheShopUnderItsCanvasWithTheNamesOtherScreensL
     ASSERT_TRUE(Click("Btn_ShopBack"));
     Frames(30);
     EXPECT_FALSE(shop->gameObject()->activeSelf());
+}
+
+TEST_F(ShopTest, APackAsksForOneBillingAPurchaseUntilItIsAnswered) {
+    std::vector<std::string> bridge;
+    eng::NativeOutbox::log = [&](const std::string& line) { bridge.push_back(line); };
+    auto billings = [&] {
+        return std::count_if(bridge.begin(), bridge.end(),
+                             [](const std::string& l) { return l.find("\"DoBilling\"") != std::string::npos; });
+    };
+    OpenMenu();
+    ASSERT_TRUE(Click("Btn_Shop"));
+    Frames(20);
+    eng::Button* pack = eng::FindButton("Btn_Pack_coins_pack_2");
+    ASSERT_TRUE(pack);
+    EXPECT_TRUE(pack->Press());
+    EXPECT_FALSE(pack->Press());  // a double tap
+    Frames(5);
+    EXPECT_EQ(billings(), 1);
+    // Answered: the pack is paid, and it may be bought again.
+    Bill("coins_pack_2");
+    Frames(1);
+    EXPECT_EQ(Coins(), FindPurchase("coins_pack_2")->nowCount);
+    EXPECT_TRUE(pack->Press());
+    EXPECT_EQ(billings(), 2);
+    eng::NativeOutbox::log = nullptr;
+}
+
+// On a desktop no tap is dead: what a phone would open is said in a short message.
+TEST_F(ShopTest, TheDesktopSideAnswersTheSocialButtonsWithAMessage) {
+    struct Case {
+        std::vector<const char*> taps;
+        const char* message;
+    } cases[] = {{{"Btn_Leaderboard"}, "Opening the leaderboard\u2026"},
+                 {{"Btn_Google", "Btn_GoogleRank"}, "Opening the leaderboard\u2026"},
+                 {{"Btn_Google", "Btn_GoogleShare"}, "Shared"},
+                 {{"Btn_Google", "Btn_GoogleLike"}, "Liked"},
+                 {{"Btn_Facebook", "Btn_FacebookLike"}, "Liked"}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.taps.back());
+        TearDown();
+        SetUp();
+        InstallNativeSide(true);
+        OpenMenu();
+        for (const char* tap : k.taps) {
+            ASSERT_TRUE(Click(tap)) << tap;
+            Frames(20);
+        }
+        auto* m = eng::GameObject::FindObjectOfType<MessageDialog>();
+        ASSERT_TRUE(m);
+        EXPECT_EQ(m->message->text, k.message);
+    }
 }

@@ -146,6 +146,13 @@ TEST_F(MissionListTest, SkippingAsksFirstAndWithTooFewCoinsOpensTheShopsCoinPage
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->_content->text,
               "Are you sure to pay  <color=#c3ff55>50</color>  coins to skip this mission?");
+    // "No" leaves the skip on offer.
+    ASSERT_TRUE(Press("Btn_DialogCancel"));
+    Frames(1);
+    ASSERT_TRUE(Press("Btn_TaskSkip_2"));
+    Frames(1);
+    dialog = eng::GameObject::FindObjectOfType<ConfirmDialog>();
+    ASSERT_NE(dialog, nullptr);
     ASSERT_TRUE(Press("Btn_DialogConfirm"));
     Frames(1);
     EXPECT_TRUE(list->_shopMenu->gameObject()->activeSelf());  // the shop opened on its coin page

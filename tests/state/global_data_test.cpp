@@ -50,7 +50,7 @@ TEST_F(GlobalDataTest, FreshProfileDefaultsAndWhatTheFirstReadsLeaveBehind) {
     EXPECT_EQ(PlayerPrefs::GetInt("CD_Score", -1), 0);
     EXPECT_EQ(gd->UsingBall(), 1);
     ASSERT_NE(gd->Player(), nullptr);
-    EXPECT_EQ(gd->Player()->name, "???");
+    EXPECT_EQ(gd->Player()->name, "You");  // no name stored: the player is "You"
     EXPECT_EQ(gd->Player()->id, "1111");
     EXPECT_EQ(gd->Player()->force, 100);
     EXPECT_EQ(gd->_playModel, ControllerMode::None);

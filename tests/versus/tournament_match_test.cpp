@@ -128,3 +128,80 @@ TEST_F(TournamentMatch, ADroppedFirstSetGoesToAThirdAndLosingItEndsTheTournament
     EXPECT_FALSE(core->Promoted());
     EXPECT_EQ(core->MyselfGroup(), nullptr);
 }
+
+TEST_F(TournamentMatch, QuitMatchAsksFirstThenForfeitsTheMatchAndTheBracketShowsItLost) {
+    Frames(100);
+    PlaySet(true);  // the player leads 1 : 0 in sets
+    Frames(200);
+    auto press = [](const char* name) {
+        eng::Button* b = eng::FindButton(name);
+        EXPECT_TRUE(b) << name;
+        if (b) b->Press();
+        Frames(20);
+    };
+    press("Btn_Pause");
+    EXPECT_TRUE(eng::FindButton("Btn_QuitTournament"));
+    // The question first; "No" keeps the match and its quit on offer.
+    press("Btn_Quit");
+    ASSERT_TRUE(Ui("ConfirmDialog"));
+    EXPECT_EQ(Text("ConfirmDialog_Text"), "Quit and lose this match?");
+    press("Btn_DialogCancel");
+    EXPECT_FALSE(Ui("ConfirmDialog"));
+    EXPECT_EQ(core->Status(), CSStatus::QUARTERFINAL);
+    EXPECT_TRUE(core->Promoted());
+    press("Btn_Quit");
+    press("Btn_DialogConfirm");
+    // Lost as if played out: the player is out, the pairing reads 1 : 2, the bracket is next.
+    EXPECT_EQ(core->Status(), CSStatus::SEMIFINAL);
+    EXPECT_FALSE(core->Promoted());
+    const CSMatchGroup* mine = nullptr;
+    for (const CSMatchGroup& g : core->QuarterfinalGroups())
+        if (g.Has(core->Player())) mine = &g;
+    ASSERT_TRUE(mine);
+    EXPECT_EQ(mine->player1 == core->Player() ? mine->score1 : mine->score2, 1);
+    EXPECT_EQ(mine->player1 == core->Player() ? mine->score2 : mine->score1, 2);
+    EXPECT_EQ(MainMenuManager::share->currentMenu, MenuType::CSMath);
+}
+
+class TournamentForfeit : public EngineTest {};
+
+TEST_F(TournamentForfeit, AForfeitedFinalEndsTheTournamentAsARunnerUp) {
+    RegisterGame();
+    GlobalData* gd = CreateSharedState();
+    Frames(1);
+    gd->AddCSMatchCore();
+    Frames(1);
+    CSMatchCore& core = *CSMatchCore::Live();
+    for (CSStatus stage : {CSStatus::QUARTERFINAL, CSStatus::SEMIFINAL}) {
+        ASSERT_EQ(core.Status(), stage);
+        core.DoAI();
+        core.RecordMatch(2, 0);
+        core.DoGroup();
+    }
+    ASSERT_EQ(core.Status(), CSStatus::FINAL);
+    EXPECT_TRUE(core.Forfeit(0));
+    EXPECT_EQ(core.Status(), CSStatus::END);
+    EXPECT_FALSE(core.ChallengeSuccess());
+    EXPECT_FALSE(core.Forfeit(0));  // nothing left to give up
+}
+
+// "Quit tournament" belongs to a tournament match's pause only, even while a tournament waits.
+TEST_F(TournamentForfeit, AWagerMatchPauseOffersNoTournamentQuit) {
+    eng::AudioBackend::Install(nullptr);
+    RegisterGame();
+    GlobalData* gd = CreateSharedState();
+    Frames(1);
+    gd->AddCSMatchCore();
+    Frames(1);
+    gd->_playModel = ControllerMode::Classic;
+    gd->SetGameSceneID(1);
+    ASSERT_TRUE(eng::SceneManager::LoadScene("S1"));
+    eng::Engine::Get().Frame(0.f);
+    Frames(2);
+    ASSERT_TRUE(eng::FindButton("Btn_Pause"));
+    eng::FindButton("Btn_Pause")->Press();
+    Frames(20);
+    EXPECT_TRUE(eng::FindButton("Btn_Quit"));
+    EXPECT_FALSE(eng::FindButton("Btn_QuitTournament"));
+    ASSERT_TRUE(CSMatchCore::Live());
+}

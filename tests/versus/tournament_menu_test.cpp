@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "platform/core/time.h"
+#include "platform/input/input.h"
 #include "platform/ui/widgets.h"
 #include "scenes/registry.h"
 #include "scenes/start_scene.h"
@@ -116,9 +117,9 @@ TEST_F(TournamentMenu, SearchTakesTheFeeOnceShowsTheQuarterFinalsAndHandsOverToT
         EXPECT_FALSE(Shown(box + "/CS_QF_" + std::to_string(i + 1) + "_1_Medal"));
         EXPECT_FALSE(Shown(box + "/CS_QF_" + std::to_string(i + 1) + "_2_Medal"));
     }
-    EXPECT_EQ(Text("CS_Match/CS_Bracket/CS_SF_1/CS_SF_1_1_Name"), "???");
-    EXPECT_EQ(Text("CS_Match/CS_Bracket/CS_Final/CS_Final_2_Name"), "???");
-    EXPECT_EQ(Notice(), "Semi-Final I will begin!");
+    EXPECT_EQ(Text("CS_Match/CS_Bracket/CS_SF_1/CS_SF_1_1_Name"), "\u2014");  // undecided slots
+    EXPECT_EQ(Text("CS_Match/CS_Bracket/CS_Final/CS_Final_2_Name"), "\u2014");  // undecided slots
+    EXPECT_EQ(Notice(), "The Quarter-Final will begin!");
     EXPECT_FALSE(Shown("CS_Match/CS_Bracket/Btn_CSBracketBack"));
 
     // Three seconds later the other pairings are drawn and the venue's match loads.
@@ -149,6 +150,39 @@ TEST_F(TournamentMenu, LeavingTheSearchWithinThreeSecondsRemovesTheTournamentAnd
     EXPECT_EQ(cores, 1);
 }
 
+TEST_F(TournamentMenu, TheBackKeyDuringTheSearchLeavesItAsItsBackButtonDoes) {
+    eng::FindButton("Btn_Tournament")->Press();
+    Frames(30);
+    ASSERT_TRUE(eng::FindButton("CSCard_1"));
+    eng::FindButton("CSCard_1")->Press();
+    Frames(60);
+    ASSERT_TRUE(Shown("CS_Match/CS_Search"));
+    eng::Input::Queue(eng::Input::Kind::Back);
+    Frames(30);
+    // No tournament, no fee, and the venue cards again, as after the search's back button.
+    EXPECT_FALSE(CSMatchCore::share);
+    EXPECT_TRUE(Shown("CSSelectPanel"));
+    EXPECT_FALSE(Shown("CS_Match"));
+    Frames(200);
+    EXPECT_EQ(Coins(), 1000);
+    // The next card starts a search of its own: no bracket before the search and its fee.
+    ASSERT_TRUE(eng::FindButton("CSCard_1"));
+    eng::FindButton("CSCard_1")->Press();
+    Frames(30);
+    EXPECT_TRUE(Shown("CS_Match/CS_Search"));
+    EXPECT_FALSE(Shown("CS_Match/CS_Bracket"));
+    Frames(200);
+    EXPECT_EQ(Coins(), 1000 - gd->GetTouramentEntryFee(0));  // venue 1's fee
+}
+
+TEST_F(TournamentMenu, ACardsBackSaysHowTheTournamentIsWon) {
+    eng::FindButton("Btn_Tournament")->Press();
+    Frames(30);
+    const std::string seconds = std::to_string(gd->GetTouramentGameTime(0));
+    EXPECT_EQ(Text("CSSelectPanel/CSSelect_Row/Content/CSCard_1/Back/BackDesc"),
+              "Best of 3 sets of " + seconds + " seconds. Win 3 matches to be the champion!");
+}
+
 TEST_F(TournamentMenu, TheBracketAppliesTheOutcomeAndPaysThePrizeOncePerTournament) {
     struct Case {
         const char* name;
@@ -157,9 +191,10 @@ TEST_F(TournamentMenu, TheBracketAppliesTheOutcomeAndPaysThePrizeOncePerTourname
         int prize;
         bool back;
     } cases[] = {
-        {"next round", {{2, 1}}, "Congratulations! You will move to next round!", 0, false},
+        {"next round", {{2, 1}}, "Congratulations! The Semi-Final will begin!", 0, false},
+        {"final", {{2, 1}, {2, 0}}, "Congratulations! The Final will begin!", 0, false},
         {"knocked out", {{1, 2}}, "You lose! Try again win the reward!", 0, true},
-        {"champion", {{2, 0}, {2, 0}, {2, 1}}, "Congratulations! You won the tourament!", 4 * kFee, true},
+        {"champion", {{2, 0}, {2, 0}, {2, 1}}, "Congratulations! You won the tournament!", 4 * kFee, true},
         {"runner-up", {{2, 0}, {2, 1}, {0, 2}}, "Congratulations! You won the runner up!", kFee, true},
     };
     for (const Case& c : cases) {
@@ -283,7 +318,7 @@ TEST_F(TournamentMenu, LeavingAMatchWithoutQuittingKeepsTheTournamentItsVenueAnd
     eng::FindButton("CSCard_1")->Press();
     Frames(30);
     EXPECT_TRUE(Shown("CS_Match/CS_Bracket"));
-    EXPECT_EQ(Notice(), "Semi-Final I will begin!");
+    EXPECT_EQ(Notice(), "The Quarter-Final will begin!");
     Frames(60 * 3 + 10);
     for (size_t i = 0; i < drawn.size(); ++i) {
         EXPECT_EQ(core->QuarterfinalGroups()[i].score1, drawn[i].first);

@@ -275,31 +275,36 @@ void App::DumpUi(const std::string& path) {
     }
 }
 
-// Presses the named button as a finger would: at its centre, through the same hit
-// test as a touch, so a button under an ad, a dialog or a backdrop is not reached.
-// Returns why it could not, or nothing when the button was pressed.
+// Presses the named control (a button, a switch, a toggle) as a finger would: at its
+// centre, through the same hit test as a touch, so a control under an ad, a dialog or a
+// backdrop is not reached. A button is pressed at once; a switch or a toggle gets a
+// finger's tap there (it flips in the frames that see the tap). Returns why it could not,
+// or nothing when the control was pressed.
 std::string ClickLikeAFinger(const std::string& name) {
-    Button* found = nullptr;
+    Selectable* found = nullptr;
     bool any = false;
     for (GameObject* go : AllGameObjects()) {
         if (go->name() != name) continue;
-        auto* b = go->GetComponent<Button>();
-        if (!b) continue;
+        Selectable* s = go->GetComponent<Button>();
+        if (!s) s = go->GetComponent<Toggle>();
+        if (!s) s = go->GetComponent<Slider>();
+        if (!s) continue;
         any = true;
-        if (go->activeInHierarchy() && b->enabled()) {
-            found = b;
+        if (go->activeInHierarchy() && s->enabled()) {
+            found = s;
             break;
         }
     }
-    if (!any) return "no button of that name";
+    if (!any) return "no button or switch of that name";
     if (!found) return "the button is not on screen";
     if (!found->IsInteractable()) return "the button is not interactable";
     auto* rt = found->GetComponent<RectTransform>();
     if (!rt) return "the button has no place on the screen";
     Vec4 r = rt->CanvasRect();
     Vec2 centre(r.x + r.z * 0.5f, r.y + r.w * 0.5f);
-    if (ButtonAt(centre) != found) return "something covers the button at its centre";
-    found->Press();
+    if (SelectableAt(centre) != found) return "something covers the button at its centre";
+    if (auto* b = dynamic_cast<Button*>(found)) b->Press();
+    else TapScreen(Canvas::CanvasToScreen(centre));
     return {};
 }
 

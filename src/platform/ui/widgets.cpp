@@ -101,18 +101,75 @@ std::string Text::PlainText() const {
 }
 
 bool Selectable::IsInteractable() const {
-    if (!interactable) return false;
-    for (Transform* t = transform(); t; t = t->parent())
+    if (!interactable || Spent()) return false;
+    for (Transform* t = transform(); t; t = t->parent()) {
         if (auto* g = t->gameObject()->GetComponent<CanvasGroup>())
             if (!g->interactable) return false;
+        if (auto* l = t->gameObject()->GetComponent<Layer>(); l && l->enabled() && !l->takesInput()) return false;
+    }
     return true;
 }
 
 bool Button::Press() {
     if (!isActiveAndEnabled() || !IsInteractable()) return false;
     if (EventSystem::current) EventSystem::current->SetSelectedGameObject(gameObject());
+    if (actsOnce) {
+        // Spent before the action runs: a press the action causes itself is not taken either.
+        auto* layer = gameObject()->GetComponentInParent<Layer>();
+        spent_ = true;
+        spentIn_ = layer ? layer->opening() : 0;
+    }
+    Handle<Button> outer = pressing_;
+    pressing_ = this;
     onClick.Raise();
+    pressing_ = outer;
     return true;
+}
+
+Handle<Button> Button::pressing_;
+
+void Button::GivePressBack() {
+    if (pressing_) pressing_->Rearm();
+}
+
+bool Button::Spent() const {
+    if (!actsOnce || !spent_) return false;
+    auto* layer = gameObject()->GetComponentInParent<Layer>();
+    return !layer || layer->opening() == spentIn_;
+}
+
+namespace {
+// A layer, and every layer above it, takes input.
+bool LayerTakesInput(const Layer* l) {
+    for (Transform* t = l->transform(); t; t = t->parent())
+        if (auto* up = t->gameObject()->GetComponent<Layer>(); up && up->enabled() && !up->takesInput()) return false;
+    return true;
+}
+}  // namespace
+
+Layer* Layer::Top() {
+    std::vector<GameObject*> order = UiDrawOrder();
+    for (auto it = order.rbegin(); it != order.rend(); ++it) {
+        auto* l = (*it)->GetComponent<Layer>();
+        if (!l || !l->enabled() || (!l->backButton && !l->onBack) || !LayerTakesInput(l)) continue;
+        return l;
+    }
+    return nullptr;
+}
+
+bool Layer::Back() {
+    std::vector<GameObject*> order = UiDrawOrder();
+    for (auto it = order.rbegin(); it != order.rend(); ++it) {
+        Handle<Layer> l = (*it)->GetComponent<Layer>();
+        if (!l || !l->enabled() || (!l->backButton && !l->onBack) || !LayerTakesInput(l.get())) continue;
+        if (l->backButton) {
+            // A way out that is hidden now (a bracket handing over to its match) is not taken.
+            if (l->backButton->gameObject()->activeInHierarchy()) l->backButton->Press();
+            return true;
+        }
+        if (l->onBack()) return true;
+    }
+    return false;
 }
 
 void Toggle::setIsOn(bool on) {
@@ -266,6 +323,15 @@ bool UiClipRect(const GameObject* go, Vec4* rect) {
     }
     if (any && rect) *rect = acc;
     return any;
+}
+
+Selectable* SelectableAt(Vec2 p) {
+    GameObject* go = HitAt(p).target;
+    if (!go) return nullptr;
+    Selectable* sel = go->GetComponent<Button>();
+    if (!sel) sel = go->GetComponent<Toggle>();
+    if (!sel) sel = go->GetComponent<Slider>();
+    return sel;
 }
 
 Button* ButtonAt(Vec2 p) {

@@ -127,18 +127,83 @@ public:
     std::string PlainText() const;
 };
 
+class Button;
+
+/// One layer of the UI that the player sees as a screen of its own: a page, a panel laid
+/// over it, a dialog, an ad, a scene's root canvas. Two rules hang on it.
+/// - The back key goes to the topmost layer that answers it, and only to that one
+///   (`Layer::Back`): a layer answers with its back button or its `onBack`.
+/// - A layer stops taking input once an action that ends it has started (it begins to
+///   close, or a button marked `actsOnce` was pressed), until it is opened again: a second
+///   tap while it closes, or while a purchase it started is under way, does nothing.
+class Layer : public Component {
+public:
+    /// The button the back key presses here (a page's Back, a dialog's Cancel). While the
+    /// button is hidden or not interactable, the key does nothing at all: that way out is
+    /// not offered now.
+    Handle<Button> backButton;
+    /// What the back key does here when there is no back button; returning false passes
+    /// the key on to the layer below.
+    std::function<bool()> onBack;
+
+    bool takesInput() const { return !ended_; }
+    /// An action that ends this layer has started: no input until it is opened again.
+    void EndInput() { ended_ = true; }
+    /// Opened again (or the action a button started here is over, or did not happen):
+    /// input as before, and buttons that act once may act again.
+    void Reopen() {
+        ended_ = false;
+        ++opening_;
+    }
+    void OnEnable() override { Reopen(); }
+    /// Counts the openings, so that a button knows whether it has acted in this one.
+    unsigned opening() const { return opening_; }
+
+    /// The back key: the topmost active layer taking input that answers it acts. False
+    /// when no layer took the key.
+    static bool Back();
+    /// The topmost active layer taking input that answers the back key, or null.
+    static Layer* Top();
+
+private:
+    bool ended_ = false;
+    unsigned opening_ = 0;
+};
+
 class Selectable : public Component {
 public:
     bool interactable = true;
-    /// Interactable here and in every CanvasGroup above.
+    /// Interactable here and in every CanvasGroup above, every Layer above takes input,
+    /// and (a button acting once) it has not acted in this opening of its screen.
     bool IsInteractable() const;
+
+protected:
+    virtual bool Spent() const { return false; }
 };
 
 class Button : public Selectable {
 public:
     Event<> onClick;
+    /// A button whose action ends its screen, starts a scene change or spends money acts
+    /// once per opening of its screen (its Layer): a second press is not taken until the
+    /// screen is opened again, or its action gives the press back (`Layer::Reopen`).
+    bool actsOnce = false;
     /// Presses the button as a click would (nothing when not interactable).
     bool Press();
+    /// A button that acts once may act again (the action it started is over, or did not happen).
+    void Rearm() { spent_ = false; }
+    /// Called from a button's action: the press did nothing lasting (it opened the shop
+    /// instead of paying, say), so the button may act again.
+    static void GivePressBack();
+    bool spent() const { return Spent(); }
+
+protected:
+    bool Spent() const override;
+
+private:
+    bool spent_ = false;
+    unsigned spentIn_ = 0;
+    static Handle<Button> pressing_;
 };
 
 class Toggle : public Selectable {
@@ -240,6 +305,9 @@ bool UiClipRect(const GameObject* go, Vec4* rect);
 
 /// Finds the topmost interactable button under a canvas point, or null.
 Button* ButtonAt(Vec2 canvasPoint);
+/// The topmost button, toggle or slider under a canvas point (what a finger there would
+/// press), interactable or not; null when something else shields the point.
+Selectable* SelectableAt(Vec2 canvasPoint);
 /// The active, interactable button on an object of this name, or null.
 Button* FindButton(const std::string& objectName);
 
