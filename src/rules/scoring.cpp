@@ -38,6 +38,13 @@ GoalScore ScoreGoal(GoalType type, std::optional<BonusOffer> offer, int factor, 
     return s;
 }
 
+std::string PointsText(int points) {
+    std::string text = "+";  // built in steps: GCC 12 misreports "+" + std::string
+    text += std::to_string(points);
+    text += " pts!";
+    return text;
+}
+
 bool EnergyMeter::Advance(float deltaTime) {
     carry_ += deltaTime;
     if (carry_ < kTick) return false;

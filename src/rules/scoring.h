@@ -6,6 +6,7 @@
 // a fixed amount per goal, doubles the points while full, and drains a tenth
 // of its rate on every tick of 0.1 s of play.
 #include <optional>
+#include <string>
 
 #include "rules/game_player.h"
 #include "state/types.h"
@@ -44,6 +45,9 @@ struct GoalScore {
 /// Scores one goal of `type` with the energy factor `factor`; `offer` is the hoop's
 /// bonus on offer, if any. Only a backboard goal collects an offer.
 GoalScore ScoreGoal(GoalType type, std::optional<BonusOffer> offer, int factor, ScoringVariant variant);
+
+/// The points popup's text, such as "+4 pts!".
+std::string PointsText(int points);
 
 class HoopCore;
 /// The bonus `hoop` has on offer now, if any.

@@ -220,10 +220,7 @@ void SingleModelController::OnGoal(GoalType type) {
     if (_plusScoreText) {
         _plusScoreText->SetDesc(type == GoalType::CLEAR ? "PERFECT SHOT!" : "",
                                 static_cast<int>(type));
-        std::string text = "+";  // built in steps: GCC 12 misreports "+" + std::string
-        text += std::to_string(points);
-        text += " pts!";
-        _plusScoreText->SetScore(text, static_cast<int>(type));
+        _plusScoreText->SetScore(PointsText(points), static_cast<int>(type));
         ShowPopup();
     }
 

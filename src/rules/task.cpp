@@ -1,9 +1,7 @@
 #include "rules/task.h"
 
-#include <nlohmann/json.hpp>
-
 #include "platform/core/log.h"
-#include "platform/services/assets.h"
+#include "platform/services/config_reader.h"
 #include "platform/store/store.h"
 
 namespace swish {
@@ -126,72 +124,47 @@ std::vector<TaskProfile> BuiltInMissions() {
             m(S::CHALLENGE, T::ScoreAtLeast, 60, B::Cash, 2, 250)};
 }
 
-bool ReadInt(const nlohmann::json& e, const char* key, int lo, int hi, int* out, std::string* why) {
-    if (!e.contains(key) || !e[key].is_number_integer() || e[key].get<long long>() < lo ||
-        e[key].get<long long>() > hi) {
-        *why = std::string("\"") + key + "\" must be a whole number from " + std::to_string(lo) + " to " +
-               std::to_string(hi);
-        return false;
-    }
-    *out = e[key].get<int>();
-    return true;
-}
-
-bool ReadMission(const nlohmann::json& e, TaskProfile* p, std::string* why) {
-    if (!e.is_object()) {
-        *why = "not an object";
-        return false;
-    }
-    std::string mode = e.value("mode", std::string());
-    std::string target = e.value("target_type", std::string());
-    std::string bonus = e.value("bonus", std::string());
-    p->singleType = SingleType::NONE;
-    for (const ModeWords& w : kModes)
-        if (mode == w.name) p->singleType = w.type;
-    if (p->singleType == SingleType::NONE) {
-        *why = "\"mode\" must be one of challenge, arcade, timeattack, notmiss, freethrow, threepoint";
-        return false;
-    }
-    p->targetType = TaskTargetType::None;
-    for (const TargetWords& w : kTargets)
-        if (target == w.name) p->targetType = w.type;
-    if (p->targetType == TaskTargetType::None) {
-        *why = "\"target_type\" \"" + target + "\" is not a mission target";
-        return false;
-    }
-    if (bonus == "Coin") p->bonusType = TaskBonusType::Coin;
-    else if (bonus == "Cash") p->bonusType = TaskBonusType::Cash;
-    else if (bonus == "Xp") p->bonusType = TaskBonusType::Xp;
-    else {
-        *why = "\"bonus\" must be Coin, Cash or Xp";
-        return false;
-    }
-    return ReadInt(e, "target", 1, 100000, &p->target, why) && ReadInt(e, "count", 0, 1000000, &p->bonusCount, why) &&
-           ReadInt(e, "skip_cost", 0, 1000000, &p->skipCost, why);
+// One mission of the file; false (with the reader's messages) when it cannot be used.
+bool ReadMission(eng::ConfigReader& e, TaskProfile* p) {
+    using Need = eng::ConfigReader::Need;
+    std::vector<std::string> modes, targets;
+    for (const ModeWords& w : kModes) modes.push_back(w.name);
+    for (const TargetWords& w : kTargets) targets.push_back(w.name);
+    std::string mode, target, bonus;
+    if (e.Word("mode", mode, modes, Need::Required))
+        for (const ModeWords& w : kModes)
+            if (mode == w.name) p->singleType = w.type;
+    if (e.Word("target_type", target, targets, Need::Required))
+        for (const TargetWords& w : kTargets)
+            if (target == w.name) p->targetType = w.type;
+    if (e.Word("bonus", bonus, {"Coin", "Cash", "Xp"}, Need::Required))
+        p->bonusType = bonus == "Coin" ? TaskBonusType::Coin : bonus == "Cash" ? TaskBonusType::Cash : TaskBonusType::Xp;
+    e.Int("target", p->target, 1, 100000, Need::Required);
+    e.Int("count", p->bonusCount, 0, 1000000, Need::Required);
+    e.Int("skip_cost", p->skipCost, 0, 1000000, Need::Required);
+    return e.Ok();
 }
 }  // namespace
 
 std::vector<TaskProfile> LoadMissionCatalogue(std::string* error) {
-    std::string why;
-    nlohmann::json j = eng::Assets::Load("missions.json", &why);
-    if (!j.is_object() || !j.contains("missions") || !j["missions"].is_array() || j["missions"].empty()) {
-        if (why.empty()) why = "\"missions\" is missing or empty";
-        eng::Log::Error("missions.json: " + why + "; using the built-in missions");
-        if (error) *error = why;
+    eng::ConfigReader r = eng::ConfigReader::Load("missions.json");
+    const size_t n = r.List("missions", 1, eng::ConfigReader::kAnyCount, eng::ConfigReader::Required);
+    if (n == 0) {
+        r.LogErrors("using the built-in missions");
+        if (error) *error = r.Error();
         return BuiltInMissions();
     }
     std::vector<TaskProfile> out;
-    int n = 0;
-    for (const auto& e : j["missions"]) {
-        ++n;
+    for (size_t i = 0; i < n; ++i) {
+        eng::ConfigReader e = r.Entry("missions", i);
         TaskProfile p;
-        if (!ReadMission(e, &p, &why)) {
-            std::string msg = "missions.json: mission " + std::to_string(n) + ": " + why + "; left out";
-            eng::Log::Error(msg);
-            if (error) *error = msg;
+        if (!ReadMission(e, &p)) {
+            // The others keep their numbers: a mission's id is its place in the file.
+            e.LogErrors("left out");
+            if (error) *error = e.Error() + "; left out";
             continue;
         }
-        p.taskID = n;
+        p.taskID = static_cast<int>(i) + 1;
         out.push_back(p);
     }
     if (out.empty()) return BuiltInMissions();

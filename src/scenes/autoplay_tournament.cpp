@@ -21,6 +21,7 @@
 #include "state/global_data.h"
 #include "versus/championships_controller.h"
 #include "versus/cs_match_core.h"
+#include "state/venues.h"
 
 namespace swish {
 
@@ -190,7 +191,7 @@ private:
 }  // namespace
 
 void RegisterTournamentAutoplay() {
-    for (int n = 1; n <= 5; ++n)
+    for (int n = 1; n <= VenueCount(); ++n)
         eng::Autoplay::Register("tournament:" + std::to_string(n), [n] {
             if (!GlobalData::share || !GameSceneManager::share) {
                 eng::Log::Error("autoplay tournament: the start scene has not made the shared state");

@@ -17,6 +17,7 @@
 #include "state/global_data.h"
 #include "versus/classic_model_controller.h"
 #include "versus/classic_scene_pages.h"
+#include "state/venues.h"
 
 namespace swish {
 
@@ -37,7 +38,7 @@ void Tap(eng::Button* b) {
 // Walks the menu to the venue's card, then watches the match and reports its end.
 class WagerDriver : public eng::Component {
 public:
-    int venue = 1;  // 1..5
+    int venue = 1;  // 1..VenueCount()
 
     void Update() override {
         if (done_) return;
@@ -133,7 +134,7 @@ bool ThrowingOpen() {
 }  // namespace
 
 void RegisterWagerAutoplay() {
-    for (int n = 1; n <= 5; ++n)
+    for (int n = 1; n <= VenueCount(); ++n)
         eng::Autoplay::Register("wager:" + std::to_string(n), [n] {
             if (!GameSceneManager::share) return;
             StartSceneCore::entryChosen = true;

@@ -1,10 +1,9 @@
 #include "scenes/challenge_scene.h"
 
 #include <algorithm>
-#include <nlohmann/json.hpp>
 
 #include "platform/core/log.h"
-#include "platform/services/assets.h"
+#include "platform/services/config_reader.h"
 #include "rules/challenge_controller.h"
 #include "rules/challenge_screens.h"
 #include "scenes/ui_kit.h"
@@ -29,40 +28,20 @@ struct ChallengeScreens {
 
 ChallengeConfig LoadConfig() {
     ChallengeConfig c;
-    std::string err;
-    nlohmann::json j = eng::Assets::Load("challenge.json", &err);
-    if (!j.is_object()) {
-        eng::Log::Error("challenge.json: " + err + "; using the built-in ladder");
+    eng::ConfigReader r = eng::ConfigReader::Load("challenge.json");
+    if (!r.Readable()) {
+        eng::Log::Error(r.Error() + "; using the built-in ladder");
         return c;
     }
-    auto bad = [](const std::string& why) { eng::Log::Error("challenge.json: " + why); };
-    if (j.contains("levelScores")) {
-        std::vector<int> v;
-        bool ok = j["levelScores"].is_array() && !j["levelScores"].empty();
-        if (ok)
-            for (auto& e : j["levelScores"]) {
-                if (!e.is_number_integer() || e.get<long long>() < 1 || e.get<long long>() > 1000000 ||
-                    (!v.empty() && e.get<int>() < v.back())) {
-                    ok = false;
-                    break;
-                }
-                v.push_back(e.get<int>());
-            }
-        if (ok) c.levelScores = v;
-        else bad("\"levelScores\" must be a non-empty list of rising whole numbers from 1; using the built-in table");
+    std::vector<int> scores;
+    if (r.Ints("levelScores", scores, 1, 1, 1000000)) {
+        if (std::is_sorted(scores.begin(), scores.end())) c.levelScores = scores;
+        else r.Fail("levelScores", "a list of rising scores (the built-in ladder is used)");
     }
-    auto num = [&](const char* k, int d, int lo, int hi) {
-        if (!j.contains(k)) return d;
-        if (!j[k].is_number_integer() || j[k].get<long long>() < lo || j[k].get<long long>() > hi) {
-            bad(std::string("\"") + k + "\" must be a whole number from " + std::to_string(lo) + " to " +
-                std::to_string(hi) + "; using " + std::to_string(d));
-            return d;
-        }
-        return j[k].get<int>();
-    };
-    c.gameTime = num("gameTime", c.gameTime, 5, 600);
-    c.reliveCost = num("reliveCost", c.reliveCost, 0, 100000);
-    c.stepBeyondTable = num("stepBeyondTable", c.stepBeyondTable, 1, 100000);
+    r.Int("gameTime", c.gameTime, 5, 600);
+    r.Int("reliveCost", c.reliveCost, 0, 100000);
+    r.Int("stepBeyondTable", c.stepBeyondTable, 1, 100000);
+    r.LogErrors("using the built-in value");
     return c;
 }
 

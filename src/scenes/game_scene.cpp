@@ -1,7 +1,7 @@
 #include "scenes/game_scene.h"
 #include "scenes/player_settings.h"
 
-#include <nlohmann/json.hpp>
+#include <limits>
 
 #include "art/looks.h"
 #include "art/pictures.h"
@@ -13,7 +13,7 @@
 #include "shooting/hoop_core.h"
 #include "platform/input/input.h"
 #include "platform/scene/particles.h"
-#include "platform/services/assets.h"
+#include "platform/services/config_reader.h"
 #include "platform/ui/animator.h"
 #include "platform/ui/widgets.h"
 #include "scenes/ui_kit.h"
@@ -24,6 +24,7 @@
 #include "services/sound_controller.h"
 #include "shell/ball_store.h"
 #include "state/global_data.h"
+#include "state/venues.h"
 
 namespace swish {
 
@@ -50,48 +51,35 @@ private:
 };
 GameScene g_scene;
 
-eng::AnimationCurve ReadCurve(const nlohmann::json& j, const eng::AnimationCurve& fallback) {
-    if (!j.is_array() || j.empty()) return fallback;
-    std::vector<eng::Keyframe> keys;
-    for (auto& k : j) {
-        if (!k.is_array() || k.size() != 4) return fallback;
-        for (auto& x : k)
-            if (!x.is_number()) return fallback;
-        keys.push_back({k[0].get<float>(), k[1].get<float>(), k[2].get<float>(), k[3].get<float>()});
-    }
-    return eng::AnimationCurve(keys);
-}
+constexpr float kAny = std::numeric_limits<float>::infinity();
 
-Vec3 ReadVec3(const nlohmann::json& j, Vec3 fallback) {
-    if (!j.is_array() || j.size() != 3) return fallback;
-    for (auto& x : j)
-        if (!x.is_number()) return fallback;
-    return {j[0].get<float>(), j[1].get<float>(), j[2].get<float>()};
+// A curve of keys [time, value, inTangent, outTangent]; one bad key keeps the built-in curve.
+void ReadCurve(eng::ConfigReader& r, const std::string& path, eng::AnimationCurve& out) {
+    const size_t n = r.List(path, 1);
+    std::vector<eng::Keyframe> keys;
+    for (size_t i = 0; i < n; ++i) {
+        float k[4];
+        if (!r.Floats(path + "[" + std::to_string(i) + "]", k, 4, -kAny, kAny)) return;
+        keys.push_back({k[0], k[1], k[2], k[3]});
+    }
+    if (n > 0) out = eng::AnimationCurve(keys);
 }
 
 CameraConfig LoadCameraConfig() {
     CameraConfig c;
     c.followCurve = eng::AnimationCurve({{0, 0, 0, 0.4f}, {0.5f, 0.32f, 0.9f, 0.9f}, {1.6f, 1, 0, 0}});
     c.heightPath = eng::AnimationCurve({{0, 0, 2.2f, 2.2f}, {0.6f, 0.95f, 0.3f, 0.3f}, {1, 1, 0, 0}});
-    std::string err;
-    nlohmann::json j = eng::Assets::Load("camera.json", &err);
-    if (!j.is_object()) return c;
-    auto num = [&](const char* k, float d) { return j.contains(k) && j[k].is_number() ? j[k].get<float>() : d; };
-    c.fieldOfView = num("fieldOfView", c.fieldOfView);
-    c.moveSpeed = num("moveSpeed", c.moveSpeed);
-    if (j.contains("cameraDeltaPos")) c.cameraDeltaPos = ReadVec3(j["cameraDeltaPos"], c.cameraDeltaPos);
-    if (j.contains("lookTarget")) c.lookTarget = ReadVec3(j["lookTarget"], c.lookTarget);
-    if (j.contains("followCurve")) c.followCurve = ReadCurve(j["followCurve"], c.followCurve);
-    if (j.contains("heightPath")) c.heightPath = ReadCurve(j["heightPath"], c.heightPath);
-    if (j.contains("practiceSpot") && j["practiceSpot"].is_object()) {
-        auto& p = j["practiceSpot"];
-        if (p.contains("angle") && p["angle"].is_number()) c.practiceAngle = p["angle"].get<float>();
-        if (p.contains("z") && p["z"].is_number()) c.practiceZ = p["z"].get<float>();
-    }
-    if (c.fieldOfView < 10.f || c.fieldOfView > 120.f) {
-        eng::Log::Error("camera.json: fieldOfView must lie in 10..120; using 58");
-        c.fieldOfView = 58.f;
-    }
+    eng::ConfigReader r = eng::ConfigReader::Load("camera.json");
+    if (!r.Readable()) return c;
+    r.Float("fieldOfView", c.fieldOfView, 10.f, 120.f);
+    r.Float("moveSpeed", c.moveSpeed, -kAny, kAny);
+    r.Floats("cameraDeltaPos", &c.cameraDeltaPos.x, 3, -kAny, kAny);
+    r.Floats("lookTarget", &c.lookTarget.x, 3, -kAny, kAny);
+    ReadCurve(r, "followCurve", c.followCurve);
+    ReadCurve(r, "heightPath", c.heightPath);
+    r.Float("practiceSpot.angle", c.practiceAngle, -kAny, kAny);
+    r.Float("practiceSpot.z", c.practiceZ, -kAny, kAny);
+    r.LogErrors("using the built-in value");
     return c;
 }
 
@@ -330,24 +318,13 @@ struct Dressing {
 
 Dressing DressingFor(int venueNumber) {
     Dressing d{VenueSettings()};
-    std::string err;
-    static const nlohmann::json all = eng::Assets::Load("venues.json", &err);
-    if (!all.is_object() || !all.contains("venues") || !all["venues"].is_array()) return d;
-    const auto& list = all["venues"];
-    if (venueNumber < 1 || static_cast<size_t>(venueNumber) > list.size()) return d;
-    const auto& v = list[static_cast<size_t>(venueNumber - 1)];
-    auto colour = [&](const char* key, eng::Color* out) {
-        if (!v.contains(key) || !v[key].is_string()) return;
-        bool ok = false;
-        eng::Color c = eng::Color::FromHex(v[key].get<std::string>(), &ok);
-        if (ok) *out = c;
-        else eng::Log::Error(std::string("venues.json: venue ") + std::to_string(venueNumber) + " \"" + key +
-                             "\" is not a #rrggbb colour");
-    };
-    colour("floorColor", &d.config.floorColor);
-    colour("paintColor", &d.config.paintColor);
-    colour("wallColor", &d.config.wallColor);
-    colour("background", &d.background);
+    const std::vector<VenueEntry>& all = Venues();
+    if (venueNumber < 1 || static_cast<size_t>(venueNumber) > all.size()) return d;
+    const VenueEntry& v = all[static_cast<size_t>(venueNumber - 1)];
+    if (v.floorColor) d.config.floorColor = *v.floorColor;
+    if (v.paintColor) d.config.paintColor = *v.paintColor;
+    if (v.wallColor) d.config.wallColor = *v.wallColor;
+    if (v.background) d.background = *v.background;
     return d;
 }
 

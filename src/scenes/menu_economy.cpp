@@ -1,9 +1,8 @@
 #include <algorithm>
-#include <nlohmann/json.hpp>
 
 #include "platform/core/log.h"
 #include "platform/scene/render_data.h"
-#include "platform/services/assets.h"
+#include "platform/services/config_reader.h"
 #include "scenes/economy_scene.h"
 #include "scenes/menu_scene.h"
 #include "scenes/ui_kit.h"
@@ -39,33 +38,16 @@ struct RewardConfig {
 
 RewardConfig LoadRewardConfig() {
     RewardConfig c;
-    std::string err;
-    nlohmann::json j = eng::Assets::Load("rewards.json", &err);
-    if (!j.is_object()) return c;
-    auto whole = [&](const char* k, int* out, int lo, int hi) {
-        if (!j.contains(k)) return;
-        if (j[k].is_number_integer() && j[k].get<long long>() >= lo && j[k].get<long long>() <= hi)
-            *out = j[k].get<int>();
-        else
-            eng::Log::Error(std::string("rewards.json: \"") + k + "\" must be a whole number from " +
-                            std::to_string(lo) + " to " + std::to_string(hi) + "; using " + std::to_string(*out));
-    };
-    auto seconds = [&](const char* k, float* out) {
-        if (!j.contains(k)) return;
-        if (j[k].is_number() && j[k].get<double>() >= 1 && j[k].get<double>() <= 7 * 86400)
-            *out = j[k].get<float>();
-        else
-            eng::Log::Error(std::string("rewards.json: \"") + k + "\" must be seconds from 1 to a week");
-    };
-    auto key = [&](const char* k, std::string* out) {
-        if (j.contains(k) && j[k].is_string() && !j[k].get<std::string>().empty()) *out = j[k].get<std::string>();
-    };
-    whole("timeReward", &c.timeReward, 1, 1000000);
-    whole("videoReward", &c.videoReward, 1, 1000000);
-    seconds("freeCoinCD", &c.freeCoinCD);
-    seconds("videoCD", &c.videoCD);
-    key("freeCoinKey", &c.freeCoinKey);
-    key("videoKey", &c.videoKey);
+    eng::ConfigReader r = eng::ConfigReader::Load("rewards.json");
+    if (!r.Readable()) return c;
+    r.Int("timeReward", c.timeReward, 1, 1000000);
+    r.Int("videoReward", c.videoReward, 1, 1000000);
+    // Cooldowns in seconds: from 1 to a week.
+    r.Float("freeCoinCD", c.freeCoinCD, 1.f, 7 * 86400.f);
+    r.Float("videoCD", c.videoCD, 1.f, 7 * 86400.f);
+    r.Text("freeCoinKey", c.freeCoinKey);
+    r.Text("videoKey", c.videoKey);
+    r.LogErrors("using the built-in value");
     return c;
 }
 

@@ -11,6 +11,7 @@
 #include "state/global_data.h"
 #include "versus/classic_match_panel.h"
 #include "versus/classic_scene_pages.h"
+#include "state/venues.h"
 
 namespace swish {
 
@@ -65,7 +66,7 @@ void BuildMatchPanel(eng::Transform* canvas, eng::Handle<PanelManager> hm, eng::
     ui::Label(t, "Classic_Match_Title", "WAGER MATCH", {0, 290}, {520, 60}, 46, kGold);
     auto* panel = a->gameObject()->AddComponent<ClassicMatchPanel>();
     panel->_titleImage = ui::Picture(t, "Classic_Match_TitleImage", "icon_ball", {0, 210}, {80, 80});
-    for (int i = 0; i < 5; ++i) panel->_titleSprites.push_back({"icon_ball", 80, 80});
+    for (int i = 0; i < VenueCount(); ++i) panel->_titleSprites.push_back({"icon_ball", 80, 80});
 
     // The rival on the left, the player on the right, as in the match.
     panel->_competitorMatcher = BuildRoller(t, {-150, 80});

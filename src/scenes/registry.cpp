@@ -24,6 +24,7 @@
 #include "state/global_data.h"
 #include "scenes/start_scene.h"
 #include "scenes/venue.h"
+#include "state/venues.h"
 
 namespace swish {
 
@@ -45,8 +46,8 @@ void RegisterGame() {
     RegisterTournament();
     RegisterEconomyTemplates();
     eng::Resources::Register("Prefabs/Ball", [] { return BuildBall(); });
-    for (int n = 1; n <= 5; ++n) eng::SceneManager::SetPreload("S" + std::to_string(n), [n] { PaintGameSceneAhead(n); });
-    for (int n = 1; n <= 5; ++n)
+    for (int n = 1; n <= VenueCount(); ++n) eng::SceneManager::SetPreload("S" + std::to_string(n), [n] { PaintGameSceneAhead(n); });
+    for (int n = 1; n <= VenueCount(); ++n)
         eng::SceneManager::Register("S" + std::to_string(n), [n] {
             BuildGameScene(n);
             auto* creator = eng::GameObject::Create("ControllerCreator")->AddComponent<ControllerCreator>();

@@ -1,12 +1,13 @@
 #include "scenes/single_scene.h"
 
-#include <nlohmann/json.hpp>
+#include <algorithm>
+#include <limits>
 
 #include "platform/core/log.h"
 #include "platform/input/input.h"
 #include "platform/scene/particles.h"
 #include "platform/scene/render_data.h"
-#include "platform/services/assets.h"
+#include "platform/services/config_reader.h"
 #include "rules/energy_bar.h"
 #include "rules/single_modes.h"
 #include "rules/single_screens.h"
@@ -41,61 +42,45 @@ struct SingleScreens {
     eng::Handle<eng::GameObject> bonusActiveTip, bonusGetTip;
 } g_screens;
 
-ShootPoint ReadPoint(const nlohmann::json& j, ShootPoint d) {
-    if (!j.is_object() || !j.contains("angle") || !j.contains("z") || !j["angle"].is_number() || !j["z"].is_number())
-        return d;
-    return {j["angle"].get<float>(), j["z"].get<float>()};
-}
-
 SingleModeConfig LoadConfig() {
+    constexpr float kAny = std::numeric_limits<float>::infinity();
     SingleModeConfig c;
-    std::string err;
-    nlohmann::json j = eng::Assets::Load("single_modes.json", &err);
-    if (!j.is_object()) return c;
-    auto num = [&](const char* k, int d, int lo, int hi) {
-        if (!j.contains(k)) return d;
-        if (!j[k].is_number_integer() || j[k].get<long long>() < lo || j[k].get<long long>() > hi) {
-            eng::Log::Error(std::string("single_modes.json: \"") + k + "\" must be a whole number from " +
-                            std::to_string(lo) + " to " + std::to_string(hi) + "; using " + std::to_string(d));
-            return d;
-        }
-        return j[k].get<int>();
-    };
-    c.arcadeBalls = num("arcadeBalls", c.arcadeBalls, 1, 99);
-    c.freeThrowBalls = num("freeThrowBalls", c.freeThrowBalls, 1, 99);
-    c.notMissBalls = num("notMissBalls", c.notMissBalls, 1, 99);
-    c.gameTime = num("gameTime", c.gameTime, 5, 600);
-    c.extraTime = num("extraTime", c.extraTime, 1, 600);
-    c.extraBall = num("extraBall", c.extraBall, 1, 99);
-    c.extraCost = num("extraCost", c.extraCost, 0, 100000);
-    c.energyIncreaseAmp = num("energyIncreaseAmp", c.energyIncreaseAmp, 1, 100);
-    c.energyDecreaseAmp = num("energyDecreaseAmp", c.energyDecreaseAmp, 0, 100);
-    c.threePointEnergyIncreaseAmp = num("threePointEnergyIncreaseAmp", c.threePointEnergyIncreaseAmp, 1, 100);
-    c.threePointEnergyDecreaseAmp = num("threePointEnergyDecreaseAmp", c.threePointEnergyDecreaseAmp, 0, 100);
-    if (j.contains("freeThrowStep")) {
-        const auto& f = j["freeThrowStep"];
-        bool ok = f.is_object() && f.contains("goals") && f["goals"].is_number_integer() &&
-                  f["goals"].get<long long>() >= 0 && f["goals"].get<long long>() <= 1000 && f.contains("metres") &&
-                  f["metres"].is_number() && f["metres"].get<double>() >= 0 && f["metres"].get<double>() <= 3 &&
-                  f.contains("maxZ") && f["maxZ"].is_number() && f["maxZ"].get<double>() >= 1 &&
-                  f["maxZ"].get<double>() <= 6.8;
-        if (ok) {
-            c.freeThrowStepGoals = f["goals"].get<int>();
-            c.freeThrowStepMetres = f["metres"].get<float>();
-            c.freeThrowStepMaxZ = f["maxZ"].get<float>();
-        } else {
-            eng::Log::Error("single_modes.json: \"freeThrowStep\" must be {\"goals\": 0..1000, \"metres\": 0..3, "
-                            "\"maxZ\": 1..6.8}; the spot stays where it is");
+    eng::ConfigReader r = eng::ConfigReader::Load("single_modes.json");
+    if (!r.Readable()) return c;
+    r.Int("arcadeBalls", c.arcadeBalls, 1, 99);
+    r.Int("freeThrowBalls", c.freeThrowBalls, 1, 99);
+    r.Int("notMissBalls", c.notMissBalls, 1, 99);
+    r.Int("gameTime", c.gameTime, 5, 600);
+    r.Int("extraTime", c.extraTime, 1, 600);
+    r.Int("extraBall", c.extraBall, 1, 99);
+    r.Int("extraCost", c.extraCost, 0, 100000);
+    r.Int("energyIncreaseAmp", c.energyIncreaseAmp, 1, 100);
+    r.Int("energyDecreaseAmp", c.energyDecreaseAmp, 0, 100);
+    r.Int("threePointEnergyIncreaseAmp", c.threePointEnergyIncreaseAmp, 1, 100);
+    r.Int("threePointEnergyDecreaseAmp", c.threePointEnergyDecreaseAmp, 0, 100);
+    if (r.Has("freeThrowStep")) {
+        // The three go together: a spot that steps back needs all of them.
+        int goals = 0;
+        float metres = 0.f, maxZ = 0.f;
+        const bool g = r.Int("freeThrowStep.goals", goals, 0, 1000, eng::ConfigReader::Required);
+        const bool m = r.Float("freeThrowStep.metres", metres, 0.f, 3.f, eng::ConfigReader::Required);
+        const bool z = r.Float("freeThrowStep.maxZ", maxZ, 1.f, 6.8f, eng::ConfigReader::Required);
+        if (g && m && z) {
+            c.freeThrowStepGoals = goals;
+            c.freeThrowStepMetres = metres;
+            c.freeThrowStepMaxZ = maxZ;
         }
     }
-    if (j.contains("offerStayTime") && j["offerStayTime"].is_number())
-        c.offerStayTime = std::max(0.f, j["offerStayTime"].get<float>());
-    if (j.contains("fixPoint")) c.fixPoint = ReadPoint(j["fixPoint"], c.fixPoint);
-    if (j.contains("threePoints") && j["threePoints"].is_array() && j["threePoints"].size() == 5) {
-        std::vector<ShootPoint> pts;
-        for (auto& p : j["threePoints"]) pts.push_back(ReadPoint(p, {0.f, 6.75f}));
+    float stay = 0.f;
+    if (r.Float("offerStayTime", stay, -kAny, kAny)) c.offerStayTime = std::max(0.f, stay);
+    if (r.Has("fixPoint")) ReadShootPoint(r, "fixPoint", c.fixPoint, kAny, -kAny, kAny);
+    // Three Point throws from five spots; a bad one stands at the middle of the arc.
+    if (const size_t n = r.List("threePoints", 5, 5)) {
+        std::vector<ShootPoint> pts(n, ShootPoint{0.f, 6.75f});
+        for (size_t i = 0; i < n; ++i) ReadShootPoint(r, "threePoints[" + std::to_string(i) + "]", pts[i], kAny, -kAny, kAny);
         c.threePoints = pts;
     }
+    r.LogErrors("using the built-in value");
     return c;
 }
 

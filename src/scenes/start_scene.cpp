@@ -1,10 +1,8 @@
 #include "scenes/start_scene.h"
 
-#include <nlohmann/json.hpp>
-
 #include "platform/core/log.h"
 #include "platform/core/scene.h"
-#include "platform/services/assets.h"
+#include "platform/services/config_reader.h"
 #include "services/ad_manager.h"
 #include "services/game_sdk_manager.h"
 #include "shell/menu_pages.h"
@@ -12,48 +10,31 @@
 #include "services/scene_flow.h"
 #include "services/sound_controller.h"
 #include "state/global_data.h"
+#include "state/venues.h"
 
 namespace swish {
 
 namespace {
-// The values the game ships with, used when the asset file is unusable.
+// The values the game ships with, used when the asset file is unusable: one entry
+// for each of the most venues there can be.
 const VenueTables kBuiltIn{{50, 100, 200, 400, 800}, {60, 60, 75, 75, 90}, {100, 200, 400, 800, 1600}, {45, 45, 60, 60, 60}};
 
-bool ReadTable(const nlohmann::json& j, const char* key, int minValue, std::vector<int>* out, std::string* why) {
-    if (!j.contains(key) || !j[key].is_array()) {
-        *why = std::string("\"") + key + "\" is missing or not a list";
-        return false;
-    }
-    std::vector<int> v;
-    for (auto& e : j[key]) {
-        if (!e.is_number_integer() || e.get<long long>() < minValue || e.get<long long>() > 1000000) {
-            *why = std::string("\"") + key + "\" holds " + e.dump() + ", not a whole number from " +
-                   std::to_string(minValue);
-            return false;
-        }
-        v.push_back(e.get<int>());
-    }
-    if (v.size() < 5) {
-        *why = std::string("\"") + key + "\" needs an entry for each of the five venues";
-        return false;
-    }
-    *out = std::move(v);
-    return true;
-}
 }  // namespace
 
 VenueTables LoadVenueTables(std::string* error) {
-    std::string why;
-    nlohmann::json j = eng::Assets::Load("global_tables.json", &why);
+    eng::ConfigReader r = eng::ConfigReader::Load("global_tables.json");
     VenueTables t;
-    // An entry fee must at least cover the cheapest relive the player can be offered.
-    bool ok = !j.is_null() && ReadTable(j, "classicEntryFee", 36, &t.classicEntryFee, &why) &&
-              ReadTable(j, "classicGameTime", 1, &t.classicGameTime, &why) &&
-              ReadTable(j, "touramentEntryFee", 36, &t.touramentEntryFee, &why) &&
-              ReadTable(j, "touramentGameTime", 1, &t.touramentGameTime, &why);
-    if (ok) return t;
-    eng::Log::Error("venue tables: " + why + "; using the built-in tables");
-    if (error) *error = why;
+    // One entry per venue. An entry fee must at least cover the cheapest relive the
+    // player can be offered.
+    const size_t venues = static_cast<size_t>(VenueCount());
+    r.Ints("classicEntryFee", t.classicEntryFee, venues, 36, 1000000, eng::ConfigReader::Required);
+    r.Ints("classicGameTime", t.classicGameTime, venues, 1, 1000000, eng::ConfigReader::Required);
+    r.Ints("touramentEntryFee", t.touramentEntryFee, venues, 36, 1000000, eng::ConfigReader::Required);
+    r.Ints("touramentGameTime", t.touramentGameTime, venues, 1, 1000000, eng::ConfigReader::Required);
+    if (r.Ok()) return t;
+    // The file's own trouble has been logged where it was read.
+    if (r.Readable()) eng::Log::Error(r.Error() + "; using the built-in tables");
+    if (error) *error = r.Error();
     return kBuiltIn;
 }
 

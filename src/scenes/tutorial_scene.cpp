@@ -7,6 +7,7 @@
 #include "platform/core/time.h"
 #include "platform/input/input.h"
 #include "platform/services/assets.h"
+#include "platform/services/config_reader.h"
 #include "platform/services/automation.h"
 #include "platform/store/store.h"
 #include "rules/controller_creator.h"
@@ -22,6 +23,7 @@
 #include "shooting/shoot_base.h"
 #include "shooting/player_shooter.h"
 #include "state/global_data.h"
+#include "state/venues.h"
 #include "versus/new_guide_controller.h"
 
 namespace swish {
@@ -259,51 +261,19 @@ bool ThrowingStep() {
 
 TutorialConfig ParseTutorialConfig(const nlohmann::json& j, std::string* error) {
     TutorialConfig c;
-    std::string why;
-    auto complain = [&why](const std::string& line) {
-        if (!why.empty()) why += "\n";
-        why += "tutorial.json: " + line;
-    };
-    if (!j.is_object()) {
-        complain("not a JSON object; using the built-in values");
-        if (error) *error = why;
-        return c;
+    eng::ConfigReader r(j, "tutorial.json");
+    r.Int("_coinBonus", c.coinBonus, 0, 1000000);
+    r.Int("_cashBonus", c.cashBonus, 0, 1000000);
+    r.Int("_energyIncreaseAmp", c.energyIncreaseAmp, 1, 100);
+    r.FloatAbove("typeSeconds", c.typeSeconds, 0.f, 30.f);
+    r.FloatAbove("fingerSeconds", c.fingerSeconds, 0.f, 30.f);
+    // The shooters' range: nearer than 2 m or beyond 6.8 m is off the court's design.
+    if (r.Has("_fixPoint")) ReadShootPoint(r, "_fixPoint", c.fixPoint, 90.f, 2.f, 6.8f);
+    if (error) {
+        // Every bad value, one a line, with what is used instead.
+        error->clear();
+        for (const std::string& e : r.Errors()) *error += (error->empty() ? "" : "\n") + e + "; using the built-in value";
     }
-    auto whole = [&](const char* k, int d, int lo, int hi) {
-        if (!j.contains(k)) return d;
-        const auto& v = j[k];
-        if (!v.is_number_integer() || v.get<long long>() < lo || v.get<long long>() > hi) {
-            complain(std::string("\"") + k + "\" must be a whole number from " + std::to_string(lo) + " to " +
-                     std::to_string(hi) + "; using " + std::to_string(d));
-            return d;
-        }
-        return v.get<int>();
-    };
-    auto seconds = [&](const char* k, float d) {
-        if (!j.contains(k)) return d;
-        const auto& v = j[k];
-        if (!v.is_number() || !(v.get<double>() > 0.0) || v.get<double>() > 30.0) {
-            complain(std::string("\"") + k + "\" must be a number of seconds above 0 and at most 30; using " +
-                     std::to_string(d));
-            return d;
-        }
-        return v.get<float>();
-    };
-    c.coinBonus = whole("_coinBonus", c.coinBonus, 0, 1000000);
-    c.cashBonus = whole("_cashBonus", c.cashBonus, 0, 1000000);
-    c.energyIncreaseAmp = whole("_energyIncreaseAmp", c.energyIncreaseAmp, 1, 100);
-    c.typeSeconds = seconds("typeSeconds", c.typeSeconds);
-    c.fingerSeconds = seconds("fingerSeconds", c.fingerSeconds);
-    if (j.contains("_fixPoint")) {
-        const auto& p = j["_fixPoint"];
-        // The shooters' range: nearer than 2 m or beyond 6.8 m is off the court's design.
-        bool ok = p.is_object() && p.contains("angle") && p.contains("z") && p["angle"].is_number() &&
-                  p["z"].is_number() && p["angle"].get<double>() >= -90.0 && p["angle"].get<double>() <= 90.0 &&
-                  p["z"].get<double>() >= 2.0 && p["z"].get<double>() <= 6.8;
-        if (ok) c.fixPoint = {p["angle"].get<float>(), p["z"].get<float>()};
-        else complain("\"_fixPoint\" must be {\"angle\": -90..90, \"z\": 2..6.8}; using the built-in spot");
-    }
-    if (error) *error = why;
     return c;
 }
 
@@ -336,8 +306,8 @@ bool EnterTutorial() {
     if (!gd || !GameSceneManager::share) return false;
     StartSceneCore::entryChosen = true;
     gd->_playModel = ControllerMode::NewGuide;
-    gd->SetGameSceneID(3);
-    GameSceneManager::share->Loading("S3");
+    gd->SetGameSceneID(TutorialVenue());
+    GameSceneManager::share->Loading("S" + std::to_string(TutorialVenue()));
     return true;
 }
 

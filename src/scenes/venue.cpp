@@ -13,6 +13,7 @@
 #include "platform/scene/particles.h"
 #include "platform/scene/render_data.h"
 #include "platform/services/assets.h"
+#include "platform/services/config_reader.h"
 #include "scenes/layers.h"
 #include "shooting/ball_core.h"
 #include "shooting/hoop_core.h"
@@ -24,85 +25,13 @@ using eng::Vec3;
 
 namespace {
 
-/// Reads values by dotted path; the first bad one is remembered.
-class Reader {
-public:
-    explicit Reader(const nlohmann::json& j) : root_(j) {}
-    std::string error;
-
-    void Float(const char* path, float& out, float lo, float hi) {
-        const nlohmann::json* v = Find(path);
-        if (!v) return;
-        if (!v->is_number() || !(v->get<double>() >= lo && v->get<double>() <= hi))
-            return Fail(path, "a number from " + Num(lo) + " to " + Num(hi));
-        out = v->get<float>();
-    }
-    void Int(const char* path, int& out, int lo, int hi) {
-        const nlohmann::json* v = Find(path);
-        if (!v) return;
-        if (!v->is_number_integer() || v->get<long long>() < lo || v->get<long long>() > hi)
-            return Fail(path, "a whole number from " + std::to_string(lo) + " to " + std::to_string(hi));
-        out = v->get<int>();
-    }
-    void Vec(const char* path, float* out, int n, float lo, float hi) {
-        const nlohmann::json* v = Find(path);
-        if (!v) return;
-        if (!v->is_array() || static_cast<int>(v->size()) != n)
-            return Fail(path, "a list of " + std::to_string(n) + " numbers");
-        for (int i = 0; i < n; ++i) {
-            const auto& e = (*v)[static_cast<size_t>(i)];
-            if (!e.is_number() || !(e.get<double>() >= lo && e.get<double>() <= hi))
-                return Fail(path, "numbers from " + Num(lo) + " to " + Num(hi));
-        }
-        for (int i = 0; i < n; ++i) out[i] = (*v)[static_cast<size_t>(i)].get<float>();
-    }
-    void Colour(const char* path, eng::Color& out) {
-        const nlohmann::json* v = Find(path);
-        if (!v) return;
-        bool ok = false;
-        eng::Color c = v->is_string() ? eng::Color::FromHex(v->get<std::string>(), &ok) : eng::Color{};
-        if (!ok) return Fail(path, "a colour \"#rrggbb\"");
-        out = c;
-    }
-    void Surface(const std::string& section, const std::string& prefix, eng::PhysicMaterial& m) {
-        std::string f = section + "." + prefix + (prefix.empty() ? "friction" : "Friction");
-        std::string r = section + "." + prefix + (prefix.empty() ? "restitution" : "Restitution");
-        std::string rf = section + "." + prefix + (prefix.empty() ? "rollingFriction" : "RollingFriction");
-        Float(f.c_str(), m.friction, 0.f, 2.f);
-        Float(r.c_str(), m.restitution, 0.f, 1.f);
-        Float(rf.c_str(), m.rollingFriction, 0.f, 1.f);
-    }
-
-private:
-    const nlohmann::json* Find(const char* path) {
-        if (!error.empty()) return nullptr;
-        const nlohmann::json* cur = &root_;
-        std::string p(path);
-        size_t start = 0;
-        while (true) {
-            size_t dot = p.find('.', start);
-            std::string key = p.substr(start, dot == std::string::npos ? std::string::npos : dot - start);
-            if (!cur->is_object()) {
-                Fail(path, "inside an object");
-                return nullptr;
-            }
-            auto it = cur->find(key);
-            if (it == cur->end()) return nullptr;  // absent: the built-in value stays
-            cur = &*it;
-            if (dot == std::string::npos) return cur;
-            start = dot + 1;
-        }
-    }
-    void Fail(const char* path, const std::string& want) {
-        if (error.empty()) error = std::string("\"") + path + "\" must be " + want;
-    }
-    static std::string Num(float f) {
-        char b[32];
-        std::snprintf(b, sizeof b, "%g", f);
-        return b;
-    }
-    const nlohmann::json& root_;
-};
+// A surface's friction, bounce and rolling friction, under `prefix` in `section`.
+void ReadSurface(eng::ConfigReader& r, const std::string& section, const std::string& prefix, eng::PhysicMaterial& m) {
+    auto key = [&](const char* lower, const char* upper) { return section + "." + prefix + (prefix.empty() ? lower : upper); };
+    r.Float(key("friction", "Friction"), m.friction, 0.f, 2.f);
+    r.Float(key("restitution", "Restitution"), m.restitution, 0.f, 1.f);
+    r.Float(key("rollingFriction", "RollingFriction"), m.rollingFriction, 0.f, 1.f);
+}
 
 eng::MaterialRef Mat(const std::string& name, eng::Color c, const std::string& tex = "") {
     return eng::MakeMaterial(name, c, tex);
@@ -143,19 +72,15 @@ eng::BoxCollider* AddBox(eng::GameObject* go, Vec3 size, const eng::PhysicMateri
 
 VenueConfig ParseVenueConfig(const nlohmann::json& j, std::string* error) {
     VenueConfig c;
-    if (!j.is_object()) {
-        if (error) *error = "the venue file must hold an object";
-        return VenueConfig{};
-    }
-    Reader r(j);
+    eng::ConfigReader r(j, "venue.json");
     r.Float("physics.fixedStep", c.fixedStep, 1.f / 1000.f, 1.f / 30.f);
-    r.Vec("physics.gravity", &c.gravity.x, 3, -100.f, 100.f);
+    r.Floats("physics.gravity", &c.gravity.x, 3, -100.f, 100.f);
     r.Float("pivot.height", c.pivotHeight, 0.3f, 2.5f);
     r.Float("ring.height", c.ringHeight, 1.f, 6.f);
     r.Float("ring.innerRadius", c.ringInnerRadius, 0.1f, 1.f);
     r.Float("ring.tubeRadius", c.ringTubeRadius, 0.002f, 0.1f);
     r.Int("ring.segments", c.ringSegments, 8, 256);
-    r.Surface("ring", "", c.ringSurface);
+    ReadSurface(r, "ring", "", c.ringSurface);
     r.Colour("ring.color", c.ringColor);
     r.Float("neck.width", c.neckWidth, 0.01f, 1.f);
     r.Float("neck.thickness", c.neckThickness, 0.005f, 0.2f);
@@ -164,11 +89,11 @@ VenueConfig ParseVenueConfig(const nlohmann::json& j, std::string* error) {
     r.Float("board.thickness", c.boardThickness, 0.01f, 0.5f);
     r.Float("board.bottom", c.boardBottom, 0.5f, 6.f);
     r.Float("board.face", c.boardFace, 0.05f, 2.f);
-    r.Surface("board", "", c.boardSurface);
+    ReadSurface(r, "board", "", c.boardSurface);
     r.Colour("board.color", c.boardColor);
-    r.Vec("triggers.trigger1.size", &c.trigger1Size.x, 3, 0.01f, 2.f);
+    r.Floats("triggers.trigger1.size", &c.trigger1Size.x, 3, 0.01f, 2.f);
     r.Float("triggers.trigger1.offset", c.trigger1Offset, -1.f, 1.f);
-    r.Vec("triggers.trigger2.size", &c.trigger2Size.x, 3, 0.01f, 2.f);
+    r.Floats("triggers.trigger2.size", &c.trigger2Size.x, 3, 0.01f, 2.f);
     r.Float("triggers.trigger2.offset", c.trigger2Offset, -1.f, 1.f);
     r.Float("net.length", c.netLength, 0.05f, 2.f);
     r.Float("net.bottomRadius", c.netBottomRadius, 0.02f, 1.f);
@@ -181,36 +106,36 @@ VenueConfig ParseVenueConfig(const nlohmann::json& j, std::string* error) {
     r.Float("stand.poleRadius", c.poleRadius, 0.01f, 1.f);
     r.Float("stand.armRadius", c.armRadius, 0.01f, 1.f);
     r.Float("stand.armHeight", c.armHeight, 0.5f, 8.f);
-    r.Vec("stand.baseSize", &c.baseSize.x, 3, 0.05f, 10.f);
+    r.Floats("stand.baseSize", &c.baseSize.x, 3, 0.05f, 10.f);
     r.Float("stand.baseZ", c.baseZ, 0.f, 10.f);
-    r.Surface("stand", "base", c.baseSurface);
+    ReadSurface(r, "stand", "base", c.baseSurface);
     r.Colour("stand.color", c.standColor);
     r.Colour("stand.baseColor", c.baseColor);
-    r.Vec("floor.min", &c.floorMin.x, 2, -200.f, 200.f);
-    r.Vec("floor.max", &c.floorMax.x, 2, -200.f, 200.f);
+    r.Floats("floor.min", &c.floorMin.x, 2, -200.f, 200.f);
+    r.Floats("floor.max", &c.floorMax.x, 2, -200.f, 200.f);
     r.Float("floor.thickness", c.floorThickness, 0.01f, 5.f);
     r.Float("floor.wallHeight", c.wallHeight, 0.5f, 50.f);
-    r.Surface("floor", "", c.floorSurface);
+    ReadSurface(r, "floor", "", c.floorSurface);
     r.Colour("floor.color", c.floorColor);
     r.Colour("floor.lineColor", c.lineColor);
     r.Colour("floor.paintColor", c.paintColor);
     r.Colour("floor.wallColor", c.wallColor);
     r.Float("ball.radius", c.ballRadius, 0.02f, 0.5f);
     r.Float("ball.mass", c.ballMass, 0.01f, 20.f);
-    r.Surface("ball", "", c.ballSurface);
+    ReadSurface(r, "ball", "", c.ballSurface);
     r.Float("ball.angularDrag", c.ballAngularDrag, 0.f, 1.f);
     r.Colour("ball.color", c.ballColor);
     r.Colour("ball.fireColor", c.fireColor);
-    if (r.error.empty()) {
+    if (r.Ok()) {
         // Relations between values that each look fine on their own.
-        if (c.floorMin.x >= c.floorMax.x || c.floorMin.y >= c.floorMax.y) r.error = "\"floor.min\" must lie below \"floor.max\"";
-        else if (c.boardFace <= c.ringInnerRadius + 2.f * c.ringTubeRadius)
-            r.error = "\"board.face\" must lie behind the ring";
-        else if (c.boardBottom >= c.ringHeight + c.boardHeight) r.error = "\"board.bottom\" leaves the ring below the board";
-        else if (c.ballRadius >= c.ringInnerRadius) r.error = "\"ball.radius\" must be smaller than the ring";
+        if (c.floorMin.x >= c.floorMax.x || c.floorMin.y >= c.floorMax.y) r.Fail("floor.min", "below \"floor.max\"");
+        else if (c.boardFace <= c.ringInnerRadius + 2.f * c.ringTubeRadius) r.Fail("board.face", "behind the ring");
+        else if (c.boardBottom >= c.ringHeight + c.boardHeight)
+            r.Fail("board.bottom", "low enough to keep the ring below the board's top");
+        else if (c.ballRadius >= c.ringInnerRadius) r.Fail("ball.radius", "smaller than the ring");
     }
-    if (!r.error.empty()) {
-        if (error) *error = r.error;
+    if (!r.Ok()) {
+        if (error) *error = r.Error();
         return VenueConfig{};
     }
     return c;
@@ -222,7 +147,7 @@ const VenueConfig& VenueSettings() {
         nlohmann::json j = eng::Assets::Load("venue.json", &why);
         if (!why.empty()) return VenueConfig{};
         VenueConfig c = ParseVenueConfig(j, &why);
-        if (!why.empty()) eng::Log::Error("assets/venue.json: " + why + "; using the built-in venue");
+        if (!why.empty()) eng::Log::Error(why + "; using the built-in venue");
         return c;
     }();
     return cfg;

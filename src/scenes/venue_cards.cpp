@@ -1,13 +1,11 @@
 #include "scenes/venue_cards.h"
 
-#include <nlohmann/json.hpp>
-
 #include "platform/core/scene.h"
-#include "platform/services/assets.h"
 #include "scenes/ui_kit.h"
 #include "services/scene_page.h"
 #include "state/global_data.h"
 #include "state/types.h"
+#include "state/venues.h"
 
 namespace swish {
 
@@ -17,7 +15,7 @@ using eng::Vec2;
 namespace {
 
 using ui::kGold;
-const char* kVenueColors[5] = {"orange", "blue", "green", "purple", "red"};
+const char* kVenueColors[kMaxVenues] = {"orange", "blue", "green", "purple", "red"};
 
 // Writes the card's venue name once the card knows its venue.
 class VenueCardName : public eng::Component {
@@ -75,7 +73,7 @@ eng::GameObject* BuildVenueCard() {
         if (hp) hp->OnPointerClick();
     }).Detach();
     eng::Transform* t = card->transform();
-    for (int i = 0; i < 5; ++i) {
+    for (int i = 0; i < VenueCount(); ++i) {
         page->_frontSprites.push_back({std::string("rounded_") + kVenueColors[i], 440, 560});
         page->_backSprites.push_back({"rounded_navy", 440, 560});
         page->_titleSprites.push_back({"icon_ball", 90, 90});
@@ -128,13 +126,8 @@ eng::GameObject* BuildVenueCard() {
 }  // namespace
 
 std::string VenueName(int index) {
-    std::string err;
-    static const nlohmann::json all = eng::Assets::Load("venues.json", &err);
-    if (all.is_object() && all.contains("venues") && all["venues"].is_array() && index >= 0 &&
-        static_cast<size_t>(index) < all["venues"].size()) {
-        const auto& v = all["venues"][static_cast<size_t>(index)];
-        if (v.is_object() && v.contains("name") && v["name"].is_string()) return v["name"].get<std::string>();
-    }
+    const std::vector<VenueEntry>& all = Venues();
+    if (index >= 0 && static_cast<size_t>(index) < all.size()) return all[static_cast<size_t>(index)].name;
     return "Venue " + std::to_string(index + 1);
 }
 
@@ -146,9 +139,11 @@ eng::PageView* BuildVenueRow(eng::Transform* page, const std::string& name) {
     view->pageSpacing = 480.f;
     auto* dots = ui::Node(page, name + "_Dots", {0, -345}, {200, 24})->AddComponent<PageDots>();
     dots->view = view;
-    for (int i = 0; i < 5; ++i)
+    const int venues = VenueCount();
+    for (int i = 0; i < venues; ++i)
         dots->dots.push_back(ui::Picture(dots->transform(), name + "_Dot" + std::to_string(i), "circle",
-                                         {-60.f + 30.f * static_cast<float>(i), 0}, {16, 16}));
+                                         {-15.f * static_cast<float>(venues - 1) + 30.f * static_cast<float>(i), 0},
+                                         {16, 16}));
     eng::Handle<eng::PageView> hv = view;
     eng::Button* prev = ui::Btn(page, "Btn_PagePrev", "", "button_gray", {-285, -30}, {56, 110}, [hv] {
         if (hv) hv->GoToPage(hv->currentPage() - 1);

@@ -1,11 +1,9 @@
 #include "scenes/versus_scene.h"
 
-#include <nlohmann/json.hpp>
-
 #include "art/pictures.h"
 #include "platform/core/log.h"
 #include "platform/scene/render_data.h"
-#include "platform/services/assets.h"
+#include "platform/services/config_reader.h"
 #include "rules/energy_bar.h"
 #include "scenes/game_scene.h"
 #include "scenes/ui_kit.h"
@@ -36,65 +34,31 @@ const Color kCompetitorColor{1.f, 0.5f, 0.4f, 1.f};
 
 VersusConfig LoadVersusConfig() {
     VersusConfig c;
-    std::string err;
-    nlohmann::json j = eng::Assets::Load("versus.json", &err);
-    if (!j.is_object()) return c;
-    auto bad = [](const std::string& what) { eng::Log::Error("versus.json: " + what + "; using the default"); };
-    auto integer = [&](const char* k, int* v, int lo, int hi) {
-        if (!j.contains(k)) return;
-        if (!j[k].is_number_integer() || j[k].get<long long>() < lo || j[k].get<long long>() > hi)
-            return bad(std::string("\"") + k + "\" must be a whole number from " + std::to_string(lo) + " to " +
-                       std::to_string(hi));
-        *v = j[k].get<int>();
-    };
-    auto real = [&](const char* k, float* v, float lo, float hi) {
-        if (!j.contains(k)) return;
-        if (!j[k].is_number() || j[k].get<double>() < lo || j[k].get<double>() > hi)
-            return bad(std::string("\"") + k + "\" must be a number from " + std::to_string(lo) + " to " +
-                       std::to_string(hi));
-        *v = j[k].get<float>();
-    };
-    integer("energyIncreaseAmp", &c.energyIncreaseAmp, 1, 100);
-    integer("energyDecreaseAmp", &c.energyDecreaseAmp, 0, 100);
-    integer("scoreBonusPercent", &c.scoreBonusPercent, 0, 100);
-    integer("ballBonusPercent", &c.ballBonusPercent, 0, 100);
+    eng::ConfigReader r = eng::ConfigReader::Load("versus.json");
+    if (!r.Readable()) return c;
+    r.Int("energyIncreaseAmp", c.energyIncreaseAmp, 1, 100);
+    r.Int("energyDecreaseAmp", c.energyDecreaseAmp, 0, 100);
+    r.Int("scoreBonusPercent", c.scoreBonusPercent, 0, 100);
+    r.Int("ballBonusPercent", c.ballBonusPercent, 0, 100);
     if (c.scoreBonusPercent + c.ballBonusPercent > 100) {
-        bad("\"scoreBonusPercent\" and \"ballBonusPercent\" add up to more than 100");
+        r.Fail("ballBonusPercent", "at most 100 less \"scoreBonusPercent\" (score bonuses only, then)");
         c.scoreBonusPercent = 100;
         c.ballBonusPercent = 0;
     }
-    real("competitorDelay", &c.competitorDelay, 0.f, 10.f);
-    real("competitorOffset", &c.competitorOffset, 0.f, 45.f);
-    real("scorePanelDelay", &c.scorePanelDelay, 0.f, 30.f);
-    auto reals = [&](const char* k, std::vector<float>* v, float lo, float hi) {
-        if (!j.contains(k)) return;
-        bool ok = j[k].is_array();
-        std::vector<float> out;
-        for (size_t i = 0; ok && i < j[k].size(); ++i) {
-            ok = j[k][i].is_number() && j[k][i].get<double>() >= lo && j[k][i].get<double>() <= hi;
-            if (ok) out.push_back(j[k][i].get<float>());
-        }
-        if (!ok)
-            return bad(std::string("\"") + k + "\" must be a list of numbers from " + std::to_string(lo) + " to " +
-                       std::to_string(hi));
-        *v = out;
-    };
-    reals("competitorDelayByVenue", &c.competitorDelayByVenue, 0.f, 10.f);
-    reals("competitorOffsetByVenue", &c.competitorOffsetByVenue, 0.f, 45.f);
-    if (j.contains("shootPoints")) {
-        const auto& a = j["shootPoints"];
-        std::vector<ShootPoint> pts;
-        bool ok = a.is_array() && !a.empty();
-        for (size_t i = 0; ok && i < a.size(); ++i) {
-            const auto& p = a[i];
-            ok = p.is_object() && p.contains("angle") && p.contains("z") && p["angle"].is_number() &&
-                 p["z"].is_number() && p["z"].get<double>() >= 1.0 && p["z"].get<double>() <= 7.17 &&
-                 std::abs(p["angle"].get<double>()) <= 90.0;
-            if (ok) pts.push_back({p["angle"].get<float>(), p["z"].get<float>()});
-        }
+    r.Float("competitorDelay", c.competitorDelay, 0.f, 10.f);
+    r.Float("competitorOffset", c.competitorOffset, 0.f, 45.f);
+    r.Float("scorePanelDelay", c.scorePanelDelay, 0.f, 30.f);
+    r.FloatList("competitorDelayByVenue", c.competitorDelayByVenue, 0, 0.f, 10.f);
+    r.FloatList("competitorOffsetByVenue", c.competitorOffsetByVenue, 0, 0.f, 45.f);
+    // The spots are taken all together or not at all.
+    if (const size_t n = r.List("shootPoints", 1)) {
+        std::vector<ShootPoint> pts(n);
+        bool ok = true;
+        for (size_t i = 0; i < n; ++i)
+            ok = ReadShootPoint(r, "shootPoints[" + std::to_string(i) + "]", pts[i], 90.f, 1.f, 7.17f) && ok;
         if (ok) c.shootPoints = pts;
-        else bad("\"shootPoints\" must be a list of {angle: -90..90, z: 1..7.17}");
     }
+    r.LogErrors("using the default");
     return c;
 }
 

@@ -9,6 +9,7 @@
 #include "platform/core/time.h"
 #include "platform/services/assets.h"
 #include "platform/services/automation.h"
+#include "platform/services/config_reader.h"
 #include "platform/store/store.h"
 #include "platform/ui/widgets.h"
 
@@ -21,30 +22,6 @@ constexpr int kOverlaySorting = 1000;  // above the banner too
 
 double Now() {
     return eng::Time::unscaledTime;
-}
-
-bool ReadText(const nlohmann::json& j, const char* key, std::string* out, std::string* why) {
-    if (!j.contains(key)) return true;
-    const auto& v = j[key];
-    if (!v.is_string() || v.get<std::string>().empty()) {
-        *why = std::string("\"") + key + "\" must be a non-empty text";
-        return false;
-    }
-    *out = v.get<std::string>();
-    return true;
-}
-
-bool ReadSeconds(const nlohmann::json& j, const char* key, float lo, float hi, float* out,
-                 std::string* why) {
-    if (!j.contains(key)) return true;
-    const auto& v = j[key];
-    if (!v.is_number() || !(v.get<double>() >= lo && v.get<double>() <= hi)) {
-        *why = std::string("\"") + key + "\" holds " + v.dump() + ", not a number from " +
-               std::to_string(lo) + " to " + std::to_string(hi);
-        return false;
-    }
-    *out = v.get<float>();
-    return true;
 }
 
 // Design-canvas helpers for the stand-ins' screens.
@@ -119,32 +96,24 @@ ServiceState& Service() {
 
 AdConfig ParseAdConfig(const nlohmann::json& j, std::string* error) {
     AdConfig c;
-    std::string why;
-    bool ok = j.is_object();
-    if (!ok) why = "the file does not hold an object";
-    ok =
-        ok && ReadText(j, "appId", &c.appId, &why) && ReadText(j, "adUnitId", &c.adUnitId, &why) &&
-        ReadText(j, "adUnitId_int", &c.adUnitId_int, &why) &&
-        ReadText(j, "adUnitId_reward", &c.adUnitId_reward, &why) &&
-        ReadText(j, "gameId", &c.gameId, &why) &&
-        ReadSeconds(j, "loadSeconds", 0.f, 3600.f, &c.timings.loadSeconds, &why) &&
-        ReadSeconds(j, "videoSeconds", 0.5f, 600.f, &c.timings.videoSeconds, &why) &&
-        ReadSeconds(j, "serviceLoadSeconds", 0.f, 3600.f, &c.timings.serviceLoadSeconds, &why) &&
-        ReadSeconds(j, "interstitialSeconds", 0.f, 3600.f, &c.timings.interstitialSeconds, &why) &&
-        ReadSeconds(j, "headlessCloseSeconds", 0.f, 600.f, &c.timings.headlessCloseSeconds, &why) &&
-        ReadSeconds(j, "bannerHeight", 20.f, 300.f, &c.timings.bannerHeight, &why) &&
-        ReadSeconds(j, "firstAdSeconds", 0.f, 36000.f, &c.timings.firstAdSeconds, &why) &&
-        ReadSeconds(j, "adGapSeconds", 0.f, 36000.f, &c.timings.adGapSeconds, &why);
-    if (ok && j.contains("adsOverResults")) {
-        if (j["adsOverResults"].is_boolean()) {
-            c.timings.adsOverResults = j["adsOverResults"].get<bool>();
-        } else {
-            ok = false;
-            why = "\"adsOverResults\" holds " + j["adsOverResults"].dump() + ", not true or false";
-        }
-    }
-    if (ok) return c;
-    if (error) *error = why;
+    eng::ConfigReader r(j, "ads.json");
+    r.Text("appId", c.appId);
+    r.Text("adUnitId", c.adUnitId);
+    r.Text("adUnitId_int", c.adUnitId_int);
+    r.Text("adUnitId_reward", c.adUnitId_reward);
+    r.Text("gameId", c.gameId);
+    // Seconds, and the banner's height in canvas units.
+    r.Float("loadSeconds", c.timings.loadSeconds, 0.f, 3600.f);
+    r.Float("videoSeconds", c.timings.videoSeconds, 0.5f, 600.f);
+    r.Float("serviceLoadSeconds", c.timings.serviceLoadSeconds, 0.f, 3600.f);
+    r.Float("interstitialSeconds", c.timings.interstitialSeconds, 0.f, 3600.f);
+    r.Float("headlessCloseSeconds", c.timings.headlessCloseSeconds, 0.f, 600.f);
+    r.Float("bannerHeight", c.timings.bannerHeight, 20.f, 300.f);
+    r.Float("firstAdSeconds", c.timings.firstAdSeconds, 0.f, 36000.f);
+    r.Float("adGapSeconds", c.timings.adGapSeconds, 0.f, 36000.f);
+    r.Bool("adsOverResults", c.timings.adsOverResults);
+    if (r.Ok()) return c;
+    if (error) *error = r.Error();
     return AdConfig{};
 }
 
@@ -157,7 +126,7 @@ AdConfig LoadAdConfig(std::string* error) {
     }
     AdConfig c = ParseAdConfig(j, &why);
     if (!why.empty()) {
-        eng::Log::Error("ads.json: " + why + "; using the built-in ad settings");
+        eng::Log::Error(why + "; using the built-in ad settings");
         if (error) *error = why;
     }
     return c;

@@ -14,6 +14,7 @@
 #include "shooting/miss_tip.h"
 #include "services/sound_controller.h"
 #include "state/global_data.h"
+#include "state/venues.h"
 
 namespace swish {
 
@@ -27,7 +28,7 @@ void StartSceneCore::Start() {
         return;
     }
     if (GlobalData::share) GlobalData::share->_playModel = ControllerMode::NewGuide;
-    GameSceneManager::share->Loading("S3");
+    GameSceneManager::share->Loading("S" + std::to_string(TutorialVenue()));
 }
 
 void MenuSceneCore::OnEnable() {
@@ -70,7 +71,7 @@ void SinglePlayerPage::ChooseMode(int type) {
     if (!gd || !GameSceneManager::share) return;
     gd->_playModel = ControllerMode::Single;
     gd->_singleType = static_cast<SingleType>(type);
-    gd->SetGameSceneID(std::clamp(type, 0, 4) + 1);
+    gd->SetGameSceneID(std::clamp(type, 0, VenueCount() - 1) + 1);
     GameSceneManager::share->Loading("S" + std::to_string(gd->GameSceneID()));
 }
 

@@ -2,13 +2,16 @@
 
 #include <charconv>
 #include <cmath>
+#include <limits>
 #include <nlohmann/json.hpp>
 
+#include "platform/input/focus.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/core/random.h"
 #include "platform/input/input.h"
 #include "platform/services/assets.h"
+#include "platform/services/config_reader.h"
 #include "platform/services/json_reader.h"
 #include "platform/store/store.h"
 #include "platform/tween/tween.h"
@@ -32,45 +35,31 @@ void Purchase::Awake() {
 }
 
 std::vector<PurchaseProfile> ParsePurchaseCatalogue(const std::string& text, std::string* error) {
-    std::string parseWhy;
-    nlohmann::json j = eng::ReadJson(text, &parseWhy).value_or(nlohmann::json::value_t::discarded);
-    auto fail = [&](const std::string& why) {
-        if (error) *error = why;
-        return std::vector<PurchaseProfile>{};
-    };
-    if (!parseWhy.empty()) return fail(parseWhy);
-    if (j.is_discarded() || !j.is_object() || !j.contains("packs") || !j["packs"].is_array())
-        return fail("the file needs a list \"packs\"");
+    using Need = eng::ConfigReader::Need;
+    eng::ConfigReader r(eng::ReadJson(text, nullptr).value_or(nlohmann::json::value_t::discarded), "purchases.json");
+    const size_t n = r.List("packs", 0, eng::ConfigReader::kAnyCount, Need::Required);
     std::vector<PurchaseProfile> out;
-    for (const auto& e : j["packs"]) {
-        std::string at = "pack " + std::to_string(out.size() + 1) + ": ";
-        if (!e.is_object()) return fail(at + "not an object");
+    // One bad pack and the shop has none: a catalogue with holes would renumber the rest.
+    for (size_t i = 0; i < n && r.Ok(); ++i) {
+        eng::ConfigReader e = r.Entry("packs", i);
         PurchaseProfile p;
-        if (!e.contains("purchaseID") || !e["purchaseID"].is_string() || e["purchaseID"].get<std::string>().empty())
-            return fail(at + "\"purchaseID\" must be a non-empty text");
-        p.purchaseID = e["purchaseID"].get<std::string>();
-        std::string type = e.value("type", std::string());
-        if (type == "Coin") p.type = MoneyType::Coin;
-        else if (type == "Cash") p.type = MoneyType::Cash;
-        else return fail(at + "\"type\" must be \"Coin\" or \"Cash\"");
-        if (!e.contains("price") || !e["price"].is_number() || !(e["price"].get<double>() >= 0))
-            return fail(at + "\"price\" must be a number of dollars");
-        p.price = e["price"].get<float>();
-        auto count = [&](const char* key, int lo, int* v) {
-            if (!e.contains(key) || !e[key].is_number_integer() || e[key].get<long long>() < lo ||
-                e[key].get<long long>() > 100000000)
-                return false;
-            *v = e[key].get<int>();
-            return true;
-        };
+        std::string type;
+        e.Text("purchaseID", p.purchaseID, Need::Required);
+        if (e.Word("type", type, {"Coin", "Cash"}, Need::Required))
+            p.type = type == "Coin" ? MoneyType::Coin : MoneyType::Cash;
+        e.Float("price", p.price, 0.f, std::numeric_limits<float>::infinity(), Need::Required);
         // The bonus divides by the former amount.
-        if (!count("oldCount", 1, &p.oldCount)) return fail(at + "\"oldCount\" must be a whole number from 1");
-        if (!count("nowCount", 1, &p.nowCount)) return fail(at + "\"nowCount\" must be a whole number from 1");
-        p.image = eng::Sprite{e.value("image", std::string(p.type == MoneyType::Coin ? "icon_coin" : "icon_cash")),
-                              90, 90};
+        e.Int("oldCount", p.oldCount, 1, 100000000, Need::Required);
+        e.Int("nowCount", p.nowCount, 1, 100000000, Need::Required);
+        std::string image = p.type == MoneyType::Coin ? "icon_coin" : "icon_cash";
+        e.Text("image", image);
+        p.image = eng::Sprite{image, 90, 90};
+        r.Absorb(e);
         out.push_back(std::move(p));
     }
-    return out;
+    if (r.Ok()) return out;
+    if (error) *error = r.Error();
+    return {};
 }
 
 std::vector<PurchaseProfile> LoadPurchaseCatalogue(std::string* error) {
@@ -79,7 +68,7 @@ std::vector<PurchaseProfile> LoadPurchaseCatalogue(std::string* error) {
     std::vector<PurchaseProfile> packs;
     if (!j.is_null()) packs = ParsePurchaseCatalogue(j.dump(), &why);
     if (!why.empty()) {
-        eng::Log::Error("purchases.json: " + why + "; the shop has no packs");
+        eng::Log::Error(why + "; the shop has no packs");
         if (error) *error = why;
     }
     return packs;
@@ -208,6 +197,12 @@ void ShopPanel::Return() {
         if (eng::GameObject* m = eng::GameObject::Find("MenuManager")) _menuManager = m->GetComponent<PanelManager>();
     if (_menuManager) _menuManager->CloseSubPanel(_shopMenu.get());
     else gameObject()->SetActive(false);
+}
+
+void ShopPanel::OnEnable() {
+    Listen(eng::AppFocus::EventFocusChanged, [this](bool focused) {
+        if (focused) RearmPacks();
+    });
 }
 
 void ShopPanel::Update() {

@@ -111,6 +111,8 @@ public:
 
     void Awake() override;
     void OnDestroy() override;
+    /// A phone's billing sheet takes the app's focus; the app back means the sheet has gone.
+    void OnEnable() override;
     /// A pack's button acts once per purchase: it may act again once the purchase has been
     /// answered, or once the billing flow that covered the shop has gone.
     void Update() override;

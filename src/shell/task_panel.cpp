@@ -12,6 +12,7 @@
 #include "services/scene_flow.h"
 #include "services/sound_controller.h"
 #include "state/global_data.h"
+#include "state/venues.h"
 
 namespace swish {
 
@@ -135,7 +136,7 @@ void TaskPanel::GoTask(std::shared_ptr<TaskProfile> task) {
     if (!gd || !GameSceneManager::share) return;
     gd->_singleType = task->singleType;
     gd->_playModel = ControllerMode::Single;
-    gd->SetGameSceneID(std::clamp(static_cast<int>(task->singleType), 1, 5));
+    gd->SetGameSceneID(std::clamp(static_cast<int>(task->singleType), 1, VenueCount()));
     GameSceneManager::share->Loading("S" + std::to_string(gd->GameSceneID()));
 }
 

@@ -8,6 +8,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/services/assets.h"
+#include "platform/services/config_reader.h"
 #include "platform/services/json_reader.h"
 #include "platform/store/store.h"
 
@@ -38,16 +39,6 @@ BallProfile BuiltInBall() {
     return b;
 }
 
-bool ReadRating(const nlohmann::json& e, const char* key, float* out, std::string* why) {
-    if (!e.contains(key)) return true;
-    if (!e[key].is_number() || e[key].get<double>() < 0 || e[key].get<double>() > 100) {
-        *why = std::string("\"") + key + "\" must be a number from 0 to 100";
-        return false;
-    }
-    *out = e[key].get<float>();
-    return true;
-}
-
 }  // namespace
 
 // ---- profile and catalogue -----------------------------------------------------------------
@@ -75,50 +66,38 @@ eng::Sprite BallPicture(const std::string& pattern, const eng::Color& a, const e
 }
 
 std::vector<BallProfile> ParseBallCatalogue(const std::string& text, std::string* error) {
-    std::string parseWhy;
-    nlohmann::json j = eng::ReadJson(text, &parseWhy).value_or(nlohmann::json::value_t::discarded);
-    auto fail = [&](const std::string& why) {
-        if (error) *error = why;
-        return std::vector<BallProfile>{};
-    };
-    if (!parseWhy.empty()) return fail(parseWhy);
-    if (j.is_discarded() || !j.is_object() || !j.contains("balls") || !j["balls"].is_array() || j["balls"].empty())
-        return fail("the file needs a non-empty list \"balls\"");
+    using Need = eng::ConfigReader::Need;
+    eng::ConfigReader r(eng::ReadJson(text, nullptr).value_or(nlohmann::json::value_t::discarded), "balls.json");
+    const size_t n = r.List("balls", 1, eng::ConfigReader::kAnyCount, Need::Required);
+    const std::vector<std::string> patterns(std::begin(kPatterns), std::end(kPatterns));
     std::vector<BallProfile> out;
-    for (const auto& e : j["balls"]) {
-        std::string at = "ball " + std::to_string(out.size() + 1) + ": ";
-        if (!e.is_object()) return fail(at + "not an object");
+    // One bad ball and the store has none of the file's: ids follow the file's order.
+    for (size_t i = 0; i < n && r.Ok(); ++i) {
+        eng::ConfigReader e = r.Entry("balls", i);
         BallProfile b;
-        if (!e.contains("name") || !e["name"].is_string() || e["name"].get<std::string>().empty())
-            return fail(at + "\"name\" must be a non-empty text");
-        b.name = e["name"].get<std::string>();
-        b.ballID = e.value("ballID", std::string());
-        if (!e.contains("price") || !e["price"].is_number_integer() || e["price"].get<long long>() < 0 ||
-            e["price"].get<long long>() > 100000000)
-            return fail(at + "\"price\" must be a whole number from 0");
-        b.price = e["price"].get<int>();
-        std::string cost = e.value("costType", std::string("Coin"));
-        if (cost == "Coin") b.costType = MoneyType::Coin;
-        else if (cost == "Cash") b.costType = MoneyType::Cash;
-        else if (cost == "None") b.costType = MoneyType::None;
-        else return fail(at + "\"costType\" must be \"Coin\", \"Cash\" or \"None\"");
-        std::string why;
-        if (!ReadRating(e, "speed", &b.speed, &why) || !ReadRating(e, "grip", &b.grip, &why)) return fail(at + why);
-        if (!e.contains("mat") || !e["mat"].is_object()) return fail(at + "\"mat\" must be an object");
-        const auto& m = e["mat"];
-        std::string pattern = m.value("pattern", std::string());
-        if (std::none_of(std::begin(kPatterns), std::end(kPatterns), [&](const char* p) { return pattern == p; }))
-            return fail(at + "\"mat\".\"pattern\" \"" + pattern + "\" is not a known pattern");
-        bool ok1 = false, ok2 = false;
-        eng::Color a = eng::Color::FromHex(m.value("color", std::string()), &ok1);
-        eng::Color c2 = eng::Color::FromHex(m.value("secondary", std::string()), &ok2);
-        if (!ok1 || !ok2) return fail(at + "\"mat\" needs \"color\" and \"secondary\" as #rrggbb");
+        e.Text("name", b.name, Need::Required);
+        e.AnyText("ballID", b.ballID);
+        e.Int("price", b.price, 0, 100000000, Need::Required);
+        std::string cost = "Coin";
+        e.Word("costType", cost, {"Coin", "Cash", "None"});
+        b.costType = cost == "Coin" ? MoneyType::Coin : cost == "Cash" ? MoneyType::Cash : MoneyType::None;
+        e.Float("speed", b.speed, 0.f, 100.f);
+        e.Float("grip", b.grip, 0.f, 100.f);
+        std::string pattern;
+        eng::Color a, c2;
+        e.Word("mat.pattern", pattern, patterns, Need::Required);
+        e.Colour("mat.color", a, Need::Required);
+        e.Colour("mat.secondary", c2, Need::Required);
+        r.Absorb(e);
+        if (!r.Ok()) break;
         b.mat = BallMaterial("ball", a, "ball_" + pattern);
         b.mat->secondary = c2;
         b.imageSprite = BallPicture(pattern, a, c2);
         out.push_back(std::move(b));
     }
-    return out;
+    if (r.Ok()) return out;
+    if (error) *error = r.Error();
+    return {};
 }
 
 std::vector<BallProfile> LoadBallCatalogue(std::string* error) {
@@ -127,7 +106,7 @@ std::vector<BallProfile> LoadBallCatalogue(std::string* error) {
     std::vector<BallProfile> balls;
     if (!j.is_null()) balls = ParseBallCatalogue(j.dump(), &why);
     if (balls.empty()) {
-        eng::Log::Error("balls.json: " + why + "; the store offers only the built-in ball");
+        eng::Log::Error(why + "; the store offers only the built-in ball");
         if (error) *error = why;
         balls.push_back(BuiltInBall());
     }

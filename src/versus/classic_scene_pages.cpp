@@ -5,6 +5,7 @@
 #include "services/panel_manager.h"
 #include "state/global_data.h"
 #include "versus/classic_match_panel.h"
+#include "state/venues.h"
 
 namespace swish {
 
@@ -47,7 +48,7 @@ void ClassicScenePageManager::Start() {
     GlobalData* gd = GlobalData::share.get();
     if (!gd || !defPage) return;
     std::vector<eng::GameObject*> made;
-    for (int i = 0; i < 5; ++i) {
+    for (int i = 0; i < VenueCount(); ++i) {
         eng::GameObject* go = eng::Instantiate(defPage);
         ScenePage* page = go ? go->GetComponent<ScenePage>() : nullptr;
         if (!page) continue;

@@ -68,10 +68,10 @@ public:
     /// lost match. False when the player has no match to give up at this stage.
     bool Forfeit(int playerSetsWon);
 
-    /// The entry fee is taken once per tournament, for the venue (1..5) it was paid
+    /// The entry fee is taken once per tournament, for the venue (1..VenueCount()) it was paid
     /// for; true the first time only.
     bool TakeEntryFee(int venue);
-    /// The venue whose fee was paid (1..5), or 0 before that. The tournament is played
+    /// The venue whose fee was paid (1..VenueCount()), or 0 before that. The tournament is played
     /// and paid there, whichever venue card is touched later.
     int Venue() const { return _venue; }
     /// The final's prize is paid once per tournament; true the first time only.

@@ -4,6 +4,7 @@
 #include "services/panel_manager.h"
 #include "services/scene_page.h"
 #include "state/global_data.h"
+#include "state/venues.h"
 
 namespace swish {
 
@@ -38,7 +39,7 @@ void CSScenePageManager::Start() {
     GlobalData* gd = GlobalData::share.get();
     if (!gd || !pageView || !defPage) return;
     std::vector<eng::GameObject*> pages;
-    for (int i = 0; i < 5; ++i) {
+    for (int i = 0; i < VenueCount(); ++i) {
         eng::GameObject* go = eng::Instantiate(defPage);
         auto* card = go ? go->GetComponent<ScenePage>() : nullptr;
         if (!card) continue;

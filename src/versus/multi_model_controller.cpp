@@ -210,13 +210,10 @@ void MultiModelController::OnGoal(GoalType type, GamePlayer& player) {
     const int points = s.points;
     player.SetScore(player.Score() + points);
 
-    std::string text = "+";  // built in steps: GCC 12 misreports "+" + std::string
-    text += std::to_string(points);
-    text += " pts!";
     PlusScoreText* popup = isPlayer ? _playerPlusScore.get() : _competitorPlusScore.get();
     if (!popup) return;
     if (isPlayer) popup->SetDesc(type == GoalType::CLEAR ? "PERFECT SHOT!" : "", static_cast<int>(type));
-    popup->SetScore(text, static_cast<int>(type));
+    popup->SetScore(PointsText(points), static_cast<int>(type));
     ShowPopup(popup);
 }
 

@@ -244,10 +244,7 @@ void NewGuideController::OnGoal(GoalType type) {
 
     if (_plusScoreText) {
         _plusScoreText->SetDesc(type == GoalType::CLEAR ? "PERFECT SHOT!" : "", static_cast<int>(type));
-        std::string text = "+";
-        text += std::to_string(points);
-        text += " pts!";
-        _plusScoreText->SetScore(text, static_cast<int>(type));
+        _plusScoreText->SetScore(PointsText(points), static_cast<int>(type));
         // Activating a popup that is still up restarts it from its start.
         eng::GameObject* pop = _plusScoreText->gameObject();
         pop->SetActive(false);

@@ -3,6 +3,7 @@
 // over an open shop, and the desktop native side's test-mode billing dialog.
 #include <algorithm>
 
+#include "platform/input/focus.h"
 #include "platform/services/automation.h"
 #include "services/game_sdk_manager.h"
 #include "services/dialogs.h"
@@ -181,6 +182,12 @@ TEST_F(ShopTest, APackAsksForOneBillingAPurchaseUntilItIsAnswered) {
     EXPECT_EQ(Coins(), FindPurchase("coins_pack_2")->nowCount);
     EXPECT_TRUE(pack->Press());
     EXPECT_EQ(billings(), 2);
+    // A phone's billing sheet takes the focus; cancelled, the app comes back and the pack is offered again.
+    EXPECT_FALSE(pack->Press());
+    eng::AppFocus::Set(false);
+    eng::AppFocus::Set(true);
+    EXPECT_TRUE(pack->Press());
+    EXPECT_EQ(billings(), 3);
     eng::NativeOutbox::log = nullptr;
 }
 
