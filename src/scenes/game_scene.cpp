@@ -16,10 +16,12 @@
 #include "platform/services/config_reader.h"
 #include "platform/ui/animator.h"
 #include "platform/ui/widgets.h"
+#include "scenes/throw_model.h"
 #include "scenes/ui_kit.h"
 #include "rules/game_controller.h"
 #include "services/ad_manager.h"
 #include "shooting/main_camera_core.h"
+#include "shooting/miss_cue.h"
 #include "shooting/player_shooter.h"
 #include "services/sound_controller.h"
 #include "shell/ball_store.h"
@@ -105,59 +107,6 @@ eng::MeshRef Backdrop(float w, float h) {
     return m;
 }
 
-// The throwing model: two forearms holding a ball, seen from behind the
-// player. Its origin sits below and behind the real ball; the throw lifts and
-// tips it forward and lets go of the ball it holds at the release.
-eng::GameObject* BuildThrowModel() {
-    const VenueConfig& vc = VenueSettings();
-    eng::GameObject* root = eng::GameObject::Create("ThrowModel");
-    eng::Transform* t = root->transform();
-    auto skin = eng::MakeMaterial("skin", {0.78f, 0.55f, 0.40f, 1});
-    auto sleeve = eng::MakeMaterial("sleeve", {0.12f, 0.32f, 0.78f, 1});
-    // Hands meet under the ball's sides, which is at (0.034, 0.818, 0.32) from here.
-    Vec3 ball(0.034f, 0.818f, 0.32f);
-    for (float side : {-1.f, 1.f}) {
-        Part("forearm", t, eng::Mesh::Cylinder(0.045f, 0.42f), skin, ball + Vec3(side * 0.17f, -0.25f, -0.12f),
-             Vec3(-35.f, 0.f, side * 12.f));
-        Part("sleeve", t, eng::Mesh::Cylinder(0.07f, 0.28f), sleeve, ball + Vec3(side * 0.22f, -0.52f, -0.28f),
-             Vec3(-35.f, 0.f, side * 12.f));
-        Part("hand", t, eng::Mesh::Sphere(0.055f, 12, 8), skin, ball + Vec3(side * 0.13f, -0.05f, -0.02f));
-    }
-    eng::GameObject* held =
-        Part("HeldBall", t, eng::Mesh::Sphere(vc.ballRadius), BallMaterial("ball", vc.ballColor, "ball_seams"), ball);
-    // The shooter's arms and the ball it holds each leave a blob on the floor.
-    for (eng::Transform* part : t->children())
-        if (auto* mr = part->gameObject()->GetComponent<eng::MeshRenderer>()) mr->castShadow = true;
-    // The throw: a small dip, then up and forward; the ball leaves the hands at the release.
-    auto* anim = root->AddComponent<eng::Animator>();
-    eng::AnimClip clip;
-    clip.duration = ShootTest::kReleaseSeconds + 0.45f;
-    clip.offset = clip.rotation = true;
-    clip.from.offset = Vec3(0, -0.05f, 0);
-    clip.to.offset = Vec3(0, 0.22f, 0.18f);
-    clip.from.euler = Vec3(8.f, 0, 0);
-    clip.to.euler = Vec3(-28.f, 0, 0);
-    clip.ease = eng::AnimEase::InQuad;
-    clip.Event(ShootTest::kReleaseSeconds, "Release");
-    anim->AddState("Idle");
-    anim->SetupOneShot("Throw", "Throw", clip, "Idle");
-    // Lets go of the held ball when the clip reaches the release.
-    struct ReleaseHider : eng::Component {
-        eng::Handle<eng::GameObject> held;
-        eng::Handle<eng::Animator> anim;
-        void OnEnable() override {
-            if (anim)
-                Listen(anim->onEvent, [this](const std::string& e) {
-                    if (e == "Release" && held) held->SetActive(false);
-                });
-        }
-    };
-    auto* hider = root->AddComponent<ReleaseHider>();
-    hider->held = held;
-    hider->anim = anim;
-    return root;
-}
-
 eng::GameObject* BuildPlayerShooter() {
     const CameraConfig& cc = CameraSettings();
     eng::GameObject* go = eng::GameObject::Create("Player");
@@ -187,6 +136,35 @@ public:
         Vec2 c = eng::Canvas::ScreenToCanvas({p.x, p.y});
         rt->anchorMin = rt->anchorMax = {0, 0};
         rt->anchoredPosition = c;
+    }
+};
+
+// The words on the hoop's bonus sign ("+4", "+1 BALL", "+5 s") and its colour,
+// faded in and out with the sign: a shape and its words tell the offers apart.
+class BonusSignWords : public eng::Component {
+public:
+    eng::Handle<eng::Image> sign, glyph;
+    eng::Handle<eng::Text> text;
+    void LateUpdate() override {
+        HoopCore* hoop = HoopCore::share.get();
+        if (!sign || !text || !hoop) return;
+        float a = sign->color.a;
+        HoopBonusType type = hoop->_bonusType;
+        sign->color = type == HoopBonusType::BALL   ? Color{0.35f, 0.8f, 1.f, a}
+                      : type == HoopBonusType::TIME ? Color{1.f, 0.45f, 0.6f, a}
+                                                    : Color{1.f, 0.78f, 0.2f, a};
+        std::string value = "+" + std::to_string(hoop->_value);
+        std::string words = type == HoopBonusType::SCORE  ? value
+                            : type == HoopBonusType::BALL ? value + " BALL"
+                            : type == HoopBonusType::TIME ? value + " s"
+                                                          : "";
+        if (text->text != words) text->text = words;
+        text->color.a = a;
+        // The extra ball's sign carries a small ball above its words; the others their words in the middle.
+        bool ball = type == HoopBonusType::BALL;
+        if (auto* rt = text->GetComponent<eng::RectTransform>()) rt->anchoredPosition = Vec2(0, ball ? -18.f : 0.f);
+        text->fontSize = ball ? 24.f : type == HoopBonusType::TIME ? 30.f : 40.f;
+        if (glyph) glyph->color.a = ball ? a : 0.f;
     }
 };
 
@@ -221,16 +199,21 @@ void DressHoop() {
     eng::Image* edge = ui::Picture(canvas, "HoopEdge", "glow", {0, 0}, {240, 90}, {1, 1, 1, 0});
     auto* f1 = edge->gameObject()->AddComponent<FollowWorldPoint>();
     f1->target = gs.ring;
-    eng::Image* sign = ui::Picture(canvas, "BonusSign", "icon_star", {0, 0}, {90, 90}, {1, 1, 1, 0});
+    eng::Image* sign = ui::Picture(canvas, "BonusSign", "circle", {0, 0}, {96, 96}, {1, 1, 1, 0});
     auto* f2 = sign->gameObject()->AddComponent<FollowWorldPoint>();
     f2->target = gs.ring;
     f2->offset = Vec3(0, 0.75f, 0.35f);
     hoop->_hoopEdge = edge;
     hoop->_bonusImage = sign;
     hoop->_edgeColors = {{1.f, 0.85f, 0.2f, 1}, {0.35f, 0.85f, 1.f, 1}, {1.f, 0.35f, 0.55f, 1}};
-    // +2, +4, +6, extra ball, extra time.
-    for (const char* s : {"icon_plus", "icon_star", "icon_fire", "icon_ball", "icon_clock"})
-        hoop->_bonusSprites.push_back({s, 90, 90});
+    // +2, +4, +6, extra ball, extra time: each its own shape, and its words on it.
+    for (const char* s : {"circle", "icon_star", "icon_heart", "rounded", "icon_clock"})
+        hoop->_bonusSprites.push_back({s, 96, 96});
+    auto* words = sign->gameObject()->AddComponent<BonusSignWords>();
+    words->sign = sign;
+    words->text = ui::Label(sign->transform(), "BonusSignText", "", {0, 0}, {150, 50}, 34);
+    words->text->outline = ui::kTextOutline;
+    words->glyph = ui::Picture(sign->transform(), "BonusSignBall", "icon_ball", {0, 16}, {34, 34}, {1, 1, 1, 0});
     eng::Transform* ring = gs.ring.get();
     hoop->_goalEffects = {
         Burst(ring, "GoalEffect_Normal", {1, 1, 1, 1}, {1, 0.8f, 0.4f, 1}, 30, Look::Spark, 2.5f),
@@ -288,6 +271,32 @@ PlusScoreText* BuildPointsPopup(eng::Transform* h) {
     return plus;
 }
 
+eng::Text* BuildShotTipText(eng::Transform* h) {
+    // Over the court between the hoop's stand and the ball: clear of the white
+    // board and of the rim, outlined so that it reads on every venue's floor.
+    auto* tip = ui::Label(h, "ShotTip", "", {0, -235}, {600, 50}, 32, {0.85f, 0.95f, 1, 1});
+    tip->outline = ui::kTextOutline;
+    return tip;
+}
+
+MissCue* BuildMissPopup(eng::Transform* h) {
+    eng::GameObject* pop = ui::Node(h, "MissPopup", {0, 120}, {520, 120});
+    auto* text = ui::Label(pop->transform(), "MissText", "MISS", {0, 0}, {520, 90}, 64, {1.f, 0.42f, 0.32f, 1});
+    text->outline = ui::kTextOutline;
+    // Drops a little and fades, quicker than a goal's popup: a miss is told, not dwelt on.
+    auto* anim = pop->AddComponent<eng::Animator>();
+    eng::AnimClip drop = eng::AnimClip::Slide(0.8f, Vec3(0, -60, 0), false);
+    drop.ease = eng::AnimEase::InQuad;
+    drop.Event(0.8f, "Hide");
+    anim->AddState("Show", eng::AnimClip::Pop(0.12f, true), "Drop");
+    anim->AddState("Drop", drop);
+    pop->AddComponent<AnimateComplete>();
+    pop->SetActive(false);
+    auto* cue = h->gameObject()->AddComponent<MissCue>();
+    cue->_popup = pop;
+    return cue;
+}
+
 BonusTips BuildBonusTips(eng::Transform* h, float activeY) {
     BonusTips tips;
     auto* active = ui::Label(h, "BonusActiveTip", "Bank it off the board for the bonus!", {0, activeY}, {600, 40}, 26,
@@ -328,6 +337,8 @@ Dressing DressingFor(int venueNumber) {
     return d;
 }
 
+eng::Color VenueAccent(int venueNumber) { return DressingFor(venueNumber).config.paintColor; }
+
 void PaintGameSceneAhead(int venueNumber) {
     PaintVenueAhead(DressingFor(venueNumber).config);
     if (GlobalData::share)
@@ -346,6 +357,12 @@ const GameScene& BuildGameScene(int venueNumber) {
     auto crowd = eng::MakeMaterial("crowd", {1, 1, 1, 1}, "crowd");
     crowd->tileSize = {4, 2};  // one picture per 4 x 2 m of stand, whatever the backdrop's size
     Part("Crowd", nullptr, Backdrop(vc.floorMax.x - vc.floorMin.x, 4.5f), crowd, Vec3(0.f, 2.7f, vc.floorMax.y - 0.05f));
+    // And along both sides, on the drawn side walls (seen behind the hoop from the wide spots).
+    float length = vc.floorMax.y - vc.floorMin.y, midZ = (vc.floorMin.y + vc.floorMax.y) * 0.5f;
+    for (float side : {-1.f, 1.f}) {
+        float x = (side < 0 ? vc.floorMin.x : vc.floorMax.x) + side * (kSideWallsDrawnOut - 0.05f);
+        Part("CrowdSide", nullptr, Backdrop(length, 4.5f), crowd, Vec3(x, 2.7f, midZ), Vec3(0.f, side * 90.f, 0.f));
+    }
 
     eng::GameObject* look = eng::GameObject::Create("CameraLook", v.hoop->transform());
     look->transform()->setLocalPosition(cc.lookTarget);

@@ -7,6 +7,11 @@
 #include "platform/core/curve.h"
 #include "scenes/venue.h"
 
+namespace eng {
+class Text;
+struct Color;
+}
+
 namespace swish {
 
 class MainCameraCore;
@@ -38,6 +43,8 @@ const GameScene& BuildGameScene(int venueNumber);
 /// While the loading screen before venue `venueNumber` runs: its large pictures
 /// (court, net, the player's ball) are painted in the background.
 void PaintGameSceneAhead(int venueNumber);
+/// The venue's own colour (its painted key), for screens that lead to it.
+eng::Color VenueAccent(int venueNumber);
 /// The objects of the game scene being played.
 const GameScene& CurrentGameScene();
 
@@ -45,6 +52,12 @@ const GameScene& CurrentGameScene();
 void RegisterShooterTemplates();
 
 class EnergyBar;
+class MissCue;
+/// The line of the miss explainer (MissTip) under `parent`, in clear space over the court.
+eng::Text* BuildShotTipText(eng::Transform* parent);
+/// The cue of the player's misses under `parent`: a "MISS" popup where the
+/// points popup rises, with its sound; shown whatever the shot-tips setting.
+MissCue* BuildMissPopup(eng::Transform* parent);
 class PlusScoreText;
 /// The match HUD's energy bar (fill, multiplier text, the full look) under `parent`, below the top bar.
 EnergyBar* BuildEnergyBar(eng::Transform* parent);

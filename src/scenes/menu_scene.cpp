@@ -1,6 +1,10 @@
 #include "scenes/menu_scene.h"
 
 #include "platform/core/scene.h"
+#include "shooting/ball_catalogue.h"
+#include "scenes/venue_cards.h"
+#include "scenes/game_scene.h"
+#include "platform/core/time.h"
 #include "scenes/menu_tournament.h"
 #include "scenes/menu_wager.h"
 #include "scenes/economy_scene.h"
@@ -227,13 +231,77 @@ void BuildMenu() {
 }  // namespace
 
 // The loading screen: a ball and the percentage counting up.
+namespace {
+// Turns a picture steadily, on real time (the loading screen runs whatever the time scale).
+class Spin : public eng::Component {
+public:
+    float degreesPerSecond = -140.f;
+    void Update() override {
+        angle_ += degreesPerSecond * eng::Time::unscaledDeltaTime;
+        transform()->setLocalEulerAngles(eng::Vec3(0.f, 0.f, angle_));
+    }
+
+private:
+    float angle_ = 0.f;
+};
+
+// Fills the loading bar as the counter runs.
+class LoadingBar : public eng::Component {
+public:
+    eng::Handle<LoadingScene> loading;
+    eng::Handle<eng::Image> fill;
+    void LateUpdate() override {
+        if (loading && fill) fill->fillAmount = static_cast<float>(loading->_nowprocess) / 100.f;
+    }
+};
+
+// The venue that the loading screen leads to: "S3" -> 3, 0 when it is not a venue.
+int NextVenue() {
+    if (!GameSceneManager::share) return 0;
+    const std::string& s = GameSceneManager::share->NextScene;
+    if (s.size() != 2 || s[0] != 'S' || s[1] < '1' || s[1] > '5') return 0;
+    return s[1] - '0';
+}
+}  // namespace
+
 void BuildLoading() {
     eng::Transform* canvas = ui::RootCanvas()->transform();
     auto* bg = canvas->gameObject()->AddComponent<eng::Image>();
-    bg->color = {0.06f, 0.08f, 0.18f, 1};
-    ui::Picture(canvas, "LoadingBall", "icon_ball", {0, 80}, {120, 120});
-    eng::Text* text = ui::Label(canvas, "LoadingText", "0%", {0, -40}, {400, 60}, 40);
-    eng::GameObject::Create("Loading")->AddComponent<LoadingScene>()->processText = text;
+    bg->color = {0.05f, 0.07f, 0.16f, 1};
+    const int venue = NextVenue();
+    const Color accent = venue ? VenueAccent(venue) : Color{0.25f, 0.35f, 0.9f, 1};
+    // The venue's colour glowing behind the ball, and a band of it across the screen.
+    ui::Picture(canvas, "LoadingGlow", "glow", {0, 60}, {820, 820}, {accent.r, accent.g, accent.b, 0.45f});
+    ui::Picture(canvas, "LoadingBand", "pill", {0, -150}, {560, 86}, {0.02f, 0.03f, 0.08f, 0.6f});
+
+    ui::Label(canvas, "LoadingTitle", "NEXT UP", {0, 300}, {500, 40}, 28, {0.7f, 0.78f, 1, 1});
+    eng::Text* name = ui::Label(canvas, "LoadingVenue", venue ? VenueName(venue - 1) : "Swish", {0, 245}, {600, 70},
+                                52, {1, 0.85f, 0.25f, 1});
+    name->outline = ui::kTextOutline;
+
+    // The ball the player plays with, turning as if it were thrown.
+    eng::Sprite ball{"icon_ball", 180, 180};
+    EnsureBallCatalogue();
+    if (GlobalData::share)
+        if (const BallProfile* b = Ball::GetProfile(GlobalData::share->UsingBall()); b && !b->imageSprite.name.empty())
+            ball = b->imageSprite;
+    eng::Image* pic = ui::Picture(canvas, "LoadingBall", ball.name, {0, 40}, {190, 190});
+    pic->gameObject()->AddComponent<Spin>();
+
+    eng::Image* barBg = ui::Picture(canvas, "LoadingBarBg", "bar_bg", {0, -150}, {440, 34});
+    eng::Image* fill = ui::Picture(barBg->transform(), "LoadingBarFill", "bar_fill", {0, 0}, {430, 24}, accent);
+    fill->type = eng::Image::Type::Filled;
+    fill->fillMethod = eng::Image::FillMethod::Horizontal;
+    fill->fillAmount = 0.f;
+    eng::Text* text = ui::Label(canvas, "LoadingText", "0%", {0, -205}, {400, 50}, 34);
+    ui::Label(canvas, "LoadingHint", "Swipe up through the ball to shoot", {0, -330}, {600, 40}, 24,
+              {0.75f, 0.8f, 0.95f, 1});
+
+    auto* loading = eng::GameObject::Create("Loading")->AddComponent<LoadingScene>();
+    loading->processText = text;
+    auto* bar = canvas->gameObject()->AddComponent<LoadingBar>();
+    bar->loading = loading;
+    bar->fill = fill;
 }
 
 void RegisterMenuScene() { eng::SceneManager::Register("MenuScene", BuildMenu); }

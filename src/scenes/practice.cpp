@@ -80,7 +80,8 @@ PracticeController* BuildPractice() {
         pc->_lastText = ui::Label(gs.canvas->transform(), "HUD_Last", "Swipe up to shoot", {0, 200}, {600, 60}, 40);
         auto* tip = go->AddComponent<MissTip>();
         tip->_practice = true;
-        tip->_tipText = ui::Label(gs.canvas->transform(), "ShotTip", "", {0, 140}, {600, 50}, 32, {0.85f, 0.95f, 1, 1});
+        tip->_tipText = BuildShotTipText(gs.canvas->transform());
+        BuildMissPopup(gs.canvas->transform());
     }
     return pc;
 }

@@ -19,10 +19,12 @@
 #include "services/interruption.h"
 #include "services/panel_manager.h"
 #include "services/scene_flow.h"
+#include "shooting/ball_catalogue.h"
 #include "shell/single_main_menu.h"
 #include "shooting/effects.h"
 #include "shooting/hoop_core.h"
 #include "shooting/miss_tip.h"
+#include "state/global_data.h"
 
 namespace swish {
 
@@ -160,7 +162,13 @@ void BuildSingleScreens() {
     header->_playerName = name;
     g_screens.score = ui::Label(top, "ScoreText", "0", {0, -52}, {300, 70}, 58, {1, 1, 1, 1}, {0.5f, 1.f});
     eng::GameObject* ballPanel = ui::Node(top, "BallPanel", {28, -84}, {170, 56}, {0.f, 1.f});
-    ui::Picture(ballPanel->transform(), "BallIcon", "icon_ball", {-45, 0}, {46, 46});
+    // The balls left, shown as the ball the player plays with.
+    eng::Sprite ballIcon{"icon_ball", 46, 46};
+    EnsureBallCatalogue();
+    if (GlobalData::share)
+        if (const BallProfile* b = Ball::GetProfile(GlobalData::share->UsingBall()); b && !b->imageSprite.name.empty())
+            ballIcon = b->imageSprite;
+    ui::Picture(ballPanel->transform(), "BallIcon", ballIcon.name, {-45, 0}, {46, 46});
     g_screens.balls = ui::Label(ballPanel->transform(), "BallText", "0", {25, 0}, {100, 50}, 38);
     ballPanel->SetActive(false);
     eng::GameObject* timePanel = ui::Node(top, "TimePanel", {28, -84}, {170, 56}, {0.f, 1.f});
@@ -193,6 +201,7 @@ void BuildSingleScreens() {
 
     // The points popup: rises and fades, then switches itself off.
     g_screens.popup = BuildPointsPopup(h);
+    BuildMissPopup(h);
 
     BonusTips tips = BuildBonusTips(h, -230);
     g_screens.bonusActiveTip = tips.active;
@@ -231,8 +240,7 @@ void BuildSingleScreens() {
     offer->_extraCost = cfg.extraCost;
 
     // The miss explainer, when the player has switched it on for games.
-    canvas->gameObject()->AddComponent<MissTip>()->_tipText =
-        ui::Label(h, "ShotTip", "", {0, 120}, {600, 50}, 32, {0.85f, 0.95f, 1, 1});
+    canvas->gameObject()->AddComponent<MissTip>()->_tipText = BuildShotTipText(h);
 
     // An interruption pauses a running game as the pause button does.
     canvas->gameObject()->GetComponent<InterruptionGuard>()->pauseGame = [hm] {

@@ -74,10 +74,40 @@ void BuildHud(eng::Transform* canvas) {
 
     // The points popup: rises and fades, then switches itself off.
     g_screens.popup = BuildPointsPopup(h);
+    BuildMissPopup(h);
 
     BonusTips tips = BuildBonusTips(h, -400);
+    // The backboard step says how long a swipe banks it in.
+    if (auto* line = tips.active->GetComponent<eng::Text>()) {
+        line->text = "Bank it in: swipe a little longer than for a swish, about 2/5 of the screen";
+        if (auto* rt = line->GetComponent<eng::RectTransform>()) rt->sizeDelta = {600, 70};
+    }
     g_screens.bonusActiveTip = tips.active;
     g_screens.bonusGetTip = tips.got;
+}
+
+// A drawn hand pointing up, its index fingertip at the parent's centre: skin-
+// coloured pieces with a darker outline so that it reads over the court and the ball.
+void BuildPointingHand(eng::Transform* tip) {
+    const Color skin{0.96f, 0.78f, 0.64f, 1}, edge{0.45f, 0.28f, 0.2f, 1};
+    struct Piece {
+        const char* name;
+        const char* sprite;
+        Vec2 pos, size;
+    };
+    // From the fingertip down: the index finger, the curled fingers, the palm, the thumb, the cuff.
+    const Piece pieces[] = {
+        {"HandIndex", "rounded", {0, -34}, {30, 84}},   {"HandKnuckles", "rounded", {14, -92}, {64, 46}},
+        {"HandPalm", "rounded", {6, -128}, {78, 74}},   {"HandThumb", "rounded", {-34, -118}, {28, 60}},
+        {"HandCuff", "rounded", {6, -176}, {70, 30}},
+    };
+    for (const Piece& p : pieces) {
+        ui::Picture(tip, std::string(p.name) + "Edge", p.sprite, p.pos, p.size + Vec2(6, 6), edge);
+    }
+    for (const Piece& p : pieces) {
+        bool cuff = std::string(p.name) == "HandCuff";
+        ui::Picture(tip, p.name, p.sprite, p.pos, p.size, cuff ? Color{0.15f, 0.35f, 0.8f, 1} : skin);
+    }
 }
 
 void BuildTipPanel(eng::Transform* canvas) {
@@ -94,13 +124,16 @@ void BuildTipPanel(eng::Transform* canvas) {
 
     eng::Image* box = ui::Picture(t, "GuideBox", "panel", {0, -250}, {600, 130}, {0.05f, 0.08f, 0.2f, 0.82f}, {0.5f, 1.f});
     g_screens.guideText = ui::Label(box->transform(), "GuideText", "", {0, 0}, {560, 120}, 32);
-    g_screens.tipText = ui::Label(t, "TipText", "Tap the screen to continue", {0, 70}, {560, 50}, 30, kGold, {0.5f, 0.f});
+    // Over the court, clear of the hoop and well above the ball at the bottom of the picture.
+    g_screens.tipText = ui::Label(t, "TipText", "Tap the screen to continue", {0, 230}, {560, 50}, 30, kGold, {0.5f, 0.f});
     g_screens.tipText->outline = ui::kTextOutline;
     g_screens.tipText->gameObject()->SetActive(false);
 
-    // The finger that shows the swipe: a touch mark with an arrow pointing the way.
-    eng::Image* finger = ui::Picture(t, "Finger", "circle", {0, -300}, {90, 90}, {1, 1, 1, 0.75f});
-    ui::Picture(finger->transform(), "FingerArrow", "icon_arrow_up", {0, 70}, {60, 60}, {1, 1, 1, 0.9f});
+    // The hand that shows the swipe: its fingertip starts on the ball, low in the
+    // picture, and rises through it with the arrow pointing the way.
+    eng::Image* finger = ui::Picture(t, "Finger", "circle", {0, 0}, {46, 46}, {1, 1, 1, 0.55f}, {0.5f, 0.1f});
+    BuildPointingHand(finger->transform());
+    ui::Picture(finger->transform(), "FingerArrow", "icon_arrow_up", {0, 110}, {60, 60}, {1, 1, 1, 0.9f});
     finger->gameObject()->SetActive(false);
     g_screens.finger = finger;
 

@@ -74,7 +74,12 @@ eng::Button* Btn(eng::Transform* parent, const std::string& name, const std::str
     eng::Image* bg = Picture(parent, name, sprite, pos, size, eng::Color::White(), anchor);
     bg->raycastTarget = true;
     auto* b = bg->gameObject()->AddComponent<eng::Button>();
-    if (!label.empty()) Label(bg->transform(), name + "_Label", label, {0, 0}, size, size.y * 0.42f);
+    if (!label.empty()) {
+        eng::Text* t = Label(bg->transform(), name + "_Label", label, {0, 0}, size, size.y * 0.42f);
+        // White on a light button (yellow, orange, cyan) needs a dark edge to be read.
+        for (const char* light : {"button_yellow", "button_orange", "button_cyan"})
+            if (sprite == light) t->outline = kTextOutline;
+    }
     // The button's connection lives as long as the button.
     b->onClick.Subscribe(std::move(onClick)).Detach();
     return b;
@@ -107,7 +112,9 @@ eng::Animator* Panel(eng::Transform* parent, const std::string& name, bool dim) 
 }
 
 eng::Image* Frame(eng::Transform* parent, const std::string& name, eng::Vec2 pos, eng::Vec2 size) {
-    eng::Image* f = Picture(parent, name, "panel", pos, size, {1, 1, 1, 0.97f});
+    // An opaque backing a little inside the frame's edge: what is under a panel does not show through it.
+    Picture(parent, name + "_Backing", "rounded", pos, size - eng::Vec2(10, 10), {0.07f, 0.1f, 0.22f, 1});
+    eng::Image* f = Picture(parent, name, "panel", pos, size, {1, 1, 1, 1});
     f->raycastTarget = true;
     return f;
 }

@@ -216,11 +216,30 @@ Venue BuildVenue(const VenueConfig& c) {
         {{mid.x, mid.y, c.floorMin.y - wt * 0.5f}, {fsize.x + 2 * wt, c.wallHeight, wt}},
         {{mid.x, mid.y, c.floorMax.y + wt * 0.5f}, {fsize.x + 2 * wt, c.wallHeight, wt}},
     };
-    for (const Wall& w : walls) {
-        eng::GameObject* go = Visible("Wall", nullptr, eng::Mesh::Box(w.size), wallMat);
+    for (int i = 0; i < 4; ++i) {
+        const Wall& w = walls[i];
+        // The side walls stop the ball where they stand but are drawn further out
+        // (below): from the widest spots the resting camera stands just beyond them.
+        eng::GameObject* go = i < 2 ? eng::GameObject::Create("Wall") : Visible("Wall", nullptr, eng::Mesh::Box(w.size), wallMat);
         go->setTag("Floor");
         go->transform()->setPosition(w.pos);
         AddBox(go, w.size, c.floorSurface);
+    }
+    // The sides as they are seen: an apron of floor out to the drawn walls, and a
+    // low board along the line where the walls really stand.
+    auto apronMat = Mat("apron", eng::LerpColor(c.floorColor, c.wallColor, 0.55f));
+    auto sideBoardMat = Mat("side_board", c.paintColor);
+    for (float side : {-1.f, 1.f}) {
+        float edge = side < 0 ? c.floorMin.x : c.floorMax.x;
+        Vec3 apron(kSideWallsDrawnOut, c.floorThickness, fsize.z);
+        eng::GameObject* a = Visible("Apron", nullptr, eng::Mesh::Box(apron), apronMat);
+        a->transform()->setPosition(Vec3(edge + side * kSideWallsDrawnOut * 0.5f, -c.floorThickness * 0.5f, mid.z));
+        Vec3 drawn(wt, c.wallHeight, fsize.z + 2.f * wt);
+        eng::GameObject* wall = Visible("SideWall", nullptr, eng::Mesh::Box(drawn), wallMat);
+        wall->transform()->setPosition(Vec3(edge + side * (kSideWallsDrawnOut + wt * 0.5f), mid.y, mid.z));
+        Vec3 board(0.06f, 0.8f, fsize.z);
+        eng::GameObject* b = Visible("SideBoard", nullptr, eng::Mesh::Box(board), sideBoardMat);
+        b->transform()->setPosition(Vec3(edge + side * 0.03f, 0.4f, mid.z));
     }
 
     // The hoop stands at the pivot; its children are placed relative to it,

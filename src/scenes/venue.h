@@ -88,6 +88,11 @@ VenueConfig ParseVenueConfig(const nlohmann::json& j, std::string* error);
 const VenueConfig& VenueSettings();
 
 /// The venue's key objects.
+/// How much further out than they stand the side walls are drawn: the widest
+/// spot's resting camera (6.8 m out at 70 degrees, 1.9 m behind its ball) stands
+/// 0.2 m beyond the wall, and must see the court from inside the drawn hall.
+constexpr float kSideWallsDrawnOut = 0.9f;
+
 struct Venue {
     eng::GameObject* hoop = nullptr;  // at the pivot, carries HoopCore
     HoopCore* hoopCore = nullptr;

@@ -6,6 +6,7 @@
 #include "platform/services/config_reader.h"
 #include "rules/energy_bar.h"
 #include "scenes/game_scene.h"
+#include "shooting/miss_cue.h"
 #include "scenes/ui_kit.h"
 #include "shell/back_key.h"
 #include "services/interruption.h"
@@ -213,6 +214,13 @@ const VersusScreens& BuildVersusScreens() {
     g_versus.countDown->gameObject()->SetActive(false);
     g_versus.competitorPopup = SidePopup(h, false);
     g_versus.playerPopup = SidePopup(h, true);
+    // The player's misses are cued on the player's side, where its points rise.
+    if (MissCue* miss = BuildMissPopup(h))
+        if (miss->_popup)
+            if (auto* rt = miss->_popup->GetComponent<eng::RectTransform>()) {
+                rt->sizeDelta = {300, 120};
+                rt->anchoredPosition = {150.f, 60.f};
+            }
 
     auto* activeTip = ui::Label(h, "BonusActiveTip", "Bank it off the board for the bonus!", {0, -250}, {600, 40}, 26,
                                 {0.5f, 0.9f, 1, 1}, {0.5f, 1.f});

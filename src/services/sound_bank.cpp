@@ -474,6 +474,23 @@ Signal ThrowWhoosh() {
     return out;
 }
 
+// A missed shot: two soft falling notes, a muted "bwomp", short enough not to drag.
+Signal MissWomp() {
+    const float len = 0.5f;
+    Signal out = Silence(len);
+    const std::array<float, 2> notes = {62.f, 57.f};
+    for (size_t i = 0; i < notes.size(); ++i) {
+        float f = NoteHz(notes[i]);
+        float dur = i == 0 ? 0.15f : 0.3f;
+        Signal s = Tone(Wave::Triangle, dur, [f, dur](float t) { return f * (1.f - 0.06f * t / dur); });
+        LowPass(s, 1600.f);
+        ApplyAdsr(s, {0.01f, 0.05f, 0.7f, 0.08f});
+        MixInto(out, s, 0.16f * static_cast<float>(i));
+    }
+    out.resize(SamplesFor(len));
+    return out;
+}
+
 // Flames catching: a roar brightening, hiss and crackle, and a tone rising through it.
 Signal FireWhoosh() {
     Noise rng(0xF14Eu);
@@ -897,6 +914,7 @@ SoundBank::SoundBank() {
     timeOut_ = OneShot("timeOut", 1.25f, Buzzer, 0.7f);
     hoopBonus_ = OneShot("hoopBonus", 1.4f, Sparkle, 0.75f);
     shootBall_ = OneShot("shootBall", 0.42f, ThrowWhoosh, 0.7f);
+    miss_ = OneShot("miss", 0.5f, MissWomp, 0.55f);
     comboFire_ = OneShot("comboFire", 1.3f, FireWhoosh, 0.8f);
     getCoin_ = OneShot("getCoin", 0.525f, CoinDing, 0.7f);
     rest_ = OneShot("rest", 0.85f, SoftWhistle, 0.55f);
@@ -913,7 +931,7 @@ std::vector<ClipRef> SoundBank::All() const {
                               &ballImpactHoop_, &cheers_, &finding_, &jump_})
         all.insert(all.end(), group->begin(), group->end());
     for (const auto& c :
-         {button_, countDown_, victory_, defeat_, fightBegin_, timeOut_, hoopBonus_, shootBall_,
+         {button_, countDown_, victory_, defeat_, fightBegin_, timeOut_, hoopBonus_, shootBall_, miss_,
           comboFire_, getCoin_, rest_, slide_, timeAlert_, bmgMain_, bmgSearching_})
         all.push_back(c);
     return all;

@@ -42,6 +42,7 @@ public:
     eng::ClipRef timeOut() const { return timeOut_; }        ///< end-of-time buzzer
     eng::ClipRef hoopBonus() const { return hoopBonus_; }    ///< sparkly chime of a bonus offer
     eng::ClipRef shootBall() const { return shootBall_; }    ///< throw whoosh
+    eng::ClipRef miss() const { return miss_; }              ///< the player's shot missed
     eng::ClipRef comboFire() const { return comboFire_; }    ///< fire whoosh with a rising tone
     eng::ClipRef getCoin() const { return getCoin_; }        ///< coin ding
     eng::ClipRef rest() const { return rest_; }              ///< soft whistle between games
@@ -60,7 +61,7 @@ private:
     std::vector<eng::ClipRef> ballImpactFloor_, ballImpactNet_, ballImpactRing_, ballImpactHoop_;
     std::vector<eng::ClipRef> cheers_, finding_, jump_;
     eng::ClipRef button_, countDown_, victory_, defeat_, fightBegin_, timeOut_, hoopBonus_,
-        shootBall_, comboFire_, getCoin_, rest_, slide_, timeAlert_;
+        shootBall_, miss_, comboFire_, getCoin_, rest_, slide_, timeAlert_;
     eng::ClipRef bmgMain_, bmgSearching_;
 };
 

@@ -29,6 +29,7 @@ void GameSoundController::UseBankClips() {
     timeOut = b.timeOut();
     hoopBonus = b.hoopBonus();
     shootBall = b.shootBall();
+    miss = b.miss();
     comboFire = b.comboFire();
     getCoin = b.getCoin();
     rest = b.rest();

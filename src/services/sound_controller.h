@@ -24,7 +24,7 @@ public:
     std::vector<eng::ClipRef> cheers;
     std::vector<eng::ClipRef> finding;
     std::vector<eng::ClipRef> jump;
-    eng::ClipRef button, countDown, victory, defeat, fightBegin, timeOut, hoopBonus, shootBall, comboFire, getCoin,
+    eng::ClipRef button, countDown, victory, defeat, fightBegin, timeOut, hoopBonus, shootBall, miss, comboFire, getCoin,
         rest, slide, timeAlert;
 
     GameSoundController() { share = this; }
@@ -41,6 +41,8 @@ public:
     void PlayEnd() { PlayOnce(timeOut); }
     void PlayTimeAlert() { PlayOnce(timeAlert); }
     void PlayShootBall() { PlayOnce(shootBall); }
+    /// The player's shot missed.
+    void PlayMiss() { PlayOnce(miss); }
     void PlayCheers(int i) { PlayOnce(At(cheers, i)); }
     void PlayComboFire() { PlayOnce(comboFire); }
     void HoopBonusShow() { PlayOnce(hoopBonus); }

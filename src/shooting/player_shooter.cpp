@@ -280,6 +280,12 @@ void ShootTest::ResetBall() {
 void ShootTest::InitPlayer() {
     BallCore* ball = _currentBall.get();
     if (!ball || !Player) return;
+    // A model that was never thrown still holds this ball: the fresh one takes its place
+    // (the release finds the model as the ball's second child).
+    if (CurrentPlayer && CurrentPlayer->transform()->parent() == ball->transform()) {
+        eng::GameObject::Destroy(CurrentPlayer.get());
+        CurrentPlayer->transform()->SetParent(nullptr, true);
+    }
     eng::GameObject* model = eng::Instantiate(Player, ball->transform());
     if (!model) return;
     model->transform()->setLocalPosition(Vec3(-0.034f, -0.818f, -0.32f));

@@ -39,7 +39,7 @@ const char* NewGuideController::StepText(int step) {
     switch (step) {
         case 1: return "Hey! Let's shoot!";
         case 2: return "Press your finger at the ball! THEN swing the ball straight forward!";
-        case 3: return "Adjust the angle and strength , then release!";
+        case 3: return "Adjust the angle and strength, then release!";
         case 4: return "Well done! You already know how to shoot, let's shoot 3 baskets!";
         case 6: return "Good job! Let's try to get a backboard bonus!";
         case 7: return "Shoot the ball to the basket after hitting the backboard!";
@@ -118,7 +118,9 @@ void NewGuideController::Step() {
         case 3:
             TypeGuide(3, false);
             HideFinger();
-            EventGameStart.Raise(true);
+            // The finger that made the demonstration is still down: its release must not
+            // throw while the text asks for an aimed swipe, so throwing opens once it is up.
+            eng::StartCoroutine(this, OpenThrowingWhenFingerUp());
             break;
         case 4:
             TypeGuide(4, true);
@@ -159,6 +161,11 @@ void NewGuideController::Step() {
         default:
             break;
     }
+}
+
+eng::Routine NewGuideController::OpenThrowingWhenFingerUp() {
+    co_await eng::WaitWhile([this] { return eng::Input::GetPointer() || _isPause; });
+    if (_step == 3 && !_isPause) EventGameStart.Raise(true);
 }
 
 eng::Routine NewGuideController::OpenRewardAfterPopup() {

@@ -111,6 +111,7 @@ private:
     void SetPaused(bool paused);
     /// Opens the reward dialog once the last goal's points popup has played.
     eng::Routine OpenRewardAfterPopup();
+    eng::Routine OpenThrowingWhenFingerUp();
     static void Analytics(const char* value);
 
     eng::Tween typing_;

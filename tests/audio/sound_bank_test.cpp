@@ -141,6 +141,7 @@ TEST(SoundBank, EveryClipIsNamedAfterItsAccessorAndHasSound) {
         {"timeOut", bank.timeOut()},
         {"hoopBonus", bank.hoopBonus()},
         {"shootBall", bank.shootBall()},
+        {"miss", bank.miss()},
         {"comboFire", bank.comboFire()},
         {"getCoin", bank.getCoin()},
         {"rest", bank.rest()},

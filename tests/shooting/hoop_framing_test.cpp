@@ -60,6 +60,7 @@ struct Framing {
     std::string result;
     float worstRing = 0.f;  // largest distance of the ring's centre from the frame's centre, in half-frames
     bool ballOff = false;    // the ball left the picture before it reached the ring
+    bool restInside = false;  // the resting camera stood inside the drawn hall
     int frames = 0;
 };
 
@@ -110,6 +111,11 @@ protected:
         Framing f;
         shooter->ResetPos(spot.point, spot.dir);
         if (!WaitReady()) return f;
+        // At rest the camera stands inside the hall as it is drawn, so the view is of the venue.
+        const VenueConfig& vc = VenueSettings();
+        Vec3 cam = eng::Camera::main->transform()->position();
+        f.restInside = cam.x > vc.floorMin.x - kSideWallsDrawnOut + 0.1f &&
+                       cam.x < vc.floorMax.x + kSideWallsDrawnOut - 0.1f && cam.z > vc.floorMin.y && cam.z < vc.floorMax.y;
         eng::Transform* ring = CurrentGameScene().ring.get();
         Vec3 r = Project(ring->position());
         Swipe(At(r.x, 0.12f), At(r.x, 0.12f + v), 12);
@@ -158,6 +164,7 @@ TEST_P(HoopFraming, RingStaysInTheMiddleOfThePictureFromEverySpot) {
             ASSERT_FALSE(f.result.empty()) << where.str() << ": no result";
             EXPECT_LE(f.worstRing, 0.8f) << where.str();
             EXPECT_FALSE(f.ballOff) << where.str() << ": the ball left the picture on its way to the ring";
+            EXPECT_TRUE(f.restInside) << where.str() << ": the resting camera stands outside the drawn hall";
         }
     }
 }

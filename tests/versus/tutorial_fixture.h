@@ -104,12 +104,15 @@ protected:
         SwipeUp(v, dx);
         return Resolve();
     }
-    /// From a fresh start to step 3 (throwing open) through taps and the demonstration swipe,
-    /// whose release throws; returns that shot's result.
+    /// From a fresh start to step 3 through taps and the demonstration swipe (whose
+    /// release throws nothing), then the first aimed throw; returns its result.
     /// A swipe a little longer than the planned speed's scores cleanly from the tutorial's spot.
     std::string PlayToFirstShot(float v = SwipeAdding(0.04f), float dx = 0.f) {
         TapWhenAsked();
         EXPECT_EQ(guide->_step, 2);
+        if (!WaitReady()) return "not ready";
+        SwipeUp(0.34f);
+        EXPECT_EQ(guide->_step, 3);
         return Throw(v, dx);
     }
     int Events(const std::string& fragment) const {

@@ -87,7 +87,8 @@ TEST_F(Tutorial, TheFingerShowsTheSwipeAndAHeldSwipeOfAThirdOfTheScreenOpensTheT
     EXPECT_EQ(guide->_step, 2);
     EXPECT_TRUE(results.empty());
     EXPECT_FALSE(shooter->throwPending());
-    // A longer one moves on while the finger is still down; its release throws.
+    // A longer one moves on while the finger is still down; its release throws nothing
+    // (the text now asks for an aimed swipe), and throwing opens once the finger is up.
     eng::Input::Queue(eng::Input::Kind::Down, At(0.5f, 0.2f));
     Frame();
     eng::Input::Queue(eng::Input::Kind::Move, At(0.5f, 0.45f));
@@ -98,11 +99,16 @@ TEST_F(Tutorial, TheFingerShowsTheSwipeAndAHeldSwipeOfAThirdOfTheScreenOpensTheT
     EXPECT_EQ(guide->_step, 3);
     EXPECT_FALSE(Shown(guide->_finger));
     EXPECT_FLOAT_EQ(finger->anchoredPosition.y, rest);
-    EXPECT_TRUE(shooter->_gameStart);
+    Seconds(0.5f);
+    EXPECT_FALSE(shooter->_gameStart);
     eng::Input::Queue(eng::Input::Kind::Up, At(0.5f, 0.54f));
     Frame();
-    EXPECT_TRUE(shooter->throwPending());
-    EXPECT_NE(Resolve(), "");
+    EXPECT_FALSE(shooter->throwPending());
+    Frame();
+    EXPECT_TRUE(shooter->_gameStart);
+    EXPECT_TRUE(results.empty());
+    // The next swipe is the throw.
+    EXPECT_NE(Throw(0.3f), "");
 }
 
 TEST_F(Tutorial, AMissInStepThreeShowsTheDemonstrationAgainAndAnyGoalCompletesIt) {
@@ -111,7 +117,10 @@ TEST_F(Tutorial, AMissInStepThreeShowsTheDemonstrationAgainAndAnyGoalCompletesIt
     EXPECT_TRUE(Shown(guide->_finger));
     Seconds(1.2f);
     EXPECT_EQ(guide->_guideText->text, NewGuideController::StepText(2));
-    // A rim goal is as good as a clean one.
+    // The demonstration again, then a rim goal, as good as a clean one.
+    ASSERT_TRUE(WaitReady());
+    SwipeUp(0.34f);
+    ASSERT_EQ(guide->_step, 3);
     ASSERT_EQ(Throw(SwipeAdding(0.1f)), "NORMAL");
     EXPECT_EQ(guide->_step, 4);
     EXPECT_EQ(guide->_player.Goals(), 1);

@@ -88,6 +88,18 @@ void Blit(unsigned from, unsigned to, int fw, int fh, int tw, int th, unsigned f
     glBlitFramebuffer(0, 0, fw, fh, 0, 0, tw, th, GL_COLOR_BUFFER_BIT, filter);
 }
 
+// Copies a part of one framebuffer into a part of another.
+void BlitRect(unsigned from, unsigned to, int fx, int fy, int fw, int fh, int tx, int ty, int tw, int th,
+              unsigned filter) {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, from);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, to);
+    glBlitFramebuffer(fx, fy, fx + fw, fy + fh, tx, ty, tx + tw, ty + th, GL_COLOR_BUFFER_BIT, filter);
+}
+
+// The game is a portrait phone game: a window wider than tall shows it as a
+// portrait frame of the phone's shape (9 : 16) in its middle.
+constexpr float kPortraitAspect = 9.f / 16.f;
+
 class SdlFrontend final : public Frontend {
 public:
     ~SdlFrontend() override;
@@ -135,6 +147,12 @@ private:
     bool presented_ = false;
     bool kept_ = false;  // the latest frame is in fbo_ (not only in the window)
     int frameW_ = 0, frameH_ = 0;  // the latest frame's size
+    int frameX_ = 0;               // drawable pixels left of the game's frame (a landscape window)
+    unsigned blurFbo_[2] = {0, 0}, blurColor_[2] = {0, 0};  // the sides' backdrop, small and smaller
+    unsigned windowFbo_ = 0, windowColor_ = 0;  // a landscape window's picture, for screenshots
+    int windowW_ = 0, windowH_ = 0;
+    /// A landscape window's picture into `target`: the sides, then the frame in the middle.
+    void ComposeWindow(unsigned target, int w, int h, int dw, int dh);
     bool scene3d_ = false;  // the latest frame has a 3D scene
     long long frames_ = 0;  // frames presented
     int warmStep_ = 0;  // the next piece of the driver's warm-up
@@ -203,6 +221,10 @@ bool SdlFrontend::Open(const FrontendOptions& o, std::string* error) {
 SdlFrontend::~SdlFrontend() {
     if (gl_) {
         SDL_GL_MakeCurrent(window_, gl_);
+        glDeleteFramebuffers(2, blurFbo_);
+        glDeleteRenderbuffers(2, blurColor_);
+        glDeleteFramebuffers(1, &windowFbo_);
+        glDeleteRenderbuffers(1, &windowColor_);
         renderer_.reset();
         FreeTargets();
         FreeSceneTargets();
@@ -217,7 +239,10 @@ void SdlFrontend::UpdateScreenSize() {
     int w = 0, h = 0;
     SDL_GL_GetDrawableSize(window_, &w, &h);
     if (w > 0 && h > 0) {
-        Screen::width = w;
+        // A landscape window: the game's screen is the portrait frame in its middle.
+        int fw = w > h ? std::max(2, static_cast<int>(std::lround(static_cast<float>(h) * kPortraitAspect / 2.f)) * 2) : w;
+        frameX_ = (w - fw) / 2;
+        Screen::width = fw;
         Screen::height = h;
     }
 }
@@ -226,9 +251,11 @@ Vec2 SdlFrontend::ToScreen(float wx, float wy) const {
     // Window coordinates (top-left origin, points) to screen pixels with y up.
     int ww = 1, wh = 1;
     SDL_GetWindowSize(window_, &ww, &wh);
-    float sx = static_cast<float>(Screen::width) / static_cast<float>(std::max(ww, 1));
+    // Points to drawable pixels; a landscape window's frame starts frameX_ pixels in.
+    int dw = Screen::width + 2 * frameX_;
+    float sx = static_cast<float>(dw) / static_cast<float>(std::max(ww, 1));
     float sy = static_cast<float>(Screen::height) / static_cast<float>(std::max(wh, 1));
-    return {wx * sx, static_cast<float>(Screen::height) - wy * sy};
+    return {wx * sx - static_cast<float>(frameX_), static_cast<float>(Screen::height) - wy * sy};
 }
 
 bool SdlFrontend::PumpEvents() {
@@ -490,10 +517,27 @@ void SdlFrontend::Present() {
     presented_ = true;
     ++frames_;
     if (!hidden_) {
-        if (kept_) Blit(fbo_, 0, w, h, dw, dh, GL_LINEAR);
+        if (kept_ && frameX_ > 0 && dw > w) {
+            ComposeWindow(0, w, h, dw, dh);
+        } else if (kept_) {
+            Blit(fbo_, 0, w, h, dw, dh, GL_LINEAR);
+        }
         SDL_GL_SwapWindow(window_);
     }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+// Both sides of the portrait frame show the frame itself, blurred to its colours
+// and stretched over the window: the venue (or the menu) glows on past the frame's
+// edges instead of a black void. Two steps down make the blur smooth.
+void SdlFrontend::ComposeWindow(unsigned target, int w, int h, int dw, int dh) {
+    const int sizes[2][2] = {{std::max(w / 8, 4), std::max(h / 8, 4)}, {6, 10}};
+    for (int i = 0; i < 2; ++i)
+        if (!blurFbo_[i]) MakeTarget(&blurFbo_[i], &blurColor_[i], nullptr, 0, sizes[i][0], sizes[i][1], false);
+    Blit(fbo_, blurFbo_[0], w, h, sizes[0][0], sizes[0][1], GL_LINEAR);
+    Blit(blurFbo_[0], blurFbo_[1], sizes[0][0], sizes[0][1], sizes[1][0], sizes[1][1], GL_LINEAR);
+    Blit(blurFbo_[1], target, sizes[1][0], sizes[1][1], dw, dh, GL_LINEAR);
+    BlitRect(fbo_, target, 0, 0, w, h, frameX_, 0, w, dh, GL_NEAREST);
 }
 
 bool SdlFrontend::ReadPixels(std::vector<uint8_t>* rgba, int* width, int* height) {
@@ -503,21 +547,39 @@ bool SdlFrontend::ReadPixels(std::vector<uint8_t>* rgba, int* width, int* height
     if (!fbo_) return false;
     // Drawn into the window only: the same frame again (nothing has moved since) into the target.
     if (!kept_) Compose(fbo_, targetW_, targetH_, scene3d_);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo_);
+    // A landscape window is read as it is shown: the frame between its sides.
+    unsigned from = fbo_;
+    int rw = targetW_, rh = targetH_;
+    if (!hidden_ && frameX_ > 0) {
+        int dw = 0, dh = 0;
+        SDL_GL_GetDrawableSize(window_, &dw, &dh);
+        if (dw > targetW_ && dh == targetH_) {
+            if (!windowFbo_ || windowW_ != dw || windowH_ != dh) {
+                glDeleteFramebuffers(1, &windowFbo_);
+                glDeleteRenderbuffers(1, &windowColor_);
+                MakeTarget(&windowFbo_, &windowColor_, nullptr, 0, dw, dh, false);
+                windowW_ = dw;
+                windowH_ = dh;
+            }
+            ComposeWindow(windowFbo_, targetW_, targetH_, dw, dh);
+            from = windowFbo_;
+            rw = dw;
+        }
+    }
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, from);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    std::vector<uint8_t> px(static_cast<size_t>(targetW_) * targetH_ * 4);
-    glReadPixels(0, 0, targetW_, targetH_, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+    std::vector<uint8_t> px(static_cast<size_t>(rw) * rh * 4);
+    glReadPixels(0, 0, rw, rh, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
     glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
     // GL rows start at the bottom; pictures start at the top.
     rgba->resize(px.size());
-    size_t row = static_cast<size_t>(targetW_) * 4;
-    for (int y = 0; y < targetH_; ++y)
-        std::copy_n(&px[static_cast<size_t>(targetH_ - 1 - y) * row], row,
-                    &(*rgba)[static_cast<size_t>(y) * row]);
+    size_t row = static_cast<size_t>(rw) * 4;
+    for (int y = 0; y < rh; ++y)
+        std::copy_n(&px[static_cast<size_t>(rh - 1 - y) * row], row, &(*rgba)[static_cast<size_t>(y) * row]);
     // The frame is opaque whatever the blending left in the alpha channel.
     for (size_t i = 3; i < rgba->size(); i += 4) (*rgba)[i] = 255;
-    *width = targetW_;
-    *height = targetH_;
+    *width = rw;
+    *height = rh;
     return true;
 }
 
