@@ -18,7 +18,7 @@ std::string Known(const std::vector<std::string>& modes) {
 
 }  // namespace
 
-eng::GameHooks MakeGameHooks(const Options& o) {
+eng::GameHooks MakeGameHooks(Options& o) {
     eng::GameHooks hooks;
     // The build named in recordings: the commit the tree was configured at.
     hooks.build = SWISH_BUILD_ID;
@@ -51,11 +51,27 @@ eng::GameHooks MakeGameHooks(const Options& o) {
         if (!o.play.empty()) eng::PlayModes::Start(o.play);
         if (!o.autoplay.empty()) eng::Autoplay::Start(o.autoplay);
     };
-    hooks.replayArguments = [&o]() -> std::string {
-        // A bot's mode that is also a stand-alone one replays as that mode, the bot's input in the script.
-        if (!o.play.empty()) return " --play " + o.play;
-        if (!o.autoplay.empty() && eng::PlayModes::Has(o.autoplay)) return " --play " + o.autoplay;
-        return "";
+    hooks.inputs = [&o] {
+        std::vector<std::pair<std::string, std::string>> files;
+        if (!o.friends.empty()) files.emplace_back("--friends", o.friends);
+        return files;
+    };
+    hooks.replayEntry = [&o] {
+        std::map<std::string, std::string> entry;
+        if (!o.play.empty()) entry["play"] = o.play;
+        if (!o.autoplay.empty()) entry["autoplay"] = o.autoplay;
+        return entry;
+    };
+    hooks.useReplayEntry = [&o](const std::map<std::string, std::string>& entry) {
+        auto get = [&](const char* k) {
+            auto it = entry.find(k);
+            return it == entry.end() ? std::string() : it->second;
+        };
+        o.play = get("play");
+        // A bot's run is watched by the same bot, whose own input goes nowhere in a replay.
+        o.autoplay = get("autoplay");
+        o.native = "none";
+        o.friends.clear();
     };
     return hooks;
 }

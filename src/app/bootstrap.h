@@ -6,8 +6,8 @@
 
 namespace swish {
 
-/// The hooks of a run with `options` (which must outlive them).
-eng::GameHooks MakeGameHooks(const Options& options);
+/// The hooks of a run with `options` (which must outlive them; a replay sets its entry).
+eng::GameHooks MakeGameHooks(Options& options);
 
 /// Parses the command line and runs the game; returns the exit status.
 int RunProgram(int argc, char** argv);

@@ -9,7 +9,7 @@ std::string UsageText() {
            "             [--frames N | --seconds S] [--script FILE] [--autoplay MODE] [--play MODE]\n"
            "             [--screenshot PATH] [--dump-ui PATH] [--bridge-log PATH] [--analytics-log PATH]\n"
            "             [--native none|desktop] [--friends FILE] [--bot-skill 0..1] [--bot-max-shots N]\n"
-           "             [--record FILE] [--summary] [--msaa 0|2|4|8] [--cloth]\n";
+           "             [--record FILE] [--replay FILE] [--summary] [--msaa 0|2|4|8] [--cloth]\n";
 }
 
 std::optional<Options> ParseArgs(int argc, char** argv, std::string* error) {

@@ -47,8 +47,7 @@ public:
         eng::GameObject* over = eng::GameObject::Find("GameOverMenu");
         if (!over || SingleGameSummary().empty()) return;
         reported = true;
-        std::printf("%s\n", SingleGameSummary().c_str());
-        std::fflush(stdout);
+        eng::Autoplay::Report(SingleGameSummary());
         eng::AppControl::RequestQuit(0);
     }
 

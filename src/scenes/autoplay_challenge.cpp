@@ -5,6 +5,7 @@
 
 #include "platform/core/log.h"
 #include "platform/core/time.h"
+#include "platform/input/input.h"
 #include "platform/services/automation.h"
 #include "platform/ui/widgets.h"
 #include "rules/challenge_controller.h"
@@ -37,15 +38,22 @@ bool Active(const char* name) {
     return go && go->activeInHierarchy();
 }
 
-void Print(const nlohmann::ordered_json& j) {
-    std::printf("%s\n", j.dump().c_str());
-    std::fflush(stdout);
+void Print(const nlohmann::ordered_json& j) { eng::Autoplay::Report(j.dump()); }
+
+// Whether a finger at the button's centre reaches it (not scrolled out of its list,
+// not covered).
+bool Reachable(eng::Button* b) {
+    auto* rt = b->GetComponent<eng::RectTransform>();
+    if (!rt) return false;
+    eng::Vec4 r = rt->CanvasRect();
+    return eng::ButtonAt({r.x + r.z * 0.5f, r.y + r.w * 0.5f}) == b;
 }
 
-// Presses buttons as a person would: one at a time, a moment after it shows.
+// Taps buttons as a person would: one at a time, a moment after it shows, with a finger
+// at its centre through the input path (so a recording of the run holds every tap).
 class ButtonHand {
 public:
-    /// Presses `name` once it has been on screen for a short while; true when pressed.
+    /// Taps `name` once it has been on screen for a short while; true when tapped.
     bool Press(const char* name) {
         eng::Button* b = eng::FindButton(name);
         if (!b) {
@@ -57,9 +65,9 @@ public:
             shown_ = 0.f;
         }
         shown_ += eng::Time::unscaledDeltaTime;
-        if (shown_ < 0.4f) return false;
+        if (shown_ < 0.4f || !Reachable(b)) return false;
         waiting_.clear();
-        return b->Press();
+        return eng::TapCentre(b->gameObject());
     }
 
 private:
@@ -159,12 +167,13 @@ public:
                 eng::AppControl::RequestQuit(2);
                 return;
             }
-            if (GameSceneManager::share) GameSceneManager::share->GotoMainMenuScene(MenuType::Missions);
             return;
         }
         if (CloseAd(&hand)) return;
         if (!started) {
-            StartFromList();
+            // From the main menu to the mission list, as a player goes.
+            if (Active("MainMenuPanel") && !Active("MissionsPanel")) hand.Press("Btn_Missions");
+            else StartFromList();
             return;
         }
         auto* c = dynamic_cast<SingleModelController*>(GameController::share.get());
@@ -183,14 +192,38 @@ public:
         auto* list = eng::GameObject::FindObjectOfType<TaskPanel>();
         if (!list || !list->gameObject()->activeInHierarchy()) return;
         std::string row = "Btn_TaskGo_" + std::to_string(id);
-        if (eng::FindButton(row.c_str())) {
+        eng::Button* go = eng::FindButton(row);
+        if (go && !Reachable(go)) {
+            ScrollTowards(go);
+            return;
+        }
+        if (go) {
             if (hand.Press(row.c_str())) started = true;
             return;
         }
-        // Not in the block the list shows now (or already closed): started as its row would.
+        // Not in the block the list shows now (or already closed): no row to tap, so it is
+        // started as its row would start it (the balance tools measure every mission). A
+        // replay's watching bot starts it the same way, so the replay still follows.
         eng::Log::Info("mission " + std::to_string(id) + " is not on the list now; starting it directly");
         started = true;
         list->GoTask(Task::all[id]);
+    }
+
+    // Drags the list by a finger so that the row comes into view.
+    void ScrollTowards(eng::Button* go) {
+        if (dragFrames_ > 0) {
+            --dragFrames_;
+            return;
+        }
+        eng::GameObject* view = eng::GameObject::Find("MissionsView");
+        eng::Vec2 mid, target;
+        if (!view || !eng::ScreenCentre(view, &mid) || !eng::ScreenCentre(go->gameObject(), &target)) return;
+        // Rows below the middle come up with a drag upwards (y grows upwards on screen).
+        const float step = target.y < mid.y ? 120.f : -120.f;
+        eng::Input::Queue(eng::Input::Kind::Down, mid);
+        for (int i = 1; i <= 4; ++i) eng::Input::Queue(eng::Input::Kind::Move, {mid.x, mid.y + step * i / 4.f});
+        eng::Input::Queue(eng::Input::Kind::Up, {mid.x, mid.y + step});
+        dragFrames_ = 30;  // let the list come to rest before looking again
     }
 
     void Report(const SingleModelController& c) {
@@ -210,6 +243,9 @@ public:
         Print(j);
         eng::AppControl::RequestQuit(0);
     }
+
+private:
+    int dragFrames_ = 0;  // frames left for the list to settle after a drag
 };
 
 bool EnterChallenge() {
@@ -241,6 +277,8 @@ void RegisterChallengeAutoplay() {
             driver->id = id;
             driver->startCoins = GlobalData::share->GetUserMoney(MoneyType::Coin);
             WatchEnergy();
+            // The bot starts at the main menu and walks to the list from there.
+            GameSceneManager::share->GotoMainMenuScene(MenuType::Main);
         });
     }
 }

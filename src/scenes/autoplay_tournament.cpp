@@ -168,9 +168,8 @@ private:
     }
 
     void Print(const nlohmann::ordered_json& j) {
-        std::printf("%s\n", j.dump().c_str());
-        std::fflush(stdout);
         done_ = true;
+        eng::Autoplay::Report(j.dump());
         eng::AppControl::RequestQuit(0);
     }
 

@@ -117,8 +117,7 @@ private:
 
     void Print(const nlohmann::ordered_json& j) {
         done_ = true;
-        std::printf("%s\n", j.dump().c_str());
-        std::fflush(stdout);
+        eng::Autoplay::Report(j.dump());
         eng::AppControl::RequestQuit(0);
     }
 

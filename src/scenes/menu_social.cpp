@@ -28,8 +28,12 @@ eng::GameObject* BuildRankItem() {
     item->rankSprites = {{"circle_gold", 64, 64}, {"circle_gray", 64, 64}, {"circle_orange", 64, 64}};
     item->rankingText = ui::Label(t, "RankText", "", {-225, 0}, {70, 50}, 32);
     item->headImage = ui::Picture(t, "HeadImage", "icon_user", {-140, 0}, {76, 76});
-    eng::Text* name = ui::Label(t, "NameText", "", {0, 0}, {184, 80}, 26);
+    // Faces come round, no larger than they are ever shown.
+    item->_downloadLimits.shownSize = 256;
+    item->_downloadLimits.round = true;
+    eng::Text* name = ui::Label(t, "NameText", "", {0, 0}, {184, 50}, 26);
     name->alignment = eng::Text::Align::Left;
+    name->ellipsis = true;  // one line in a row of one height
     item->nameText = name;
     eng::Text* score = ui::Label(t, "ScoreText", "0", {186, 0}, {160, 50}, 30, kGold);
     score->alignment = eng::Text::Align::Right;

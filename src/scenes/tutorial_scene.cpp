@@ -273,13 +273,12 @@ private:
         wentHome = true;
         // Without a menu scene going home ends the run at once: say what happened first.
         if (!eng::SceneManager::Exists("MenuScene")) Report(false);
-        if (!eng::TapCentre(b->gameObject())) b->Press();
+        eng::TapCentre(b->gameObject());
     }
 
     void Report(bool quit = true) {
         reported = true;
-        std::printf("%s\n", summary.dump().c_str());
-        std::fflush(stdout);
+        eng::Autoplay::Report(summary.dump());
         if (quit) eng::AppControl::RequestQuit(0);
     }
 };

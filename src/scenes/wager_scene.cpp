@@ -135,8 +135,9 @@ void BuildWagerScene(ControllerCreator* creator) {
     over->gameObject()->AddComponent<VersusResultTitle>()->text = ot;
     OverSide(o, op->_competitor, false);
     OverSide(o, op->_player, true);
-    ui::Picture(o, "PotIcon", "icon_coin", {0, -215}, {70, 70});
     op->_prizeText = ui::Label(o, "PotText", "0", {0, -265}, {240, 50}, 40, kGold);
+    // The pot's coin belongs to its count: once the pot is paid out both go, leaving no lone coin.
+    ui::Picture(op->_prizeText->transform(), "PotIcon", "icon_coin", {0, 50}, {70, 70});
     op->_prizeEffect = UiBurst(o, "PotEffect", {0, -215}, true, 40);
     eng::Handle<ClassicOverPanel> ho = op;
     ui::Once(ui::Btn(o, "Btn_Home", "Menu", "button_gray", {-130, -335}, {220, 76}, [ho, hm] {

@@ -6,6 +6,8 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/core/log.h"
+#include "platform/services/json_reader.h"
+#include "state/types.h"
 
 namespace swish {
 
@@ -23,9 +25,10 @@ void LogPayload(const char* handler, const std::string& payload) {
 // each friend's picture address comes in its own message.
 void AnswerFriendsScores(GameSDKManager& manager, const std::string& str) {
     LogPayload("OnMessageFacebookGetScore", str);
-    std::optional<std::vector<FacebookUserInfo>> friends = ReadFriendsScores(str);
+    std::string why;
+    std::optional<std::vector<FacebookUserInfo>> friends = ReadFriendsScores(str, &why);
     if (!friends) {
-        eng::Log::Warning("OnMessageFacebookGetScore: the payload is not JSON; the friends list is kept");
+        eng::Log::Warning("OnMessageFacebookGetScore: the payload is refused (" + why + "); the friends list is kept");
         return;
     }
     manager.facebookRankList = std::move(*friends);
@@ -37,9 +40,10 @@ void AnswerFriendsScores(GameSDKManager& manager, const std::string& str) {
 
 void AnswerFriendPicture(GameSDKManager& manager, const std::string& str) {
     LogPayload("OnMessageFacebookGetUserInfo", str);
-    std::optional<FriendPicture> pic = ReadFriendPicture(str);
+    std::string why;
+    std::optional<FriendPicture> pic = ReadFriendPicture(str, &why);
     if (!pic) {
-        eng::Log::Warning("OnMessageFacebookGetUserInfo: the payload is not JSON; nothing changes");
+        eng::Log::Warning("OnMessageFacebookGetUserInfo: the payload is refused (" + why + "); nothing changes");
         return;
     }
     // A message without an id names nobody, not a friend whose id was missing too.
@@ -94,11 +98,7 @@ const Json* FirstOf(const Json& root) {
     return nullptr;
 }
 
-std::optional<Json> Parse(const std::string& payload) {
-    Json j = Json::parse(payload, nullptr, false);
-    if (j.is_discarded()) return std::nullopt;
-    return j;
-}
+std::optional<Json> Parse(const std::string& payload, std::string* why) { return eng::ReadOrderedJson(payload, why); }
 
 }  // namespace
 
@@ -107,8 +107,8 @@ int UserComparer::Compare(const FacebookUserInfo& x, const FacebookUserInfo& y) 
     return x.score > y.score ? -1 : x.score < y.score ? 1 : 0;
 }
 
-std::optional<std::vector<FacebookUserInfo>> ReadFriendsScores(const std::string& payload) {
-    std::optional<Json> root = Parse(payload);
+std::optional<std::vector<FacebookUserInfo>> ReadFriendsScores(const std::string& payload, std::string* why) {
+    std::optional<Json> root = Parse(payload, why);
     if (!root) return std::nullopt;
     std::vector<FacebookUserInfo> out;
     const Json* data = Member(FirstOf(*root), "data");
@@ -125,8 +125,8 @@ std::optional<std::vector<FacebookUserInfo>> ReadFriendsScores(const std::string
     return out;
 }
 
-std::optional<FriendPicture> ReadFriendPicture(const std::string& payload) {
-    std::optional<Json> root = Parse(payload);
+std::optional<FriendPicture> ReadFriendPicture(const std::string& payload, std::string* why) {
+    std::optional<Json> root = Parse(payload, why);
     if (!root) return std::nullopt;
     const Json* first = FirstOf(*root);
     FriendPicture p;
@@ -147,7 +147,8 @@ void FacebookRankItem::SetRanking(int index) {
 }
 
 void FacebookRankItem::SetScore(int score) {
-    if (scoreText) scoreText->text = std::to_string(score);
+    // Grouped by thousands, as money is.
+    if (scoreText) scoreText->text = FormatMoney(score);
 }
 
 void FacebookRankItem::SetName(const std::string& name) {
@@ -156,7 +157,25 @@ void FacebookRankItem::SetName(const std::string& name) {
 
 void FacebookRankItem::downloadPicture(const std::string& url) { eng::StartCoroutine(this, Download(url)); }
 
+void FacebookRankItem::ShowFriend(int place, const FacebookUserInfo& f) {
+    // A row handed from one place to another drops the picture it was showing or fetching.
+    eng::StopAllCoroutines(this);
+    if (headImage) {
+        if (!templateKept_) {
+            templateHead_ = headImage->sprite;
+            templateKept_ = true;
+        }
+        headImage->sprite = templateHead_;
+    }
+    SetRanking(place);
+    SetName(f.name);
+    SetScore(f.score);
+    downloadPicture(f.imageSource);
+}
+
 eng::Routine FacebookRankItem::Download(std::string url) {
+    // A friend without a picture keeps the template's; the panel says so once for all of them.
+    if (url.empty()) co_return;
     // The routine ends with the row: a row destroyed meanwhile drops the request unanswered.
     std::shared_ptr<eng::PictureRequest> req = eng::PictureRequest::Get(url, _downloadLimits);
     eng::WaitUntil done([req] { return req->isDone(); });
@@ -181,31 +200,107 @@ void FacebookRankLayer::OnEnable() {
         child->gameObject()->SetActive(false);
         eng::GameObject::Destroy(child->gameObject());
     }
+    rows_.clear();
+    shown_.clear();
+    first_ = end_ = -1;
     GameSDKManager* sdk = GameSDKManager::share.get();
     if (_emptyHint) _emptyHint->SetActive(!sdk || sdk->facebookRankList.empty());
     if (!sdk || !itemPrefab) return;
     std::vector<FacebookUserInfo>& list = sdk->facebookRankList;
     std::stable_sort(list.begin(), list.end(), UserComparer{});
+    shown_ = list;
+    const auto faceless = std::count_if(shown_.begin(), shown_.end(), [](const FacebookUserInfo& f) {
+        return f.imageSource.empty();
+    });
+    if (faceless > 0)
+        eng::Log::Info("friends ranking: " + std::to_string(faceless) + " of " + std::to_string(shown_.size()) +
+                       " friends have no picture; they keep the default face");
     if (auto* crt = c->gameObject()->GetComponent<eng::RectTransform>())
-        crt->sizeDelta.y = _rowHeight * static_cast<float>(list.size());
-    for (size_t i = 0; i < list.size(); ++i) {
-        const FacebookUserInfo& f = list[i];
-        eng::GameObject* row = eng::Instantiate(itemPrefab, c);
-        if (!row) continue;
-        row->transform()->setLocalPosition(eng::Vec3(0.f));
-        row->transform()->setLocalScale(eng::Vec3(1.f));
-        // Rows are stacked from the top of the content, as a vertical layout would.
-        if (auto* rt = row->GetComponent<eng::RectTransform>()) {
-            rt->anchorMin = rt->anchorMax = rt->pivot = {0.5f, 1.f};
-            rt->anchoredPosition = {0.f, -_rowHeight * static_cast<float>(i)};
+        crt->sizeDelta.y = _rowHeight * static_cast<float>(shown_.size());
+    // The list opens at its top.
+    if (eng::Transform* vp = c->parent())
+        if (auto* scroll = vp->gameObject()->GetComponent<eng::ScrollRect>()) {
+            scroll->verticalNormalizedPosition = 1.f;
+            scroll->ApplyPosition();
         }
-        auto* item = row->GetComponent<FacebookRankItem>();
-        if (!item) continue;
-        item->SetRanking(static_cast<int>(i));
-        item->SetName(f.name);
-        item->SetScore(f.score);
-        item->downloadPicture(f.imageSource);
+    ShowWindow();
+}
+
+void FacebookRankLayer::LateUpdate() { ShowWindow(); }
+
+void FacebookRankLayer::Window(int* first, int* end) const {
+    const int n = static_cast<int>(shown_.size());
+    *first = 0;
+    *end = n;
+    eng::Transform* c = content.get();
+    auto* crt = c ? c->gameObject()->GetComponent<eng::RectTransform>() : nullptr;
+    eng::Transform* vpT = c ? c->parent() : nullptr;
+    auto* vp = vpT ? vpT->gameObject()->GetComponent<eng::RectTransform>() : nullptr;
+    if (!crt || !vp || n == 0 || _rowHeight <= 0) return;
+    eng::Vec4 cr = crt->CanvasRect(), vr = vp->CanvasRect();
+    if (cr.w <= 0) return;
+    // Canvas units to rows: the content is one row height per friend.
+    const float perUnit = static_cast<float>(n) / cr.w;
+    const float top = ((cr.y + cr.w) - (vr.y + vr.w)) * perUnit;  // rows scrolled past
+    const float seen = vr.w * perUnit;
+    *first = std::clamp(static_cast<int>(std::floor(top)) - 1, 0, n);
+    *end = std::clamp(static_cast<int>(std::ceil(top + seen)) + 1, *first, n);
+}
+
+void FacebookRankLayer::ShowWindow() {
+    eng::Transform* c = content.get();
+    if (!c || !itemPrefab || shown_.empty()) return;
+    int first = 0, end = 0;
+    Window(&first, &end);
+    if (first == first_ && end == end_) return;
+    first_ = first;
+    end_ = end;
+    // Rows whose place left the window take the places that came into it.
+    // `free` points into rows_, which grows by at most the window here.
+    rows_.reserve(rows_.size() + static_cast<size_t>(end - first));
+    std::vector<Row*> free;
+    std::vector<bool> covered(static_cast<size_t>(end - first), false);
+    for (Row& r : rows_) {
+        if (!r.go) continue;
+        if (r.place >= first && r.place < end) covered[static_cast<size_t>(r.place - first)] = true;
+        else free.push_back(&r);
     }
+    for (int place = first; place < end; ++place) {
+        if (covered[static_cast<size_t>(place - first)]) continue;
+        Row* row = nullptr;
+        if (!free.empty()) {
+            row = free.back();
+            free.pop_back();
+        } else {
+            eng::GameObject* go = eng::Instantiate(itemPrefab, c);
+            if (!go) return;
+            go->transform()->setLocalPosition(eng::Vec3(0.f));
+            go->transform()->setLocalScale(eng::Vec3(1.f));
+            rows_.push_back({go, -1});
+            row = &rows_.back();
+        }
+        Fill(*row, place);
+    }
+    for (Row* r : free) {
+        if (r->go) r->go->SetActive(false);
+        r->place = -1;
+    }
+}
+
+void FacebookRankLayer::Fill(Row& row, int place) {
+    eng::GameObject* go = row.go.get();
+    if (!go) return;
+    row.place = place;
+    go->SetActive(true);
+    // Rows are stacked from the top of the content, as a vertical layout would.
+    if (auto* rt = go->GetComponent<eng::RectTransform>()) {
+        rt->anchorMin = rt->anchorMax = rt->pivot = {0.5f, 1.f};
+        rt->anchoredPosition = {0.f, -_rowHeight * static_cast<float>(place)};
+    }
+    auto* item = go->GetComponent<FacebookRankItem>();
+    if (!item) return;
+    const FacebookUserInfo& f = shown_[static_cast<size_t>(place)];
+    item->ShowFriend(place, f);
 }
 
 void FacebookRankLayer::CloseBtnCallback() { gameObject()->SetActive(false); }

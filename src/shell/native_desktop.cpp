@@ -9,9 +9,11 @@
 #include <vector>
 
 #include "platform/core/engine.h"
+#include "platform/core/files.h"
 #include "platform/core/log.h"
 #include "platform/core/scene.h"
 #include "platform/services/automation.h"
+#include "platform/services/json_reader.h"
 #include "platform/ui/widgets.h"
 #include "services/ad_manager.h"
 #include "services/dialogs.h"
@@ -270,44 +272,53 @@ bool NativeSideInstalled() {
 }
 
 bool UseDesktopFriends(const std::string& jsonText, std::string* error) {
-    nlohmann::ordered_json j = nlohmann::ordered_json::parse(jsonText, nullptr, false);
-    if (j.is_discarded() || !j.is_object()) {
+    std::string why;
+    std::optional<nlohmann::ordered_json> j = eng::ReadOrderedJson(jsonText, &why);
+    if (!j) {
+        *error = "friends: " + why;
+        return false;
+    }
+    if (!j->is_object()) {
         *error = "friends: not a JSON object";
         return false;
     }
-    if (!j.contains("scores")) {
+    if (!j->contains("scores")) {
         *error = "friends: no \"scores\" member (the friends-score message)";
         return false;
     }
-    if (j.contains("users") && !j["users"].is_array()) {
+    if (j->contains("users") && !(*j)["users"].is_array()) {
         *error = "friends: \"users\" must be a list of user-info messages";
         return false;
     }
-    auto text = [](const nlohmann::ordered_json& v) {
-        return v.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-    };
+    // The messages are passed on as the file wrote them, never written out again.
     DesktopSide& s = Side();
-    s.scores = text(j["scores"]);
+    s.scores.clear();
     s.users.clear();
-    if (j.contains("users"))
-        for (const auto& u : j["users"]) {
-            std::string payload = text(u);
-            std::optional<FriendPicture> p = ReadFriendPicture(payload);
-            s.users.emplace_back(p ? p->id : std::string(), payload);
+    bool scoresSeen = false;
+    for (const eng::JsonPart& part : eng::JsonParts(jsonText)) {
+        if (part.key == "scores" && !scoresSeen) {
+            s.scores = std::string(part.text);
+            scoresSeen = true;
+        } else if (part.key == "users") {
+            s.users.clear();
+            for (const eng::JsonPart& u : eng::JsonParts(part.text)) {
+                std::string payload(u.text);
+                std::optional<FriendPicture> p = ReadFriendPicture(payload);
+                s.users.emplace_back(p ? p->id : std::string(), std::move(payload));
+            }
         }
+    }
     s.hasFriends = true;
     return true;
 }
 
 bool LoadDesktopFriends(const std::string& path, std::string* error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        *error = "cannot read the friends file " + path;
+    std::string text;
+    if (std::string why = eng::ReadRegularFile(path, kMaxFriendsFileBytes, &text); !why.empty()) {
+        *error = "cannot read the friends file " + path + ": " + why;
         return false;
     }
-    std::stringstream ss;
-    ss << in.rdbuf();
-    if (!UseDesktopFriends(ss.str(), error)) {
+    if (!UseDesktopFriends(text, error)) {
         *error = path + ": " + *error;
         return false;
     }

@@ -4,6 +4,7 @@
 // without a phone. Answers arrive on the frame after the request, through the
 // native inbox, like messages from a real native side.
 
+#include <cstddef>
 #include <string>
 
 namespace swish {
@@ -23,7 +24,9 @@ bool NativeSideInstalled();
 /// payload is sent as it stands. Without friends (and after InstallNativeSide(false)) those
 /// requests get no answer. False, with `error` set, for text of another shape.
 bool UseDesktopFriends(const std::string& jsonText, std::string* error);
-/// The same from a file (--friends FILE).
+/// The largest friends file read.
+constexpr std::size_t kMaxFriendsFileBytes = 16u << 20;
+/// The same from a file (--friends FILE): a regular file of at most kMaxFriendsFileBytes.
 bool LoadDesktopFriends(const std::string& path, std::string* error);
 
 }  // namespace swish

@@ -13,6 +13,7 @@
 #include "platform/input/input.h"
 #include "platform/services/assets.h"
 #include "platform/services/config_reader.h"
+#include "platform/services/json_reader.h"
 #include "platform/store/store.h"
 #include "platform/tween/tween.h"
 #include "shell/ball_store.h"
@@ -36,7 +37,7 @@ void Purchase::Awake() {
 
 std::vector<PurchaseProfile> ParsePurchaseCatalogue(const std::string& text, std::string* error) {
     using Need = eng::ConfigReader::Need;
-    eng::ConfigReader r(nlohmann::json::parse(text, nullptr, false), "purchases.json");
+    eng::ConfigReader r(eng::ReadJson(text, nullptr).value_or(nlohmann::json::value_t::discarded), "purchases.json");
     const size_t n = r.List("packs", 0, eng::ConfigReader::kAnyCount, Need::Required);
     std::vector<PurchaseProfile> out;
     // One bad pack and the shop has none: a catalogue with holes would renumber the rest.

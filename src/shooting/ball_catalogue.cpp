@@ -9,6 +9,7 @@
 #include "platform/core/log.h"
 #include "platform/services/assets.h"
 #include "platform/services/config_reader.h"
+#include "platform/services/json_reader.h"
 #include "platform/store/store.h"
 
 namespace swish {
@@ -66,7 +67,7 @@ eng::Sprite BallPicture(const std::string& pattern, const eng::Color& a, const e
 
 std::vector<BallProfile> ParseBallCatalogue(const std::string& text, std::string* error) {
     using Need = eng::ConfigReader::Need;
-    eng::ConfigReader r(nlohmann::json::parse(text, nullptr, false), "balls.json");
+    eng::ConfigReader r(eng::ReadJson(text, nullptr).value_or(nlohmann::json::value_t::discarded), "balls.json");
     const size_t n = r.List("balls", 1, eng::ConfigReader::kAnyCount, Need::Required);
     const std::vector<std::string> patterns(std::begin(kPatterns), std::end(kPatterns));
     std::vector<BallProfile> out;

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "app/options.h"
+#include "platform/app/recording.h"
 #include "platform/store/store.h"
 #include "support/temp_dir.h"
 
@@ -134,6 +135,40 @@ TEST(Program, ScriptClicksPressOnlyWhatAFingerCouldReach) {
         if (*c.message) EXPECT_NE(text.str().find(c.message), std::string::npos) << text.str();
     }
     fs::remove_all(d);
+}
+
+// The rows a recording carries come back byte for byte and type for type, texts that are
+// no UTF-8 included, into a profile that lives in memory only.
+TEST(Recording, CarriesEveryRowOfTheProfileAsItWas) {
+    auto store = KeyValueStore::InMemory();
+    store->SetInt("Coin_Count", -42);
+    store->SetString("User_Name", "Zoë \xE5\x90\x8D");
+    store->SetString("Odd_\xFF", "\xC3\x28 bytes\n# profile-row ");
+    store->SetInt("CD_Level", 2147483647);
+    RecordedRun run;
+    run.seed = 18446744073709551615ull;
+    run.width = 960;
+    run.height = 540;
+    run.entry["autoplay"] = "tournament:3";
+    run.rows = store->Rows();
+    // Rows of the kinds a damaged or old profile may still hold.
+    run.rows.push_back({"Real", StoreRow::Type::Real, 0, 0.1 + 0.2, ""});
+    run.rows.push_back({"Blob", StoreRow::Type::Blob, 0, 0, std::string("\0\x01\xFE", 3)});
+    std::string text = "# swish recording\n";
+    for (const std::string& line : RecordingLines(run)) text += line + "\n";
+    text += "0.5 down 1 2\n0.6 quit\n";
+    std::string why;
+    std::optional<RecordedRun> back = ReadRecordedRun(text, &why);
+    ASSERT_TRUE(back) << why;
+    EXPECT_EQ(back->seed, run.seed);
+    EXPECT_EQ(back->width, 960);
+    EXPECT_EQ(back->entry, run.entry);
+    EXPECT_EQ(back->rows, run.rows);
+    EXPECT_EQ(KeyValueStore::InMemoryWith(back->rows)->Rows(), run.rows);
+    EXPECT_EQ(KeyValueStore::InMemoryWith(back->rows)->path(), ":memory:");
+    // A recording stays a script: its own lines are comments to the script reader.
+    ASSERT_TRUE(ParseScript(text, "r.txt", &why)) << why;
+    EXPECT_EQ(ParseScript(text, "r.txt", &why)->size(), 2u);
 }
 
 // The settings' switches are clicked by name as the buttons are: a finger's tap flips them.

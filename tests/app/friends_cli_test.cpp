@@ -53,7 +53,11 @@ TEST_F(FriendsCli, ABadFriendsFileIsRefusedBeforeTheGameStarts) {
     EXPECT_EQ(RunSwish("--headless --frames 1 --friends " + (dir / "none.json").string() + " --profile " + profile, &err), 2);
     EXPECT_NE(err.find("cannot read the friends file"), std::string::npos) << err;
     EXPECT_EQ(RunSwish("--headless --frames 1 --friends " + Write("bad.json", "[1,2") + " --profile " + profile, &err), 2);
-    EXPECT_NE(err.find("not a JSON object"), std::string::npos) << err;
+    EXPECT_NE(err.find("not JSON (parse error at line 1, column 5: syntax error"), std::string::npos) << err;
+    // Nested far past the limit where the friends messages are: refused whole, nothing walks it.
+    const std::string deep = Write("deep.json", R"({"scores": )" + std::string(100000, '[') + std::string(100000, ']') + "}");
+    EXPECT_EQ(RunSwish("--headless --frames 1 --friends " + deep + " --profile " + profile, &err), 2);
+    EXPECT_EQ(err, "swish: " + deep + ": friends: nested deeper than 64 levels\n");
     std::string parseErr;
     std::vector<std::string> args = {"swish", "--friends", "f.json", "--native", "none"};
     std::vector<char*> argv;

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <algorithm>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -65,7 +66,7 @@ TEST_F(ToolRun, ARecordedBotGameReplaysToTheSameSummaryAndProfile) {
     std::string header;
     std::getline(rec, header);
     EXPECT_NE(header.find("# swish recording: seed 11, size 540x960"), std::string::npos) << header;
-    EXPECT_NE(header.find("--play notmiss"), std::string::npos) << header;
+    EXPECT_NE(header.find("replay: swish --replay THIS_FILE"), std::string::npos) << header;
 
     std::string replayed = RunProgram("swish", "--headless --seed 11 --play notmiss --summary --profile " + At("b.db") +
                                             " --script " + At("game.txt"),
@@ -80,6 +81,103 @@ TEST_F(ToolRun, ARecordedBotGameReplaysToTheSameSummaryAndProfile) {
                             &st);
     EXPECT_EQ(st, 0);
     EXPECT_TRUE(LastJson(other).contains("score"));
+}
+
+namespace {
+std::string Bytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), {});
+}
+
+int Lines(const std::string& text) { return static_cast<int>(std::count(text.begin(), text.end(), '\n')); }
+
+const std::string kGame = std::string(SWISH_BUILD_DIR) + "/swish";
+}  // namespace
+
+// A recording is replayed on a profile made from the rows it started from: another player's
+// coins, checkpoint and missions give the same game, and the replayer's own profile is
+// never opened. Every bot plays through the input path, so every mode records.
+TEST_F(ToolRun, EveryAutoplayModeReplaysFromItsOwnRowsAndLeavesTheReplayersProfileAlone) {
+    // The replayer: a profile of their own where a replay would look for one.
+    fs::create_directories(dir_ / "home" / "swish");
+    const std::string mine = (dir_ / "home" / "swish" / "profile.db").string();
+    {
+        auto s = eng::KeyValueStore::Open(mine);
+        s->SetInt("New_Guide", 0);
+        s->SetInt("Coin_Count", 3);
+    }
+    const std::string mineBefore = Bytes(mine);
+    const struct {
+        const char* mode;
+        bool tutorial;
+    } modes[] = {{"notmiss", false},    {"challenge", false},    {"mission:1", false},
+                 {"wager:1", false},    {"tournament:1", false}, {"tutorial", true}};
+    for (const auto& m : modes) {
+        SCOPED_TRACE(m.mode);
+        const std::string theirs = At(std::string("theirs-") + m.mode + ".db"), rec = At(std::string("rec-") + m.mode);
+        {
+            auto s = eng::KeyValueStore::Open(theirs);
+            s->SetInt("New_Guide", m.tutorial ? 1 : 0);
+            s->SetInt("Coin_Count", 5000);
+            s->SetInt("CD_Level", 3);  // a checkpoint: the ladder goes on at level 4
+            s->SetInt("CD_Score", 120);
+            s->SetString("Mission_2", "True");
+        }
+        int st = 0;
+        std::string played = RunProgram("swish", "--headless --seed 7 --summary --autoplay " + std::string(m.mode) +
+                                                     " --profile " + theirs + " --record " + rec,
+                                        &st);
+        ASSERT_EQ(st, 0);
+        // The bot's summary, printed once although --summary asks for it too.
+        EXPECT_EQ(Lines(played), 1) << played;
+        nlohmann::json original = LastJson(played);
+        ASSERT_FALSE(original.empty()) << played;
+        std::string replayed =
+            RunCommand("XDG_DATA_HOME=" + (dir_ / "home").string() + " " + kGame + " --headless --replay " + rec + " 2>/dev/null", &st);
+        EXPECT_EQ(st, 0);
+        EXPECT_EQ(Lines(replayed), 1) << replayed;
+        EXPECT_EQ(LastJson(replayed), original);
+        EXPECT_EQ(Bytes(mine), mineBefore);
+        for (const char* journal : {"-wal", "-shm", "-journal"}) EXPECT_FALSE(fs::exists(mine + journal));
+    }
+}
+
+// A replay only plays and is looked at: a recording that would write a file, one cut short, or
+// a plain script is refused, and the options that would change what it replays are too.
+TEST_F(ToolRun, AReplayRefusesWhatARecordingMayNotDo) {
+    eng::KeyValueStore::Open(At("p.db"))->SetInt("New_Guide", 0);
+    int st = 0;
+    RunProgram("swish", "--headless --seed 3 --frames 30 --profile " + At("p.db") + " --record " + At("r.txt"), &st);
+    ASSERT_EQ(st, 0);
+    std::string text = Bytes(At("r.txt"));
+    ASSERT_NE(text.find("# profile-row "), std::string::npos) << text;
+    auto write = [&](const char* name, const std::string& t) {
+        std::ofstream(At(name), std::ios::binary) << t;
+        return At(name);
+    };
+    const std::string victim = At("victim.txt");
+    std::string rowsCut = text;
+    rowsCut.erase(rowsCut.find("# profile-row "), rowsCut.find('\n', rowsCut.find("# profile-row ")) -
+                                                      rowsCut.find("# profile-row ") + 1);
+    const struct {
+        std::string args;
+        const char* says;
+    } cases[] = {
+        {"--replay " + write("dump.txt", text + "99999 dump-ui " + victim + "\n"), "may not write files"},
+        {"--replay " + write("shot.txt", text + "99999 screenshot " + victim + "\n"), "may not write files"},
+        {"--replay " + write("cut.txt", rowsCut), "was cut or edited"},
+        {"--replay " + write("plain.txt", "0.1 down 5 5\n0.2 quit\n"), "no recording made with --record"},
+        {"--replay " + At("r.txt") + " --profile " + At("p.db"), "cannot be combined with --profile"},
+        {"--replay " + At("r.txt") + " --script " + At("r.txt"), "cannot be combined with --script"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args);
+        std::string err = RunCommand(kGame + " --headless " + c.args + " 2>&1 >/dev/null", &st);
+        EXPECT_EQ(st, 2);
+        EXPECT_EQ(Lines(err), 1) << err;
+        EXPECT_NE(err.find(c.says), std::string::npos) << err;
+        EXPECT_FALSE(fs::exists(victim));
+    }
 }
 
 TEST_F(ToolRun, RecordRefusesAnUnwritablePathBeforeTheProfileIsMade) {

@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include "platform/services/picture_download.h"
@@ -29,7 +30,7 @@ protected:
         small.timeoutSeconds = 0.6f;
         small.connectSeconds = 0.6f;
         small.maxBytes = 64 * 1024;
-        small.maxPixels = 10000;
+        small.maxWidth = small.maxHeight = 100;
         server.Route("/pic.png", test_http::Answer(200, test_http::Png(3, 2)));
         server.Route("/moved", test_http::Answer(302, "", {"Location: /pic.png"}));
         server.Route("/to-file", test_http::Answer(302, "", {"Location: file:///etc/hostname"}));
@@ -42,6 +43,8 @@ protected:
         server.Route("/hang", hang);
         server.Route("/text", test_http::Answer(200, "hello, not a picture"));
         server.Route("/wide.png", test_http::Answer(200, test_http::Png(200, 100)));
+        // Few pixels in all, but too tall: each side has its cap.
+        server.Route("/tall.png", test_http::Answer(200, test_http::Png(2, 150)));
     }
     test_http::Server server;
     DownloadLimits small;
@@ -77,7 +80,8 @@ TEST_F(PictureDownloadTest, FailuresEndWithAReasonAndNoTexture) {
         {server.Url("/stream"), "larger than"},
         {server.Url("/hang"), "timed out"},
         {server.Url("/text"), "not a picture"},
-        {server.Url("/wide.png"), "over the limit"},
+        {server.Url("/wide.png"), "over the limit of 100x100"},
+        {server.Url("/tall.png"), "over the limit of 100x100"},
         {server.Url("/to-file"), ""},
         {"file:///etc/hostname", "only http and https"},
         {"ftp://127.0.0.1:" + std::to_string(server.port()) + "/pic.png", "only http and https"},
@@ -112,3 +116,53 @@ TEST_F(PictureDownloadTest, AbandonedTransfersFreeTheirWorkers) {
 }
 
 }  // namespace
+
+// A picture is kept at the size it is shown at: scaled down right after decoding (a face cut
+// round), and all pictures held at once stay within one budget, given back as they are freed.
+TEST_F(PictureDownloadTest, PicturesAreKeptAtTheirShownSizeWithinOneBudget) {
+    server.Route("/photo.png", test_http::Answer(200, test_http::Png(200, 100)));
+    DownloadLimits face;
+    face.shownSize = 40;
+    face.round = true;
+    DownloadLimits banner;
+    banner.shownSize = 50;
+    for (auto [limits, w, h] : {std::tuple{face, 40, 40}, std::tuple{banner, 50, 25}, std::tuple{DownloadLimits{}, 200, 100}}) {
+        auto r = PictureRequest::Get(server.Url("/photo.png"), limits);
+        ASSERT_TRUE(WaitDone(*r));
+        ASSERT_EQ(r->error(), "");
+        auto tex = r->TakeTexture();
+        ASSERT_TRUE(tex);
+        EXPECT_EQ(tex->width, w);
+        EXPECT_EQ(tex->height, h);
+        ASSERT_EQ(tex->rgba.size(), static_cast<size_t>(w * h * 4));
+        EXPECT_EQ(PictureRequest::HeldBytes(), tex->rgba.size());
+        const auto alpha = [&](int x, int y) { return tex->rgba[(static_cast<size_t>(y) * w + x) * 4 + 3]; };
+        EXPECT_EQ(alpha(w / 2, h / 2), 255);
+        EXPECT_EQ(alpha(0, 0), limits.round ? 0 : 255) << "a face is round";
+        EXPECT_EQ(tex->rgba[(static_cast<size_t>(h / 2) * w + w / 2) * 4 + 2], 255) << "the picture's blue";
+    }
+    EXPECT_EQ(PictureRequest::HeldBytes(), 0u);
+
+    // 2048 x 2048 pictures hold 16 MB each: the budget takes two.
+    server.Route("/huge.png", test_http::Answer(200, test_http::Png(2048, 2048)));
+    std::vector<std::shared_ptr<eng::Texture>> held;
+    for (int i = 0; i < 3; ++i) {
+        auto r = PictureRequest::Get(server.Url("/huge.png"));
+        ASSERT_TRUE(WaitDone(*r));
+        if (i < 2) {
+            ASSERT_EQ(r->error(), "") << i;
+            held.push_back(r->TakeTexture());
+        } else {
+            EXPECT_NE(r->error().find("budget of 32 MB"), std::string::npos) << r->error();
+            EXPECT_FALSE(r->TakeTexture());
+        }
+    }
+    held.pop_back();
+    auto again = PictureRequest::Get(server.Url("/huge.png"));
+    ASSERT_TRUE(WaitDone(*again));
+    EXPECT_EQ(again->error(), "") << "a freed picture gives its share back";
+    // Decoded but never taken: the share goes back with the request.
+    again.reset();
+    held.clear();
+    EXPECT_EQ(PictureRequest::HeldBytes(), 0u);
+}

@@ -1,6 +1,7 @@
 // The friends ranking as the menu builds it: the JSON messages through the
 // native inbox, the rows best first with medals, pictures downloaded from a
 // local server, the two social dialogs and the desktop side's friends file.
+#include <algorithm>
 #include <chrono>
 #include <climits>
 #include <functional>
@@ -120,6 +121,55 @@ TEST_F(FriendsRankingTest, RowsAreBestFirstWithMedalsOnTheTopThree) {
     EXPECT_EQ(Find("FacebookRankLayer/RankViewport/RankContent")->transform()->childCount(), 4);
 }
 
+// A list of any length: only the rows around the viewport exist, scrolling hands them to the
+// places that come into view, scores are grouped like money, and friends without a picture
+// are not each a warning.
+TEST_F(FriendsRankingTest, ALongListBuildsWhatShowsAndScrollsToEveryPlace) {
+    std::string payload = R"([{"data":[)";
+    const int n = 500;
+    for (int i = 0; i < n; ++i)
+        payload += std::string(i ? "," : "") + R"({"user":{"id":")" + std::to_string(i) + R"(","name":"F)" +
+                   std::to_string(i) + R"("},"score":)" + std::to_string(i * 1001) + "}";
+    payload += "]}]";
+    ASSERT_TRUE(eng::NativeInbox::Deliver("OnMessageFacebookGetScore", payload));
+    eng::Log::Warning("before the ranking");
+    OpenRanking();
+    Frames(2);
+    EXPECT_EQ(eng::Log::last(), "before the ranking") << "no warning per friend without a picture";
+    eng::Transform* content = Find("FacebookRankLayer/RankViewport/RankContent")->transform();
+    auto* scroll = Find("FacebookRankLayer/RankViewport")->GetComponent<eng::ScrollRect>();
+    auto check = [&](const std::string& firstRank, const std::string& lastRank) {
+        std::vector<Row> rows = Rows();
+        ASSERT_FALSE(rows.empty());
+        EXPECT_LE(content->childCount(), 12) << "rows for the viewport, not for the list";
+        std::sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) { return std::stoi(a.rank) < std::stoi(b.rank); });
+        EXPECT_EQ(rows.front().rank, firstRank);
+        EXPECT_EQ(rows.back().rank, lastRank);
+        for (size_t k = 1; k < rows.size(); ++k) EXPECT_EQ(std::stoi(rows[k].rank), std::stoi(rows[k - 1].rank) + 1);
+        for (eng::Transform* r : content->children()) {
+            if (!r->gameObject()->activeSelf()) continue;
+            auto* item = r->gameObject()->GetComponent<FacebookRankItem>();
+            const int place = std::stoi(item->rankingText->text) - 1;
+            // In its place, with its friend.
+            EXPECT_FLOAT_EQ(r->gameObject()->GetComponent<eng::RectTransform>()->anchoredPosition.y, -100.f * place);
+            EXPECT_EQ(item->nameText->text, "F" + std::to_string(n - 1 - place));
+        }
+    };
+    check("1", std::to_string(Rows().size()));
+    EXPECT_EQ(Rows()[0].score, "499,499");
+    scroll->verticalNormalizedPosition = 0.f;
+    Frames(2);
+    check(std::to_string(n + 1 - static_cast<int>(Rows().size())), "500");
+    scroll->verticalNormalizedPosition = 0.5f;
+    Frames(2);
+    std::vector<Row> middle = Rows();
+    EXPECT_TRUE(std::any_of(middle.begin(), middle.end(), [](const Row& r) { return r.rank == "250"; }));
+    // Reopened: at the top again.
+    OpenRanking();
+    Frames(1);
+    check("1", std::to_string(Rows().size()));
+}
+
 TEST_F(FriendsRankingTest, ScoresCompareWithoutOverflow) {
     FacebookUserInfo lo{"a", "", INT_MIN, ""}, hi{"b", "", INT_MAX, ""}, mid{"c", "", 0, ""};
     EXPECT_LT(UserComparer::Compare(hi, lo), 0);
@@ -186,6 +236,21 @@ TEST_F(FriendsRankingTest, MalformedScoreMessagesNeverThrowAndReadMissingMembers
         }
         EXPECT_EQ(Sent("facebookGetUserInfo"), static_cast<int>(c.list == kept ? 0 : c.list.size())) << c.payload;
     }
+}
+
+// A payload nested past the limit is refused as a whole (nothing walks it): the list stays.
+TEST_F(FriendsRankingTest, ADeeplyNestedMessageIsRefusedAndTheListKept) {
+    ASSERT_TRUE(eng::NativeInbox::Deliver("OnMessageFacebookGetScore", kFourFriends));
+    const std::string deep = std::string(100000, '[') + std::string(100000, ']');
+    const std::string inData = R"([{"data":[{"user":{"id":"9","name":)" + deep + R"(},"score":1}]}])";
+    for (const std::string& payload : {deep, inData}) {
+        eng::NativeInbox::Deliver("OnMessageFacebookGetScore", payload);
+        EXPECT_EQ(Ids().size(), 4u);
+        eng::NativeInbox::Deliver("OnMessageFacebookGetUserInfo", payload);
+    }
+    std::string why;
+    EXPECT_FALSE(ReadFriendsScores(inData, &why));
+    EXPECT_EQ(why, "nested deeper than 64 levels");
 }
 
 TEST_F(FriendsRankingTest, MalformedInfoMessagesNeverThrow) {

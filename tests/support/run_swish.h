@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <string>
 
-inline std::string RunProgram(const std::string& program, const std::string& args, int* status) {
-    std::string cmd = std::string(SWISH_BUILD_DIR) + "/" + program + " " + args + " 2>/dev/null";
+// The standard output of a shell command line; `status` its exit status.
+inline std::string RunCommand(const std::string& cmd, int* status) {
     std::FILE* p = ::popen(cmd.c_str(), "r");
     std::string out;
     char buf[4096];
@@ -15,6 +15,10 @@ inline std::string RunProgram(const std::string& program, const std::string& arg
     int st = p ? ::pclose(p) : -1;
     *status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
     return out;
+}
+
+inline std::string RunProgram(const std::string& program, const std::string& args, int* status) {
+    return RunCommand(std::string(SWISH_BUILD_DIR) + "/" + program + " " + args + " 2>/dev/null", status);
 }
 
 inline std::string RunSwish(const std::string& args, int* status) { return RunProgram("swish", args, status); }

@@ -11,7 +11,7 @@
 #include "scenes/start_scene.h"
 #include "services/scene_flow.h"
 #include "state/global_data.h"
-#include "support/engine_fixture.h"
+#include "real_venue.h"
 #include "versus/championships_controller.h"
 #include "versus/cs_match_core.h"
 #include "versus/cs_match_screens.h"
@@ -19,31 +19,20 @@
 using namespace swish;
 
 namespace {
-class TournamentMatch : public EngineTest {
+class TournamentMatch : public RealVenueTest {
 protected:
-    GlobalData* gd = nullptr;
     CSMatchCore* core = nullptr;
     ChampionshipsController* c = nullptr;
 
     void SetUp() override {
         EngineTest::SetUp();
-        eng::AudioBackend::Install(nullptr);
-        eng::Screen::width = 540;
-        eng::Screen::height = 960;
-        RegisterGame();
-        gd = CreateSharedState();
-        Frames(1);
-        gd->_touramentGameTime[0] = 5;
-        gd->AddCSMatchCore();
-        Frames(1);
-        core = CSMatchCore::Live();
-        core->DoAI();  // as the bracket's hand-over does
-        gd->_playModel = ControllerMode::Tourament;
-        gd->SetGameSceneID(1);
-        ASSERT_TRUE(eng::SceneManager::LoadScene("S1"));
-        eng::Engine::Get().Frame(0.f);
-        Frames(2);
-        c = dynamic_cast<ChampionshipsController*>(GameController::share.get());
+        c = dynamic_cast<ChampionshipsController*>(EnterVenue(ControllerMode::Tourament, [this] {
+            gd->_touramentGameTime[0] = 5;
+            gd->AddCSMatchCore();
+            Frames(1);
+            core = CSMatchCore::Live();
+            core->DoAI();  // as the bracket's hand-over does
+        }));
         ASSERT_TRUE(c);
     }
     static eng::GameObject* Ui(const std::string& name) { return eng::GameObject::Find(name); }

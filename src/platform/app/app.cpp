@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <cstring>
 #include <cstdio>
 #include <exception>
 #include <filesystem>
@@ -22,9 +23,11 @@
 #include "platform/audio_sdl/mixer_audio.h"
 #endif
 #include "platform/app/options.h"
+#include "platform/app/recording.h"
 #include "platform/app/startup_trace.h"
 #include "platform/audio/audio.h"
 #include "platform/core/engine.h"
+#include "platform/core/files.h"
 #include "platform/core/log.h"
 #include "platform/core/random.h"
 #include "platform/core/time.h"
@@ -45,8 +48,21 @@ namespace fs = std::filesystem;
 // The signal that asked the run to end (SIGINT, SIGTERM), 0 while none did. The
 // main loop reads it between frames, so the run ends with the profile closed.
 volatile std::sig_atomic_t gEndSignal = 0;
+// True until the profile is about to open. Until then nothing has been written and the
+// run may wait on what it reads: a signal ends the process at once. From then on the
+// signal is noted, and the run ends at the next step of start-up or frame with the
+// profile closed.
+volatile std::sig_atomic_t gStarting = 1;
 
-extern "C" void OnEndSignal(int sig) { gEndSignal = sig; }
+extern "C" void OnEndSignal(int sig) {
+    if (gStarting) {
+        const char* msg = sig == SIGINT ? "swish: ended by SIGINT\n" : "swish: ended by SIGTERM\n";
+        ssize_t ignored = ::write(STDERR_FILENO, msg, std::strlen(msg));
+        (void)ignored;
+        ::_exit(128 + sig);
+    }
+    gEndSignal = sig;
+}
 
 // Installed before any library starts: SDL then leaves both signals to us
 // instead of turning them into a quit event that only a windowed loop reads.
@@ -90,7 +106,73 @@ std::string ProfileProblem(const std::string& path) {
     if (HasOverlongName(path)) return "a name in it is longer than 255 bytes";
     if (path.size() >= 4096) return "it is too long";
     if (fs::is_directory(path, ec)) return "it is a folder";
+    // SQLite would wait on a FIFO for ever and cannot keep a profile in a device.
+    if (std::string why = NotARegularFile(path); !why.empty()) return why;
     return {};
+}
+
+// The largest script or recording read: hours of play at 60 frames a second.
+constexpr std::size_t kMaxScriptBytes = 64u << 20;
+
+// A file the run writes or reads, named as the command line or the script names it.
+struct NamedPath {
+    std::string what;  // "--record", "script s.txt:4 screenshot", "the profile"
+    std::string path;
+    // Written while the run goes (a log, the recording), rather than replaced whole at
+    // one moment (a screenshot, a dump): two snapshots may share a file, the later wins.
+    bool stream = true;
+};
+
+// Two of the run's files that are one: an output over an input (the profile and its
+// journals included) or over another output that is written as the run goes. The
+// message says which; empty when none.
+std::string FileClash(const std::vector<NamedPath>& outputs, const std::vector<NamedPath>& inputs) {
+    std::vector<std::pair<const NamedPath*, FileIdentity>> seen;
+    for (const NamedPath& in : inputs) seen.emplace_back(&in, IdentityOf(in.path));
+    const size_t nInputs = seen.size();
+    for (const NamedPath& out : outputs) {
+        FileIdentity id = IdentityOf(out.path);
+        for (size_t i = 0; i < seen.size(); ++i) {
+            if (!(seen[i].second == id)) continue;
+            const NamedPath& other = *seen[i].first;
+            if (i >= nInputs && !out.stream && !other.stream) continue;
+            if (i < nInputs)
+                return out.what + " " + out.path + " would overwrite " + other.what + " " + other.path;
+            return out.what + " " + out.path + " and " + other.what + " " + other.path + " are the same file";
+        }
+        seen.emplace_back(&out, std::move(id));
+    }
+    return {};
+}
+
+// The profile's own files: the database and the journals SQLite keeps next to it, under
+// the name given and under the name it resolves to (SQLite follows a link to its target).
+void AddProfileFiles(const std::string& profile, std::vector<NamedPath>* files) {
+    std::error_code ec;
+    std::string resolved = fs::weakly_canonical(fs::absolute(profile, ec), ec).string();
+    for (const std::string& base : {profile, resolved}) {
+        if (base.empty()) continue;
+        files->push_back({"the profile", base});
+        for (const char* suffix : {"-wal", "-shm", "-journal"})
+            files->push_back({"the profile's journal", base + suffix});
+    }
+}
+
+// Reads and parses a script or recording; prints the one-line reason and returns false
+// when it cannot be used.
+bool LoadScript(const char* flag, const std::string& path, std::string* text, std::vector<ScriptCommand>* out) {
+    if (std::string why = ReadRegularFile(path, kMaxScriptBytes, text); !why.empty()) {
+        std::fprintf(stderr, "swish: %s: cannot read %s: %s\n", flag, path.c_str(), why.c_str());
+        return false;
+    }
+    std::string err;
+    auto parsed = ParseScript(*text, path, &err);
+    if (!parsed) {
+        std::fprintf(stderr, "swish: %s\n", err.c_str());
+        return false;
+    }
+    *out = std::move(*parsed);
+    return true;
 }
 
 bool WriteFile(const std::string& path, const std::string& text, std::string* error) {
@@ -165,7 +247,8 @@ private:
     bool Shot(const std::string& path);
     void DumpUi(const std::string& path);
 
-    // Copies: in the browser the run outlives the call that started it.
+    // Copies: in the browser the run outlives the call that started it; a replay
+    // takes its seed, size and scene from the recording.
     AppOptions opts_;
     GameHooks game_;
     std::unique_ptr<Frontend> front_;
@@ -183,6 +266,8 @@ private:
     int recordedW_ = 0, recordedH_ = 0;
     bool running_ = true;
     std::string markedScene_;
+    std::vector<StoreRow> replayRows_;  // --replay: the profile the recording started from
+    bool replayHeadless_ = true;        // --replay: whether the recorded run had no window
 };
 
 bool App::Shot(const std::string& path) {
@@ -245,10 +330,10 @@ std::string ClickLikeAFinger(const std::string& name) {
 bool App::RunScriptUntil(double now) {
     while (next_ < script_.size() && script_[next_].time <= now + 1e-9) {
         const ScriptCommand& c = script_[next_++];
-        if (c.verb == "down") Input::Queue(Input::Kind::Down, {c.x, c.y});
-        else if (c.verb == "move") Input::Queue(Input::Kind::Move, {c.x, c.y});
-        else if (c.verb == "up") Input::Queue(Input::Kind::Up, {c.x, c.y});
-        else if (c.verb == "key") Input::Queue(Input::Kind::Back);
+        if (c.verb == "down") Input::QueueScripted(Input::Kind::Down, {c.x, c.y});
+        else if (c.verb == "move") Input::QueueScripted(Input::Kind::Move, {c.x, c.y});
+        else if (c.verb == "up") Input::QueueScripted(Input::Kind::Up, {c.x, c.y});
+        else if (c.verb == "key") Input::QueueScripted(Input::Kind::Back);
         else if (c.verb == "size") {
             Screen::width = static_cast<int>(c.x);
             Screen::height = static_cast<int>(c.y);
@@ -271,54 +356,79 @@ bool App::RunScriptUntil(double now) {
 
 int App::Run() {
     // Everything that can be refused is checked before anything is written.
-    if (!opts_.script.empty()) {
-        std::error_code ec;
-        if (fs::is_directory(opts_.script, ec)) {
-            std::fprintf(stderr, "swish: the script %s is a folder, not a file\n", opts_.script.c_str());
+    std::string scriptText;
+    if (!opts_.replay.empty()) {
+        if (!LoadScript("--replay", opts_.replay, &scriptText, &script_)) return 2;
+        std::string why;
+        std::optional<RecordedRun> run = ReadRecordedRun(scriptText, &why);
+        if (!run) {
+            std::fprintf(stderr, "swish: --replay %s: %s\n", opts_.replay.c_str(), why.c_str());
             return 2;
         }
-        std::ifstream in(opts_.script, std::ios::binary);
-        std::stringstream ss;
-        if (in) ss << in.rdbuf();
-        if (!in || in.bad()) {
-            std::fprintf(stderr, "swish: cannot read script %s\n", opts_.script.c_str());
-            return 2;
-        }
-        std::string err;
-        auto parsed = ParseScript(ss.str(), opts_.script, &err);
-        if (!parsed) {
-            std::fprintf(stderr, "swish: %s\n", err.c_str());
-            return 2;
-        }
-        script_ = std::move(*parsed);
-        for (const ScriptCommand& c : script_) {
-            if (c.verb != "screenshot" && c.verb != "dump-ui") continue;
-            if (std::string why = OutputProblem(c.arg); !why.empty()) {
-                std::fprintf(stderr, "swish: script %s:%d: cannot write %s: %s\n", opts_.script.c_str(), c.line,
-                             c.arg.c_str(), why.c_str());
+        // A recording is someone else's: it plays and is looked at, it never writes a file.
+        for (const ScriptCommand& c : script_)
+            if (c.verb == "screenshot" || c.verb == "dump-ui") {
+                std::fprintf(stderr,
+                             "swish: --replay %s:%d: a recording may not write files (%s %s); ask for "
+                             "--screenshot or --dump-ui on the command line\n",
+                             opts_.replay.c_str(), c.line, c.verb.c_str(), c.arg.c_str());
                 return 2;
             }
+        opts_.seed = run->seed;
+        opts_.width = run->width;
+        opts_.height = run->height;
+        opts_.scene = run->scene;
+        replayHeadless_ = run->headless;
+        // The game enters as the recorded run did; the native side's answers are in the recording.
+        if (game_.useReplayEntry) game_.useReplayEntry(run->entry);
+        opts_.summary = true;
+        replayRows_ = std::move(run->rows);
+    } else if (!opts_.script.empty()) {
+        if (!LoadScript("--script", opts_.script, &scriptText, &script_)) return 2;
+    }
+    std::vector<NamedPath> outputs;
+    for (const ScriptCommand& c : script_) {
+        if (c.verb != "screenshot" && c.verb != "dump-ui") continue;
+        if (std::string why = OutputProblem(c.arg); !why.empty()) {
+            std::fprintf(stderr, "swish: script %s:%d: cannot write %s: %s\n", opts_.script.c_str(), c.line,
+                         c.arg.c_str(), why.c_str());
+            return 2;
         }
+        outputs.push_back({"script " + opts_.script + ":" + std::to_string(c.line) + " " + c.verb, c.arg, false});
     }
     // Every output is checked, and the logs opened, before the profile is touched.
-    const std::pair<const char*, const std::string*> outputs[] = {{"--screenshot", &opts_.screenshot},
-                                                                  {"--dump-ui", &opts_.dumpUi},
-                                                                  {"--bridge-log", &opts_.bridgeLog},
-                                                                  {"--analytics-log", &opts_.analyticsLog},
-                                                                  {"--record", &opts_.record}};
-    for (auto& [flag, path] : outputs) {
+    const std::pair<const char*, const std::string*> options[] = {{"--screenshot", &opts_.screenshot},
+                                                                   {"--dump-ui", &opts_.dumpUi},
+                                                                   {"--bridge-log", &opts_.bridgeLog},
+                                                                   {"--analytics-log", &opts_.analyticsLog},
+                                                                   {"--record", &opts_.record}};
+    for (auto& [flag, path] : options) {
         if (path->empty()) continue;
         if (std::string why = OutputProblem(*path); !why.empty()) {
             std::fprintf(stderr, "swish: %s: cannot write %s: %s\n", flag, path->c_str(), why.c_str());
             return 2;
         }
+        outputs.push_back({flag, *path, path != &opts_.screenshot && path != &opts_.dumpUi});
     }
     const std::string profilePath = opts_.profile.empty() ? DefaultProfilePath() : opts_.profile;
-    if (std::string why = ProfileProblem(profilePath); !why.empty()) {
+    // A replay never opens the player's profile; what it writes is still kept off it.
+    if (std::string why = ProfileProblem(profilePath); !why.empty() && opts_.replay.empty()) {
         std::fprintf(stderr, "swish: --profile: cannot use %s: %s\n", profilePath.c_str(), why.c_str());
         return 2;
     }
-    AppControl::headless = opts_.headless;
+    std::vector<NamedPath> inputs;
+    AddProfileFiles(profilePath, &inputs);
+    if (!opts_.script.empty()) inputs.push_back({"--script", opts_.script});
+    if (!opts_.replay.empty()) inputs.push_back({"--replay", opts_.replay});
+    if (game_.inputs)
+        for (auto& [flag, path] : game_.inputs()) inputs.push_back({flag, path});
+    if (std::string clash = FileClash(outputs, inputs); !clash.empty()) {
+        std::fprintf(stderr, "swish: %s\n", clash.c_str());
+        return 2;
+    }
+    // A replay behaves as the recorded run did (ads that close by themselves without a
+    // window), whether or not it is watched in one.
+    AppControl::headless = opts_.replay.empty() ? opts_.headless : replayHeadless_;
     if (game_.install) {
         std::string err;
         if (!game_.install(opts_, &err)) {
@@ -361,7 +471,9 @@ int App::Run() {
 #ifdef __EMSCRIPTEN__
     web::InstallPageServices();
 #endif
-    PlayerPrefs::Use(KeyValueStore::Open(profilePath, &notice));
+    gStarting = 0;
+    if (opts_.replay.empty()) PlayerPrefs::Use(KeyValueStore::Open(profilePath, &notice));
+    else PlayerPrefs::Use(KeyValueStore::InMemoryWith(replayRows_));
     startup::Mark("profile open");
     if (!notice.empty()) std::fprintf(stderr, "swish: %s\n", notice.c_str());
     if (!opts_.analyticsLog.empty()) Analytics::sink = [this](const std::string& l) { analyticsLog_.Write(l); };
@@ -371,7 +483,8 @@ int App::Run() {
     Screen::height = opts_.height;
     bool wantsPictures = !opts_.screenshot.empty() ||
                          std::any_of(script_.begin(), script_.end(), [](auto& c) { return c.verb == "screenshot"; });
-    if (!opts_.headless || wantsPictures) {
+    // A signal since the profile opened: no window, no scene; the run ends closed.
+    if ((!opts_.headless || wantsPictures) && !gEndSignal) {
         FrontendOptions fo;
         fo.width = opts_.width;
         fo.height = opts_.height;
@@ -395,14 +508,21 @@ int App::Run() {
 #endif
 
     if (recorder_) {
-        // How to replay it: the same seed, size, entry and scene, then the script.
-        std::string entry = game_.replayArguments ? game_.replayArguments() : std::string();
-        if (!opts_.scene.empty()) entry += " --scene " + opts_.scene;
+        // How to replay it: the same seed, size, entry and scene, the profile as it was
+        // when the run started, then the input.
+        RecordedRun run;
+        run.seed = seed;
+        run.width = opts_.width;
+        run.height = opts_.height;
+        if (game_.replayEntry) run.entry = game_.replayEntry();
+        run.scene = opts_.scene;
+        run.headless = opts_.headless;
+        run.build = game_.build;
+        run.rows = PlayerPrefs::Store().Rows();
         recorder_->Header("# swish recording: seed " + std::to_string(seed) + ", size " + std::to_string(opts_.width) +
                           "x" + std::to_string(opts_.height) + ", build " + game_.build +
-                          "; replay: swish --headless --seed " + std::to_string(seed) + " --size " +
-                          std::to_string(opts_.width) + "x" + std::to_string(opts_.height) + entry +
-                          " --script THIS_FILE --summary");
+                          "; replay: swish --replay THIS_FILE (add --headless to play it without a window)");
+        for (const std::string& line : RecordingLines(run)) recorder_->Header(line);
         Recorder* rec = recorder_.get();
         Input::recorder = [rec](const Input::PointerEvent& e) {
             const char* verb = e.kind == Input::Kind::Down ? "down"
@@ -417,11 +537,16 @@ int App::Run() {
             rec->Line(at, "bridge " + h + (payload.empty() ? "" : " " + payload));
         };
     }
-    SceneManager::LoadScene(startScene);
-    // The first frame builds the scene.
-    Engine::Get().Frame(0.f);
-    startup::Mark("scene built");
-    if (game_.start) game_.start();
+    // A replay takes only the recorded input: a bot of the recorded mode watches the game
+    // (and reports as it did), but its own taps and swipes go nowhere.
+    Input::scriptedOnly = !opts_.replay.empty();
+    if (!gEndSignal) {
+        SceneManager::LoadScene(startScene);
+        // The first frame builds the scene.
+        Engine::Get().Frame(0.f);
+        startup::Mark("scene built");
+        if (game_.start) game_.start();
+    }
 
     last_ = std::chrono::steady_clock::now();
     paceStart_ = last_;
@@ -449,12 +574,14 @@ bool App::Step() {
     if (opts_.seconds && Time::unscaledTime >= *opts_.seconds - 1e-9) return false;
     if (front_ && !opts_.headless && !front_->PumpEvents()) return false;
     float dt = kHeadlessFrame;
-    if (!opts_.headless && !recorder_) {
+    // Recorded and replayed window runs step fixed frames, as headless ones do.
+    const bool fixedFrames = recorder_ || !opts_.replay.empty();
+    if (!opts_.headless && !fixedFrames) {
         auto now = std::chrono::steady_clock::now();
         dt = std::chrono::duration<float>(now - last_).count();
         last_ = now;
     } else if (!opts_.headless) {
-        // A recorded window run steps fixed frames, as a replay will, kept to real time.
+        // Fixed frames, kept to real time.
         auto due = paceStart_ + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
                                     std::chrono::duration<double>((frames_ + 1) * static_cast<double>(kHeadlessFrame)));
         std::this_thread::sleep_until(due);
@@ -499,7 +626,8 @@ int App::Finish() {
         Input::recorder = nullptr;
         NativeInbox::recorder = nullptr;
     }
-    if (opts_.summary && !endSignal) {
+    // A bot that reported has printed the run's summary already.
+    if (opts_.summary && !endSignal && Autoplay::reported().empty()) {
         std::string line = AppControl::summary ? AppControl::summary() : std::string();
         std::printf("%s\n", line.empty() ? "{}" : line.c_str());
         std::fflush(stdout);
@@ -515,6 +643,7 @@ int App::Finish() {
     NativeOutbox::side = nullptr;
     // The profile is closed here, not at exit: whatever ends the run, it ends closed.
     PlayerPrefs::Use(nullptr);
+    Input::scriptedOnly = false;
     if (status == 0 && failures_) status = 1;
     if (endSignal) {
         std::fprintf(stderr, "swish: ended by %s\n", endSignal == SIGINT ? "SIGINT" : "SIGTERM");

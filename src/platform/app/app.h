@@ -2,7 +2,10 @@
 // The program: the main loop, the backends it picks, and the points where it
 // calls the game that runs on it.
 #include <functional>
+#include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/app/options.h"
 
@@ -25,9 +28,14 @@ struct GameHooks {
     std::function<bool(std::string* error)> check;
     /// Runs once the first scene is built: the entry into a mode, or a bot, asked for.
     std::function<void()> start;
-    /// The arguments that enter the same game again, for a recording's replay line
-    /// (" --play arcade"; empty for the ordinary start).
-    std::function<std::string()> replayArguments;
+    /// The game's own files that the run reads (flag, path), which no output may overwrite.
+    std::function<std::vector<std::pair<std::string, std::string>>()> inputs;
+    /// The game's entry into this run (its flags and values: {"autoplay", "challenge"}), kept
+    /// in a recording so that its replay enters the same way.
+    std::function<std::map<std::string, std::string>()> replayEntry;
+    /// A replay's entry, from its recording, before `install`: the game enters as the
+    /// recorded run did, with no native side of its own (the recording holds its answers).
+    std::function<void(const std::map<std::string, std::string>& entry)> useReplayEntry;
 };
 
 /// Runs the game with the run's options; returns the exit status.

@@ -28,6 +28,26 @@ bool ParseNumberArg(const std::string& s, double* out) {
     return end == s.c_str() + s.size() && std::isfinite(*out);
 }
 
+namespace {
+// A replay takes its seed, size, entry and profile from the recording, and its input from
+// nothing else: the options that would set them are refused with it.
+std::string ReplayConflict(int argc, char** argv) {
+    static const char* const kNotWithReplay[] = {"--profile", "--seed",   "--size",   "--play",    "--autoplay",
+                                                 "--scene",   "--script", "--record", "--native", "--friends"};
+    bool replay = false;
+    std::string clash;
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        if (a == "--replay") replay = true;
+        for (const char* o : kNotWithReplay)
+            if (a == o && clash.empty()) clash = a;
+    }
+    if (!replay || clash.empty()) return {};
+    return "--replay plays the recording's own seed, size, entry, input and profile; it cannot be combined with " +
+           clash;
+}
+}  // namespace
+
 bool ParseArgs(int argc, char** argv, AppOptions* out, const std::vector<ExtraFlag>& extra, std::string* error) {
     AppOptions o;
     auto fail = [&](const std::string& m) {
@@ -53,7 +73,7 @@ bool ParseArgs(int argc, char** argv, AppOptions* out, const std::vector<ExtraFl
             if (!flag->read({}, error)) return false;
         } else if (flag || a == "--profile" || a == "--scene" || a == "--script" || a == "--screenshot" ||
                    a == "--dump-ui" || a == "--bridge-log" || a == "--analytics-log" || a == "--record" ||
-                   a == "--seed" || a == "--size" || a == "--frames" || a == "--seconds" || a == "--msaa") {
+                   a == "--replay" || a == "--seed" || a == "--size" || a == "--frames" || a == "--seconds" || a == "--msaa") {
             if (!value(&v) || v.empty()) return fail(a + " needs a value");
             if (flag) {
                 if (!flag->read(v, error)) return false;
@@ -65,6 +85,7 @@ bool ParseArgs(int argc, char** argv, AppOptions* out, const std::vector<ExtraFl
             else if (a == "--bridge-log") o.bridgeLog = v;
             else if (a == "--analytics-log") o.analyticsLog = v;
             else if (a == "--record") o.record = v;
+            else if (a == "--replay") o.replay = v;
             else if (a == "--seed") {
                 unsigned long long s;
                 if (!ParseU64(v, &s)) return fail("--seed takes a non-negative integer, not '" + v + "'");
@@ -96,6 +117,7 @@ bool ParseArgs(int argc, char** argv, AppOptions* out, const std::vector<ExtraFl
         }
     }
     if (o.frames && o.seconds) return fail("--frames and --seconds cannot be combined");
+    if (std::string clash = ReplayConflict(argc, argv); !clash.empty()) return fail(clash);
     *out = std::move(o);
     return true;
 }

@@ -27,6 +27,7 @@ struct AppOptions {
     bool cloth = false;             // simulate the net even when nothing draws it
     int msaa = -1;                  // samples of anti-aliasing: 0, 2, 4 or 8; -1 = what the driver affords
     std::string record;  // --record FILE: the run's input written as a script
+    std::string replay;  // --replay FILE: a recording played on a profile made from its own rows
     bool summary = false;  // --summary: print the game's summary line at the end
     bool help = false;
 };

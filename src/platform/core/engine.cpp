@@ -1,6 +1,7 @@
 #include "platform/core/engine.h"
 
 #include <algorithm>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "platform/core/log.h"
@@ -254,12 +255,21 @@ void Engine::FlushDestroy() {
     while (!destroyQueue_.empty()) {
         auto q = std::move(destroyQueue_);
         destroyQueue_.clear();
+        // In queue order; objects queued one after the other go out together, so a
+        // thousand rows cost one pass over their scene rather than a thousand.
+        std::vector<GameObject*> batch;
         for (auto& h : q) {
             Object* o = h.get();
             if (!o) continue;
-            if (auto* go = dynamic_cast<GameObject*>(o)) DestroyNow(go);
-            else if (auto* c = dynamic_cast<Component*>(o)) DestroyComponentNow(c);
+            if (auto* go = dynamic_cast<GameObject*>(o)) {
+                batch.push_back(go);
+            } else if (auto* c = dynamic_cast<Component*>(o)) {
+                DestroyNow(std::exchange(batch, {}));
+                // The owner may have gone with the batch.
+                if (h.get()) DestroyComponentNow(c);
+            }
         }
+        DestroyNow(batch);
     }
 }
 
@@ -281,51 +291,72 @@ void Engine::DestroyComponentNow(Component* c) {
     NoteStructureChanged();
 }
 
-void Engine::DestroyNow(GameObject* go) {
+void Engine::DestroyNow(const std::vector<GameObject*>& roots) {
+    if (roots.empty()) return;
     NoteStructureChanged();
-    go->destroyPending_ = true;
-    // Children first on the way out.
+    // Children first on the way out; every object once, under whichever root reaches it.
     std::vector<GameObject*> order;
+    std::unordered_set<GameObject*> dead;
+    std::vector<GameObject*> detached;
     std::function<void(GameObject*)> post = [&](GameObject* g) {
-        for (auto* k : g->transform()->children()) post(k->gameObject());
+        for (auto* k : g->transform()->children())
+            if (!dead.count(k->gameObject())) post(k->gameObject());
         order.push_back(g);
+        dead.insert(g);
     };
-    post(go);
-    for (auto* g : order) {
-        g->destroyPending_ = true;
-        Deactivate(g);
-    }
-    for (auto* g : order)
-        for (size_t i = 0; i < g->components_.size(); ++i) {
-            Component* c = g->components_[i].get();
-            c->destroyPending_ = true;
-            c->enabledConnections_.clear();
-            eng::StopAllCoroutines(c);
-            if (c->awoken_) {
-                c->awoken_ = false;
-                c->OnDestroy();
+    for (GameObject* go : roots) {
+        if (dead.count(go)) continue;
+        go->destroyPending_ = true;
+        const size_t first = order.size();
+        post(go);
+        detached.push_back(go);
+        for (size_t i = first; i < order.size(); ++i) {
+            order[i]->destroyPending_ = true;
+            Deactivate(order[i]);
+        }
+        for (size_t i = first; i < order.size(); ++i) {
+            GameObject* g = order[i];
+            for (size_t j = 0; j < g->components_.size(); ++j) {
+                Component* c = g->components_[j].get();
+                c->destroyPending_ = true;
+                c->enabledConnections_.clear();
+                eng::StopAllCoroutines(c);
+                if (c->awoken_) {
+                    c->awoken_ = false;
+                    c->OnDestroy();
+                }
             }
         }
-    if (Transform* p = go->transform()->parent()) {
-        auto& v = p->children_;
-        v.erase(std::find(v.begin(), v.end(), go->transform()));
+    }
+    // Out of their parents: one pass over each parent's children.
+    std::unordered_set<Transform*> parents;
+    for (GameObject* go : detached)
+        if (Transform* p = go->transform()->parent(); p && !dead.count(p->gameObject())) parents.insert(p);
+    for (Transform* p : parents)
+        std::erase_if(p->children_, [&](Transform* t) { return dead.count(t->gameObject()) > 0; });
+    for (GameObject* go : detached) {
+        if (!go->transform()->parent()) continue;
         go->transform()->parent_ = nullptr;
         go->transform()->Moved();
     }
-    std::unordered_set<GameObject*> dead(order.begin(), order.end());
-    Scene* s = go->scene_;
+    // Out of their scenes: one pass over each scene's objects.
+    std::unordered_map<GameObject*, std::unique_ptr<GameObject>> owned;
+    std::unordered_set<Scene*> scenes;
+    for (GameObject* g : order) scenes.insert(g->scene_);
+    for (Scene* s : scenes) {
+        for (auto& o : s->objects_)
+            if (dead.count(o.get())) {
+                GameObject* raw = o.get();
+                owned.emplace(raw, std::move(o));
+            }
+        std::erase_if(s->objects_, [](const auto& o) { return !o; });
+    }
     // Free children before parents so no destructor sees a freed child.
-    std::vector<std::unique_ptr<GameObject>> doomed;
-    auto& objs = s->objects_;
-    for (auto& o : objs)
-        if (dead.count(o.get())) doomed.push_back(std::move(o));
-    std::erase_if(objs, [](const auto& o) { return !o; });
-    std::sort(doomed.begin(), doomed.end(), [&](const auto& a, const auto& b) {
-        return std::find(order.begin(), order.end(), a.get()) < std::find(order.begin(), order.end(), b.get());
-    });
-    for (auto& d : doomed) {
-        d->transform()->children_.clear();
-        d.reset();
+    for (GameObject* g : order) {
+        auto it = owned.find(g);
+        if (it == owned.end()) continue;
+        it->second->transform()->children_.clear();
+        it->second.reset();
     }
 }
 
@@ -432,7 +463,7 @@ void Engine::DoLoad(const std::string& name) {
     for (auto& [n, f] : builders_)
         if (n == name) builder = f;
     // Tear down the old scene: every root object and its subtree.
-    for (auto* r : active_->rootObjects()) DestroyNow(r);
+    DestroyNow(active_->rootObjects());
     FlushDestroy();
     active_ = std::make_unique<Scene>(name);
     NoteStructureChanged();
@@ -448,8 +479,7 @@ void Engine::DoLoad(const std::string& name) {
 void Engine::Reset() {
     ++generation_;
     routines::Clear();
-    for (Scene* s : {active_.get(), persistent_.get()})
-        for (auto* r : s->rootObjects()) DestroyNow(r);
+    for (Scene* s : {active_.get(), persistent_.get()}) DestroyNow(s->rootObjects());
     destroyQueue_.clear();
     startQueue_.clear();
     created_.clear();

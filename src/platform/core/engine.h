@@ -86,7 +86,10 @@ private:
     void SetWasActive(GameObject* go, bool active);
     void RunHooks(FramePhase p);
     void FlushDestroy();
-    void DestroyNow(GameObject* go);
+    /// Tears down and frees these objects and everything under them: each root's
+    /// components hear OnDisable and OnDestroy in turn, then every object is freed,
+    /// children before parents, in one pass over the scenes and parents concerned.
+    void DestroyNow(const std::vector<GameObject*>& roots);
     void DestroyComponentNow(Component* c);
     void ActivateLoaded(Scene* s);
     void DoLoad(const std::string& name);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/core/log.h"
@@ -30,7 +31,19 @@ struct RoutineEntry {
 
 namespace {
 std::vector<std::shared_ptr<RoutineEntry>> g_entries;
+// The entries by owner, so that a component going away stops its own routines without
+// a look at everybody's (a list of ten thousand rows, each downloading its picture).
+std::unordered_multimap<Component*, RoutineEntry*> g_byOwner;
 RoutineEntry* g_current = nullptr;
+
+void Unindex(RoutineEntry* e) {
+    auto [from, to] = g_byOwner.equal_range(e->ownerRaw);
+    for (auto it = from; it != to; ++it)
+        if (it->second == e) {
+            g_byOwner.erase(it);
+            return;
+        }
+}
 
 // Resumes the top of the entry's stack until it waits or the stack is empty.
 void Step(RoutineEntry& e) {
@@ -81,7 +94,11 @@ void RunPhase(Pred due) {
         if (due(*e)) Step(*e);
     }
     for (auto& e : g_entries) e->justStarted = false;
-    std::erase_if(g_entries, [](const auto& e) { return e->stopped || e->stack.empty(); });
+    std::erase_if(g_entries, [](const auto& e) {
+        if (!e->stopped && !e->stack.empty()) return false;
+        Unindex(e.get());
+        return true;
+    });
 }
 }  // namespace
 
@@ -128,6 +145,7 @@ RoutineId StartCoroutine(Component* owner, Routine r) {
     e->stack.push_back(h);
     e->justStarted = true;
     g_entries.push_back(e);
+    g_byOwner.emplace(owner, e.get());
     id.entry_ = e;
     Step(*e);
     return id;
@@ -141,8 +159,11 @@ void StopCoroutine(const RoutineId& id) {
 }
 
 void StopAllCoroutines(Component* owner) {
-    for (auto& e : g_entries)
-        if (e->ownerRaw == owner && !e->stopped) {
+    auto [from, to] = g_byOwner.equal_range(owner);
+    std::vector<RoutineEntry*> mine;
+    for (auto it = from; it != to; ++it) mine.push_back(it->second);
+    for (RoutineEntry* e : mine)
+        if (!e->stopped) {
             e->stopped = true;
             if (!e->running) e->DestroyFrames();
         }
@@ -178,6 +199,7 @@ void RunEndOfFramePhase() {
 void Clear() {
     for (auto& e : g_entries) e->stopped = true;
     g_entries.clear();
+    g_byOwner.clear();
 }
 int Count() {
     int n = 0;

@@ -14,6 +14,7 @@ Vec2 Input::position_{0, 0};
 std::vector<Input::PointerEvent> Input::queue_;
 size_t Input::fresh_ = 0;
 std::function<void(const Input::PointerEvent&)> Input::recorder;
+bool Input::scriptedOnly = false;
 
 void Input::BeginFrame() {
     down_ = up_ = back_ = false;

@@ -36,11 +36,19 @@ public:
     /// True in the frame the back key was pressed.
     static bool GetBackDown() { return back_; }
 
-    /// Queues an event for the next frame.
+    /// Queues an event of a live source (the window, a bot) for the next frame; dropped
+    /// while only scripted input is taken.
     static void Queue(Kind k, Vec2 pos = Vec2(0)) {
+        if (!scriptedOnly) QueueScripted(k, pos);
+    }
+    /// Queues an event of a script (or a recording being replayed) for the next frame.
+    static void QueueScripted(Kind k, Vec2 pos = Vec2(0)) {
         queue_.push_back({k, pos});
         ++fresh_;
     }
+    /// While true only scripted events are taken: a replay plays the recorded input, and
+    /// neither a finger on the window nor a bot watching the replay adds to it.
+    static bool scriptedOnly;
     /// Applies queued events: called by the engine at the start of a frame.
     /// A press and release queued for the same frame are spread over two frames
     /// so that both are seen.

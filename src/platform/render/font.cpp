@@ -74,15 +74,21 @@ std::vector<RichChar> ParseRichText(const std::string& text, Color base) {
 const FontAtlas::Glyph* FontAtlas::Find(int cp) const {
     auto it = glyphs.find(cp);
     if (it != glyphs.end()) return &it->second;
-    it = glyphs.find('?');
-    return it != glyphs.end() ? &it->second : nullptr;
+    // A letter the font lacks (a name in another script) shows as an empty box, which
+    // reads as "a sign not shown" rather than as a question mark the name never had.
+    for (int fallback : {kMissingGlyph, static_cast<int>('?')}) {
+        it = glyphs.find(fallback);
+        if (it != glyphs.end()) return &it->second;
+    }
+    return nullptr;
 }
 
 Font::~Font() {
     if (data_) munmap(const_cast<unsigned char*>(data_), size_);
+    if (fallback_.data) munmap(const_cast<unsigned char*>(fallback_.data), fallback_.size);
 }
 
-bool Font::Load(const std::string& path, std::string* error) {
+bool Font::Map(const std::string& path, Mapped* out, std::string* error) {
     int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
     struct stat st {};
     if (fd < 0 || fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
@@ -101,9 +107,26 @@ bool Font::Load(const std::string& path, std::string* error) {
         *error = (d || size == 0 ? "not a TrueType font: " : "cannot read font ") + path;
         return false;
     }
+    out->data = d;
+    out->size = size;
+    return true;
+}
+
+bool Font::Load(const std::string& path, std::string* error) {
+    Mapped m;
+    if (!Map(path, &m, error)) return false;
     if (data_) munmap(const_cast<unsigned char*>(data_), size_);
-    data_ = d;
-    size_ = size;
+    data_ = m.data;
+    size_ = m.size;
+    atlases_.clear();
+    return true;
+}
+
+bool Font::LoadFallback(const std::string& path, std::string* error) {
+    Mapped m;
+    if (!Map(path, &m, error)) return false;
+    if (fallback_.data) munmap(const_cast<unsigned char*>(fallback_.data), fallback_.size);
+    fallback_ = m;
     atlases_.clear();
     return true;
 }
@@ -123,34 +146,90 @@ FontAtlas& Font::Atlas(int px) {
         a->ascent = asc * scale;
         a->descent = desc * scale;
         a->lineGap = gap * scale;
-        // Latin-1 plus a few typographic signs; the atlas grows until everything fits.
-        std::vector<int> cps;
-        for (int c = 32; c < 127; ++c) cps.push_back(c);
-        for (int c = 160; c < 256; ++c) cps.push_back(c);
+        // Latin-1 plus a few typographic signs to begin with; other letters join when a
+        // text asks for them.
+        for (int c = 32; c < 127; ++c) a->wanted.push_back(c);
+        for (int c = 160; c < 256; ++c) a->wanted.push_back(c);
         for (int c : {0x2013, 0x2014, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2026, 0x20AC,
-                      0x2122, 0x2190, 0x2192, 0x2605, 0x2713, 0x00D7, 0xFFFD})
-            cps.push_back(c);
-        int side = 128;
-        while (side <= 4096) {
-            std::vector<stbtt_packedchar> pc(cps.size());
-            a->alpha.reset(static_cast<uint8_t*>(std::calloc(static_cast<size_t>(side) * side, 1)));
-            stbtt_pack_context ctx;
-            if (!a->alpha || !stbtt_PackBegin(&ctx, a->alpha.get(), side, side, 0, 1, nullptr)) break;
+                      0x2122, 0x2190, 0x2192, 0x2605, 0x2713, 0x00D7, 0xFFFD, FontAtlas::kMissingGlyph})
+            a->wanted.push_back(c);
+        Bake(*a);
+    }
+    auto& ref = *a;
+    atlases_[px] = std::move(a);
+    return ref;
+}
+
+void Font::Want(FontAtlas& a, const std::vector<RichChar>& chars) {
+    if (!data_) return;
+    std::vector<int> more;
+    stbtt_fontinfo main, extra;
+    bool mainOk = false, extraOk = false;
+    for (const RichChar& c : chars) {
+        const int cp = c.codepoint;
+        if (cp < 32 || a.glyphs.count(cp) || a.absent.count(cp) ||
+            std::find(more.begin(), more.end(), cp) != more.end())
+            continue;
+        if (!mainOk) mainOk = stbtt_InitFont(&main, data_, stbtt_GetFontOffsetForIndex(data_, 0));
+        if (fallback_.data && !extraOk)
+            extraOk = stbtt_InitFont(&extra, fallback_.data, stbtt_GetFontOffsetForIndex(fallback_.data, 0));
+        const bool has = (mainOk && stbtt_FindGlyphIndex(&main, cp) != 0) || (extraOk && stbtt_FindGlyphIndex(&extra, cp) != 0);
+        if (has) more.push_back(cp);
+        else a.absent.insert(cp);
+    }
+    if (more.empty()) return;
+    a.wanted.insert(a.wanted.end(), more.begin(), more.end());
+    // The texture made from the old atlas goes; the renderer makes one of the new.
+    if (a.texture) {
+        a.staleTexture = a.texture;
+        a.texture = 0;
+    }
+    Bake(a);
+}
+
+void Font::Bake(FontAtlas& a) {
+    const int px = a.pixelSize;
+    // Each letter from the first font that has it.
+    std::vector<int> fromMain, fromFallback;
+    stbtt_fontinfo main, extra;
+    const bool mainOk = stbtt_InitFont(&main, data_, stbtt_GetFontOffsetForIndex(data_, 0));
+    const bool extraOk =
+        fallback_.data && stbtt_InitFont(&extra, fallback_.data, stbtt_GetFontOffsetForIndex(fallback_.data, 0));
+    for (int cp : a.wanted) {
+        if (!mainOk || stbtt_FindGlyphIndex(&main, cp) != 0 || !extraOk || stbtt_FindGlyphIndex(&extra, cp) == 0)
+            fromMain.push_back(cp);
+        else
+            fromFallback.push_back(cp);
+    }
+    int side = 128;
+    while (side <= 4096) {
+        std::vector<stbtt_packedchar> pcMain(fromMain.size()), pcExtra(fromFallback.size());
+        a.alpha.reset(static_cast<uint8_t*>(std::calloc(static_cast<size_t>(side) * side, 1)));
+        stbtt_pack_context ctx;
+        if (!a.alpha || !stbtt_PackBegin(&ctx, a.alpha.get(), side, side, 0, 1, nullptr)) break;
+        auto pack = [&](const unsigned char* data, std::vector<int>& cps, std::vector<stbtt_packedchar>& pc) {
+            if (cps.empty()) return 1;
             stbtt_pack_range r{};
             r.font_size = static_cast<float>(px);
             r.array_of_unicode_codepoints = cps.data();
             r.num_chars = static_cast<int>(cps.size());
             r.chardata_for_range = pc.data();
-            int ok = stbtt_PackFontRanges(&ctx, data_, 0, &r, 1);
-            stbtt_PackEnd(&ctx);
-            if (ok) {
-                // The packer fills rows from the top: the rows below the lowest glyph
-                // (up to half of a large size's atlas) are left out of the picture.
-                int used = 1;
-                for (const auto& q : pc) used = std::max(used, static_cast<int>(q.y1) + 1);
-                used = std::min(side, (used + 3) / 4 * 4);
-                a->width = side;
-                a->height = used;
+            return stbtt_PackFontRanges(&ctx, data, 0, &r, 1);
+        };
+        int ok = pack(data_, fromMain, pcMain);
+        if (ok) ok = pack(fallback_.data, fromFallback, pcExtra);
+        stbtt_PackEnd(&ctx);
+        if (ok) {
+            // The packer fills rows from the top: the rows below the lowest glyph
+            // (up to half of a large size's atlas) are left out of the picture.
+            int used = 1;
+            for (const auto* pcs : {&pcMain, &pcExtra})
+                for (const auto& q : *pcs) used = std::max(used, static_cast<int>(q.y1) + 1);
+            used = std::min(side, (used + 3) / 4 * 4);
+            a.width = side;
+            a.height = used;
+            a.glyphs.clear();
+            auto keep = [&](const std::vector<int>& cps, const std::vector<stbtt_packedchar>& pc) {
                 for (size_t i = 0; i < cps.size(); ++i) {
                     const auto& q = pc[i];
                     if (q.x0 == 0 && q.x1 == 0 && q.xadvance == 0) continue;  // not in the font
@@ -164,34 +243,54 @@ FontAtlas& Font::Atlas(int px) {
                     g.u1 = q.x1 / static_cast<float>(side);
                     g.v1 = q.y1 / static_cast<float>(used);
                     g.advance = q.xadvance;
-                    a->glyphs[cps[i]] = g;
+                    a.glyphs[cps[i]] = g;
                 }
-                break;
-            }
-            side *= 2;
+            };
+            keep(fromMain, pcMain);
+            keep(fromFallback, pcExtra);
+            return;
         }
+        side *= 2;
     }
-    auto& ref = *a;
-    atlases_[px] = std::move(a);
-    return ref;
 }
 
 float Font::Measure(const std::string& text, int px) {
     FontAtlas& a = Atlas(px);
+    std::vector<RichChar> chars = ParseRichText(text, Color::White());
+    Want(a, chars);
     float w = 0;
-    for (auto& rc : ParseRichText(text, Color::White()))
+    for (auto& rc : chars)
         if (auto* g = a.Find(rc.codepoint)) w += g->advance;
     return w;
 }
 
 std::vector<GlyphQuad> Font::Layout(const std::string& text, int px, float width, float height,
-                                    Text::Align align, Color base, bool wrap) {
+                                    Text::Align align, Color base, bool wrap, bool ellipsis) {
     FontAtlas& a = Atlas(px);
     std::vector<RichChar> chars = ParseRichText(text, base);
+    Want(a, chars);
     auto advance = [&](int cp) {
         const FontAtlas::Glyph* g = a.Find(cp);
         return g ? g->advance : 0.f;
     };
+    if (ellipsis) {
+        // One line: a text wider than the box keeps what fits before an ellipsis.
+        wrap = false;
+        for (RichChar& c : chars)
+            if (c.codepoint == '\n') c.codepoint = ' ';
+        float w = 0;
+        for (const RichChar& c : chars) w += advance(c.codepoint);
+        if (width > 0 && w > width + 0.5f && !chars.empty()) {
+            const float room = width - advance(0x2026);
+            size_t keep = 0;
+            for (float x = 0; keep < chars.size() && x + advance(chars[keep].codepoint) <= room; ++keep)
+                x += advance(chars[keep].codepoint);
+            while (keep > 0 && chars[keep - 1].codepoint == ' ') --keep;
+            const Color last = chars[keep > 0 ? keep - 1 : 0].color;
+            chars.resize(keep);
+            chars.push_back({0x2026, last});
+        }
+    }
     // Break into lines: explicit newlines, then words that would pass the right edge.
     std::vector<std::pair<size_t, size_t>> lines;  // [begin, end) into chars
     size_t lineStart = 0;

@@ -24,6 +24,8 @@ namespace eng::render {
 namespace {
 
 const char* kFontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+// Letters DejaVu lacks (Chinese, Japanese, Korean names): Debian's fonts-droid-fallback.
+const char* kFallbackFontPath = "/usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf";
 
 }  // namespace
 
@@ -81,7 +83,8 @@ Renderer::~Renderer() {
     for (auto& [k, t] : sprites_) glDeleteTextures(1, &t);
     for (auto& [k, t] : runtimeTextures_) glDeleteTextures(1, &t.id);
     for (auto& [k, a] : font_.atlases())
-        if (a->texture) glDeleteTextures(1, &a->texture);
+        for (unsigned t : {a->texture, a->staleTexture})
+            if (t) glDeleteTextures(1, &t);
     unsigned texs[] = {whiteTex_, shadowTex_, particleTex_};
     glDeleteTextures(3, texs);
     glDeleteVertexArrays(1, &uiVao_);
@@ -158,6 +161,8 @@ bool Renderer::Init(std::string* error) {
     std::string ferr;
     fontOk_ = font_.Load(kFontPath, &ferr);
     if (!fontOk_) Log::Warning("texts will not be drawn: " + ferr);
+    else if (!font_.LoadFallback(kFallbackFontPath, &ferr))
+        Log::Info("letters DejaVu lacks show as a box: " + ferr);
     ready_ = true;
     return true;
 }

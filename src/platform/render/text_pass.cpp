@@ -16,6 +16,14 @@ void Renderer::DrawText(Text* txt, const Vec4& rect, float alpha) {
     float s = canvasScale_;
     int px = std::clamp(static_cast<int>(std::lround(txt->fontSize * s)), 6, 160);
     FontAtlas& atlas = font_.Atlas(px);
+    Color base{txt->color.r, txt->color.g, txt->color.b, alpha};
+    // Laid out first: a letter new to the atlas bakes it again, and the texture follows.
+    std::vector<GlyphQuad> quads =
+        font_.Layout(txt->text, px, rect.z * s, rect.w * s, txt->alignment, base, true, txt->ellipsis);
+    if (atlas.staleTexture) {
+        glDeleteTextures(1, &atlas.staleTexture);
+        atlas.staleTexture = 0;
+    }
     if (!atlas.texture && atlas.width > 0) {
         glGenTextures(1, &atlas.texture);
         glBindTexture(GL_TEXTURE_2D, atlas.texture);
@@ -30,9 +38,6 @@ void Renderer::DrawText(Text* txt, const Vec4& rect, float alpha) {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     }
-    Color base{txt->color.r, txt->color.g, txt->color.b, alpha};
-    std::vector<GlyphQuad> quads =
-        font_.Layout(txt->text, px, rect.z * s, rect.w * s, txt->alignment, base);
     // Snap the box to whole pixels so glyphs stay crisp.
     float ox = std::round(rect.x * s), oy = std::round(rect.y * s);
     const Color& rim = txt->outline;

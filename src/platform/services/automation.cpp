@@ -1,5 +1,6 @@
 #include "platform/services/automation.h"
 
+#include <cstdio>
 #include <map>
 #include <nlohmann/json.hpp>
 
@@ -10,6 +11,10 @@ namespace eng {
 
 namespace {
 bool g_quit = false;
+std::string& Reported() {
+    static std::string line;
+    return line;
+}
 int g_status = 0;
 std::map<std::string, std::function<void()>>& Bots() {
     static std::map<std::string, std::function<void()>> m;
@@ -51,12 +56,22 @@ int AppControl::quitStatus() { return g_status; }
 void AppControl::Reset() {
     g_quit = false;
     g_status = 0;
+    Reported().clear();
 }
 
 void Autoplay::Register(const std::string& mode, std::function<void()> start) { Bots()[mode] = std::move(start); }
 bool Autoplay::Has(const std::string& mode) { return Bots().count(mode) > 0; }
 std::vector<std::string> Autoplay::Modes() { return Keys(Bots()); }
 bool Autoplay::Start(const std::string& mode) { return Run(Bots(), mode); }
+
+void Autoplay::Report(const std::string& line) {
+    if (!Reported().empty()) return;
+    Reported() = line.empty() ? "{}" : line;
+    std::printf("%s\n", Reported().c_str());
+    std::fflush(stdout);
+}
+
+const std::string& Autoplay::reported() { return Reported(); }
 
 void PlayModes::Register(const std::string& mode, std::function<void()> start) { Plays()[mode] = std::move(start); }
 bool PlayModes::Has(const std::string& mode) { return Plays().count(mode) > 0; }

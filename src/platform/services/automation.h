@@ -15,6 +15,7 @@ public:
     static void RequestQuit(int status = 0);
     static bool quitRequested();
     static int quitStatus();
+    /// Forgets the quit request and the reported summary (a new run in the same process).
     static void Reset();
     /// True in runs without a window.
     static bool headless;
@@ -32,6 +33,11 @@ public:
     static bool Has(const std::string& mode);
     static std::vector<std::string> Modes();
     static bool Start(const std::string& mode);
+    /// Prints a bot's one-line summary on standard output; the first report of a run is
+    /// its summary (--summary then adds no second line), later ones are ignored.
+    static void Report(const std::string& line);
+    /// The line reported in this run, empty while none was.
+    static const std::string& reported();
     /// How well the bots play, 0..1 (--bot-skill); 1 aims perfectly.
     static float skill;
     /// Throws a bot aims before it misses on purpose, so that every game ends (--bot-max-shots).

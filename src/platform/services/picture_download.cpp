@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cctype>
+#include <cmath>
 #include <cstring>
 #include <condition_variable>
 #include <deque>
@@ -38,7 +39,27 @@
 
 namespace eng {
 
+namespace {
+// Bytes of decoded pictures alive now, against kPictureBudgetBytes.
+std::atomic<size_t> g_heldBytes{0};
+
+// Takes `bytes` from the budget; false (nothing taken) when they do not fit.
+bool Reserve(size_t bytes) {
+    size_t held = g_heldBytes.load();
+    do {
+        if (held + bytes > kPictureBudgetBytes) return false;
+    } while (!g_heldBytes.compare_exchange_weak(held, held + bytes));
+    return true;
+}
+void Release(size_t bytes) { g_heldBytes -= bytes; }
+}  // namespace
+
 struct PictureRequest::Job {
+    ~Job() {
+        // Decoded but never taken (abandoned, or taken by nobody).
+        if (reserved) Release(reserved);
+    }
+    size_t reserved = 0;  // budget held by `rgba`
     std::string url;
     DownloadLimits limits;
     std::atomic<bool> done{false};
@@ -182,6 +203,48 @@ bool HasWebScheme(const std::string& url) {
     return head.rfind("http://", 0) == 0 || head.rfind("https://", 0) == 0;
 }
 
+// The decoded picture as it will be shown: cropped to its centred square when it is to
+// be round, scaled down (each output pixel the mean of the source pixels it covers) so
+// that no side exceeds `shownSize`, and cut to the circle with a soft edge.
+void ShapeForShowing(const unsigned char* px, int w, int h, const DownloadLimits& limits,
+                     std::vector<unsigned char>* out, int* outW, int* outH) {
+    int x0 = 0, y0 = 0, cw = w, ch = h;
+    if (limits.round) {
+        cw = ch = std::min(w, h);
+        x0 = (w - cw) / 2;
+        y0 = (h - ch) / 2;
+    }
+    int nw = cw, nh = ch;
+    if (limits.shownSize > 0 && std::max(cw, ch) > limits.shownSize) {
+        const double k = static_cast<double>(limits.shownSize) / std::max(cw, ch);
+        nw = std::max(1, static_cast<int>(std::lround(cw * k)));
+        nh = std::max(1, static_cast<int>(std::lround(ch * k)));
+    }
+    out->assign(static_cast<size_t>(nw) * static_cast<size_t>(nh) * 4, 0);
+    for (int y = 0; y < nh; ++y) {
+        const int sy0 = y0 + y * ch / nh, sy1 = std::max(sy0 + 1, y0 + (y + 1) * ch / nh);
+        for (int x = 0; x < nw; ++x) {
+            const int sx0 = x0 + x * cw / nw, sx1 = std::max(sx0 + 1, x0 + (x + 1) * cw / nw);
+            unsigned sum[4] = {0, 0, 0, 0};
+            for (int sy = sy0; sy < sy1; ++sy)
+                for (int sx = sx0; sx < sx1; ++sx)
+                    for (int c = 0; c < 4; ++c) sum[c] += px[(static_cast<size_t>(sy) * w + sx) * 4 + c];
+            const unsigned n = static_cast<unsigned>((sy1 - sy0) * (sx1 - sx0));
+            unsigned char* o = out->data() + (static_cast<size_t>(y) * nw + x) * 4;
+            for (int c = 0; c < 4; ++c) o[c] = static_cast<unsigned char>(sum[c] / n);
+            if (limits.round) {
+                // Distance from the centre in pixels against the radius, a pixel of soft edge.
+                const double dx = x + 0.5 - nw / 2.0, dy = y + 0.5 - nh / 2.0;
+                const double edge = nw / 2.0 - std::sqrt(dx * dx + dy * dy);
+                const double a = std::clamp(edge + 0.5, 0.0, 1.0);
+                o[3] = static_cast<unsigned char>(std::lround(o[3] * a));
+            }
+        }
+    }
+    *outW = nw;
+    *outH = nh;
+}
+
 void Decode(Job& job, const std::vector<unsigned char>& body) {
     if (body.empty()) {
         job.error = "empty answer";
@@ -199,9 +262,9 @@ void Decode(Job& job, const std::vector<unsigned char>& body) {
         job.error = std::string("not a picture (") + stbi_failure_reason() + ")";
         return;
     }
-    if (w <= 0 || h <= 0 || static_cast<long long>(w) * h > job.limits.maxPixels) {
+    if (w <= 0 || h <= 0 || w > job.limits.maxWidth || h > job.limits.maxHeight) {
         job.error = "picture of " + std::to_string(w) + "x" + std::to_string(h) + " pixels is over the limit of " +
-                    std::to_string(job.limits.maxPixels);
+                    std::to_string(job.limits.maxWidth) + "x" + std::to_string(job.limits.maxHeight);
         return;
     }
     unsigned char* px = stbi_load_from_memory(body.data(), len, &w, &h, &comp, 4);
@@ -209,10 +272,18 @@ void Decode(Job& job, const std::vector<unsigned char>& body) {
         job.error = std::string("cannot decode the picture (") + stbi_failure_reason() + ")";
         return;
     }
+    std::vector<unsigned char> rgba;
+    ShapeForShowing(px, w, h, job.limits, &rgba, &w, &h);
+    stbi_image_free(px);
+    if (!Reserve(rgba.size())) {
+        job.error = "the pictures held already fill their budget of " + std::to_string(kPictureBudgetBytes >> 20) +
+                    " MB";
+        return;
+    }
+    job.reserved = rgba.size();
     job.width = w;
     job.height = h;
-    job.rgba.assign(px, px + static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
-    stbi_image_free(px);
+    job.rgba = std::move(rgba);
 }
 
 #ifndef __EMSCRIPTEN__
@@ -357,12 +428,19 @@ std::string PictureRequest::error() const { return isDone() ? job_->error : std:
 
 std::shared_ptr<Texture> PictureRequest::TakeTexture() {
     if (!isDone() || !job_->error.empty() || job_->rgba.empty()) return nullptr;
-    auto tex = std::make_shared<Texture>();
+    // The texture carries the budget it holds and gives it back when it is freed.
+    const size_t bytes = std::exchange(job_->reserved, 0);
+    std::shared_ptr<Texture> tex(new Texture, [bytes](Texture* t) {
+        Release(bytes);
+        delete t;
+    });
     tex->width = job_->width;
     tex->height = job_->height;
     tex->rgba = std::move(job_->rgba);
     job_->rgba.clear();
     return tex;
 }
+
+size_t PictureRequest::HeldBytes() { return g_heldBytes.load(); }
 
 }  // namespace eng

@@ -26,10 +26,20 @@ struct DownloadLimits {
     float connectSeconds = 8.f;
     /// Bytes of the answer's body.
     size_t maxBytes = 4u << 20;
-    /// Width × height of the decoded picture (4 bytes each in memory).
-    long long maxPixels = 2048LL * 2048LL;
+    /// Width and height of the picture as its file says, each.
+    int maxWidth = 2048, maxHeight = 2048;
     int maxRedirects = 5;
+    /// The largest side the picture is shown at, in pixels: a larger one is scaled down
+    /// right after decoding and its full-size pixels freed. 0 keeps the decoded size.
+    int shownSize = 0;
+    /// Cut to the circle inside its centred square (transparent outside): a face.
+    bool round = false;
 };
+
+/// The pixels of every downloaded picture held at once (decoded and not yet freed) stay
+/// within this many bytes; a picture past it fails with a reason, and its place keeps
+/// whatever it showed. Set before the first request.
+constexpr size_t kPictureBudgetBytes = 32u << 20;
 
 class PictureRequest {
 public:
@@ -47,8 +57,11 @@ public:
     /// Why the request failed; empty on success or while not done.
     std::string error() const;
     /// The decoded picture as a texture (main thread, once done); null after a failure.
-    /// The pixels move into the texture: a second call returns null.
+    /// The pixels move into the texture: a second call returns null. Its bytes count
+    /// against the budget until the texture is freed.
     std::shared_ptr<Texture> TakeTexture();
+    /// Bytes of downloaded pictures held now (decoded, in textures or waiting to be taken).
+    static size_t HeldBytes();
 
     struct Job;
 

@@ -362,7 +362,7 @@ std::string FreeAsideName(const std::string& path) {
     return {};
 }
 
-std::string Rows(int n) { return std::to_string(n) + (n == 1 ? " row" : " rows"); }
+std::string RowCount(int n) { return std::to_string(n) + (n == 1 ? " row" : " rows"); }
 
 }  // namespace
 
@@ -469,7 +469,7 @@ std::unique_ptr<KeyValueStore> KeyValueStore::Open(const std::string& path, std:
         int n = 0;
         CopyToMemory(ro.db, true, length.distrusted, &mem, &n);
         return make(mem.Release(), path, true,
-                    "the profile " + path + " is damaged (" + check.why + ") and read-only; " + Rows(n) +
+                    "the profile " + path + " is damaged (" + check.why + ") and read-only; " + RowCount(n) +
                         " that still read are used, but progress will not be saved");
     }
 
@@ -516,7 +516,7 @@ std::unique_ptr<KeyValueStore> KeyValueStore::Open(const std::string& path, std:
         if (!mem.db) return memoryOnly("the profile " + path + " is damaged (" + check.why + "); " + problem +
                                        "; progress will not be saved");
         return make(mem.Release(), path, true,
-                    "the profile " + path + " is damaged (" + check.why + "); " + problem + "; " + Rows(n) +
+                    "the profile " + path + " is damaged (" + check.why + "); " + problem + "; " + RowCount(n) +
                         " that still read are used, but progress will not be saved");
     }
     Conn c;
@@ -526,7 +526,7 @@ std::unique_ptr<KeyValueStore> KeyValueStore::Open(const std::string& path, std:
                           "); progress will not be saved");
     return make(c.Release(), path, false,
                 "the profile " + path + " was damaged (" + check.why + "); a copy was kept as " + aside + " and " +
-                    Rows(carried) + (skipped ? " that still read were" : " were") + " carried into a new profile");
+                    RowCount(carried) + (skipped ? " that still read were" : " were") + " carried into a new profile");
 }
 
 KeyValueStore::KeyValueStore(sqlite3* db, std::string path, bool readOnly)
@@ -741,6 +741,67 @@ bool KeyValueStore::End(bool commit) {
     }
     Committed();
     return true;
+}
+
+std::vector<StoreRow> KeyValueStore::Rows() const {
+    std::vector<StoreRow> rows;
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db_, "SELECT key, value FROM prefs ORDER BY rowid", -1, &st, nullptr) != SQLITE_OK)
+        return rows;
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        StoreRow r;
+        const unsigned char* k = sqlite3_column_text(st, 0);
+        r.key = k ? reinterpret_cast<const char*>(k) : "";
+        switch (sqlite3_column_type(st, 1)) {
+            case SQLITE_INTEGER:
+                r.type = StoreRow::Type::Integer;
+                r.integer = sqlite3_column_int64(st, 1);
+                break;
+            case SQLITE_FLOAT:
+                r.type = StoreRow::Type::Real;
+                r.real = sqlite3_column_double(st, 1);
+                break;
+            case SQLITE_BLOB: {
+                r.type = StoreRow::Type::Blob;
+                const void* b = sqlite3_column_blob(st, 1);
+                r.bytes.assign(static_cast<const char*>(b), static_cast<size_t>(sqlite3_column_bytes(st, 1)));
+                break;
+            }
+            default: {
+                r.type = StoreRow::Type::Text;
+                const unsigned char* t = sqlite3_column_text(st, 1);
+                r.bytes.assign(t ? reinterpret_cast<const char*>(t) : "", static_cast<size_t>(sqlite3_column_bytes(st, 1)));
+            }
+        }
+        rows.push_back(std::move(r));
+    }
+    sqlite3_finalize(st);
+    return rows;
+}
+
+std::unique_ptr<KeyValueStore> KeyValueStore::InMemoryWith(const std::vector<StoreRow>& rows) {
+    std::unique_ptr<KeyValueStore> s = InMemory();
+    sqlite3_stmt* put = nullptr;
+    if (sqlite3_prepare_v2(s->db_, "INSERT OR REPLACE INTO prefs(key, value) VALUES(?1, ?2)", -1, &put, nullptr) !=
+        SQLITE_OK)
+        return s;
+    for (const StoreRow& r : rows) {
+        sqlite3_bind_text(put, 1, r.key.data(), static_cast<int>(r.key.size()), SQLITE_TRANSIENT);
+        switch (r.type) {
+            case StoreRow::Type::Integer: sqlite3_bind_int64(put, 2, r.integer); break;
+            case StoreRow::Type::Real: sqlite3_bind_double(put, 2, r.real); break;
+            case StoreRow::Type::Text:
+                sqlite3_bind_text(put, 2, r.bytes.data(), static_cast<int>(r.bytes.size()), SQLITE_TRANSIENT);
+                break;
+            case StoreRow::Type::Blob:
+                sqlite3_bind_blob(put, 2, r.bytes.data(), static_cast<int>(r.bytes.size()), SQLITE_TRANSIENT);
+                break;
+        }
+        sqlite3_step(put);
+        sqlite3_reset(put);
+    }
+    sqlite3_finalize(put);
+    return s;
 }
 
 std::string KeyValueStore::Setting(const std::string& name) const {

@@ -15,11 +15,24 @@
 #include <functional>
 #include <set>
 #include <string>
+#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
 
 namespace eng {
+
+/// One row of a store as SQLite holds it, for copying a profile's contents
+/// elsewhere (a recording of a run carries the rows it started from).
+struct StoreRow {
+    enum class Type { Integer, Real, Text, Blob };
+    std::string key;
+    Type type = Type::Integer;
+    long long integer = 0;
+    double real = 0;
+    std::string bytes;  // Text and Blob
+    bool operator==(const StoreRow&) const = default;
+};
 
 class KeyValueStore {
 public:
@@ -29,6 +42,10 @@ public:
     /// `notice` it is logged instead).
     static std::unique_ptr<KeyValueStore> Open(const std::string& path, std::string* notice = nullptr);
     static std::unique_ptr<KeyValueStore> InMemory() { return Open(":memory:"); }
+    /// A store in memory holding exactly these rows (nothing is ever saved).
+    static std::unique_ptr<KeyValueStore> InMemoryWith(const std::vector<StoreRow>& rows);
+    /// Every row, in the order they were first written, with the type SQLite keeps.
+    std::vector<StoreRow> Rows() const;
     ~KeyValueStore();
 
     bool HasKey(const std::string& key) const;

@@ -120,6 +120,9 @@ public:
     /// A dark rim around the glyphs that keeps a text readable over bright and busy
     /// backgrounds; alpha 0 draws none.
     Color outline = Color::Clear();
+    /// Kept to one line and cut with an ellipsis ("…") where it would pass the box's
+    /// right edge, rather than wrapped (a name in a list row).
+    bool ellipsis = false;
     /// The text without rich-text tags.
     std::string PlainText() const;
 };
