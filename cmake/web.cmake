@@ -22,10 +22,9 @@ set(SWISH_NODE_LINK ${SWISH_WEB_LINK} -sENVIRONMENT=node -sNODERAWFS=1 -sEXIT_RU
 
 # The program around the game (its command line, main loop and the page's hooks),
 # shared by the page's game and the node programs.
-swish_sources(WEB_APP_SRC app)
-list(FILTER WEB_APP_SRC EXCLUDE REGEX ".*/main\\.cpp$")
-add_library(swish_web_app STATIC ${WEB_APP_SRC} src/platform/app/app.cpp src/platform/app/options.cpp
-            src/platform/app/startup_trace.cpp src/platform/web/page.cpp)
+swish_sources(WEB_APP_SRC app platform/app)
+list(FILTER WEB_APP_SRC EXCLUDE REGEX ".*/(main|frontend_sdl)\\.cpp$")
+add_library(swish_web_app STATIC ${WEB_APP_SRC} src/platform/web/page.cpp)
 target_link_libraries(swish_web_app PUBLIC swish_game)
 
 add_executable(swish-node src/app/main.cpp src/platform/web/no_devices.cpp)
