@@ -128,8 +128,16 @@ def coins(game):
 
 def to_menu(game):
     """From a first start, through the tutorial's own Skip, into the menu."""
-    game.tap("Btn_Skip")
-    game.tap("Btn_DialogConfirm", 30)
+    # The tutorial takes touches once its first frames are on screen: a tap that came
+    # too early is tapped again.
+    for attempt in range(3):
+        game.tap("Btn_Skip")
+        try:
+            game.tap("Btn_DialogConfirm", 10)
+            break
+        except Failure:
+            if attempt == 2:
+                raise
     return game.wait_element("MoneyBar_Coin_Text", 120)
 
 
