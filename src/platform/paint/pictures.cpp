@@ -23,9 +23,11 @@ struct Table {
     std::vector<LookPainter> looks;
 };
 
+// Never destroyed: painting threads may still be reading the table while the
+// process exits, and a destroyed lock under them deadlocks or reads freed memory.
 Table& Pictures() {
-    static Table t;
-    return t;
+    static Table* t = new Table;
+    return *t;
 }
 
 bool StartsWith(const std::string& s, const std::string& p) {
