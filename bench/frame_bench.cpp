@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/app/frontend.h"
 #include "art/pictures.h"
+#include "platform/app/frontend.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/core/random.h"

@@ -31,7 +31,8 @@ static void BM_LabShots(benchmark::State& state) {
         benchmark::DoNotOptimize(swish::ThrowShot(s, 1));
         ++shots;
     }
-    state.counters["shots_per_s"] = benchmark::Counter(static_cast<double>(shots), benchmark::Counter::kIsRate);
+    state.counters["shots_per_s"] =
+        benchmark::Counter(static_cast<double>(shots), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_LabShots)->Iterations(600)->Unit(benchmark::kMicrosecond);
 
@@ -39,8 +40,9 @@ BENCHMARK(BM_LabShots)->Iterations(600)->Unit(benchmark::kMicrosecond);
 static void BM_LabSweep(benchmark::State& state) {
     const std::string lab = std::string(SWISH_BUILD_DIR) + "/swish-lab";
     const int shots = 40 * 60;
-    std::vector<std::string> args = {lab, "sweep", "--distances", "2:11:40", "--yaws", "-6:6:60", "--angle", "20",
-                                     "--jobs", std::to_string(state.range(0))};
+    std::vector<std::string> args = {
+        lab,       "sweep",   "--distances", "2:11:40", "--yaws",
+        "-6:6:60", "--angle", "20",          "--jobs",  std::to_string(state.range(0))};
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -54,7 +56,8 @@ static void BM_LabSweep(benchmark::State& state) {
         int rc = posix_spawn(&pid, lab.c_str(), &fa, nullptr, argv.data(), environ);
         posix_spawn_file_actions_destroy(&fa);
         int status = 0;
-        if (rc != 0 || waitpid(pid, &status, 0) < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        if (rc != 0 || waitpid(pid, &status, 0) < 0 || !WIFEXITED(status) ||
+            WEXITSTATUS(status) != 0) {
             state.SkipWithError("swish-lab sweep failed");
             return;
         }
@@ -62,7 +65,8 @@ static void BM_LabSweep(benchmark::State& state) {
         state.SetIterationTime(s);
         total += s;
     }
-    state.counters["shots_per_s"] = total > 0 ? shots * static_cast<double>(state.iterations()) / total : 0;
+    state.counters["shots_per_s"] =
+        total > 0 ? shots * static_cast<double>(state.iterations()) / total : 0;
 }
 BENCHMARK(BM_LabSweep)
     ->Arg(1)

@@ -45,11 +45,14 @@ void BM_VenueLoadFrames(benchmark::State& state) {
     auto timed = [&] {
         auto t0 = std::chrono::steady_clock::now();
         Engine::Get().Frame(1.f / 60.f);
-        double engineMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+        double engineMs =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0)
+                .count();
         worstEngine = std::max(worstEngine, engineMs);
         front->Present();
         front->ReadPixels(&px, &w, &h);
-        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0)
+            .count();
     };
     for (auto _ : state) {
         state.PauseTiming();
@@ -80,8 +83,10 @@ void BM_VenueLoadFrames(benchmark::State& state) {
     state.counters["mean_frame_ms"] = frames ? total / frames : 0;
     state.counters["frames"] = frames;
     state.counters["max_engine_ms"] = worstEngine;
-    // Later loads find the pictures made and the shaders compiled: what is left is the venue itself.
-    state.counters["max_frame_again_ms"] = worstWarm;  // of which the engine's frame (building the venue)
+    // Later loads find the pictures made and the shaders compiled: what is left is the venue
+    // itself.
+    state.counters["max_frame_again_ms"] =
+        worstWarm;  // of which the engine's frame (building the venue)
     front.reset();
     Engine::Get().Reset();
 }

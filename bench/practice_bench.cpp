@@ -46,7 +46,8 @@ namespace {
 
 constexpr float kFrame = 1.f / 60.f;
 int g_width = 540, g_height = 960;
-bool g_fullRes = false;  // --full-res: the 3D scene at the window's size, as before the design resolution
+bool g_fullRes =
+    false;  // --full-res: the 3D scene at the window's size, as before the design resolution
 bool g_offscreen = false;
 
 /// Swipes up 30 % of the screen, up the middle, whenever the ball is ready.
@@ -55,9 +56,12 @@ public:
     void Step(const swish::ShootTest& s) {
         float x = 0.5f * static_cast<float>(Screen::width), h = static_cast<float>(Screen::height);
         if (phase_ == 0 && !(s._ballIsReady && s._cameraIsReady)) return;
-        if (phase_ == 0) Input::Queue(Input::Kind::Down, {x, 0.2f * h});
-        else if (phase_ < 5) Input::Queue(Input::Kind::Move, {x, (0.2f + 0.075f * static_cast<float>(phase_)) * h});
-        else Input::Queue(Input::Kind::Up, {x, 0.5f * h});
+        if (phase_ == 0)
+            Input::Queue(Input::Kind::Down, {x, 0.2f * h});
+        else if (phase_ < 5)
+            Input::Queue(Input::Kind::Move, {x, (0.2f + 0.075f * static_cast<float>(phase_)) * h});
+        else
+            Input::Queue(Input::Kind::Up, {x, 0.5f * h});
         phase_ = (phase_ + 1) % 6;
     }
 
@@ -192,7 +196,8 @@ int main(int argc, char** argv) {
                 break;
             }
     for (int i = 1; i + 1 < argc; ++i)
-        if (std::string(argv[i]) == "--size" && std::sscanf(argv[i + 1], "%dx%d", &g_width, &g_height) == 2) {
+        if (std::string(argv[i]) == "--size" &&
+            std::sscanf(argv[i + 1], "%dx%d", &g_width, &g_height) == 2) {
             for (int k = i; k + 2 <= argc; ++k) argv[k] = argv[k + 2];
             argc -= 2;
             break;

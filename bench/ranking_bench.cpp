@@ -23,8 +23,9 @@ namespace {
 std::string Friends(int n) {
     std::string s = R"([{"data":[)";
     for (int i = 0; i < n; ++i)
-        s += std::string(i ? "," : "") + R"({"user":{"id":")" + std::to_string(i) + R"(","name":"Friend )" +
-             std::to_string(i) + R"("},"score":)" + std::to_string((i * 7919) % 100000) + "}";
+        s += std::string(i ? "," : "") + R"({"user":{"id":")" + std::to_string(i) +
+             R"(","name":"Friend )" + std::to_string(i) + R"("},"score":)" +
+             std::to_string((i * 7919) % 100000) + "}";
     return s + "]}]";
 }
 
@@ -75,7 +76,12 @@ void BM_FriendsRanking(benchmark::State& state) {
     state.counters["leave_ms"] = leave / k;
     Engine::Get().Reset();
 }
-BENCHMARK(BM_FriendsRanking)->Arg(1000)->Arg(3000)->Arg(10000)->Iterations(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FriendsRanking)
+    ->Arg(1000)
+    ->Arg(3000)
+    ->Arg(10000)
+    ->Iterations(2)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -35,21 +35,26 @@ extern char** environ;
 namespace {
 
 // SWISH_BIN picks another binary (to compare builds).
-const std::string kSwish = std::getenv("SWISH_BIN") ? std::getenv("SWISH_BIN") : std::string(SWISH_BUILD_DIR) + "/swish";
+const std::string kSwish =
+    std::getenv("SWISH_BIN") ? std::getenv("SWISH_BIN") : std::string(SWISH_BUILD_DIR) + "/swish";
 const std::string kProfile = "/tmp/swish_bench_startup_" + std::to_string(getpid()) + ".db";
 
 double NowMs() {
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    return std::chrono::duration<double, std::milli>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
 }
 
 // Whether a mapping's file is one of the GL driver's libraries: the ones the
 // dynamic loader brings in when the GL context is made (libGL and its dispatch,
 // the software rasteriser, LLVM and what LLVM and the DRI loader need).
 bool DriverFile(const std::string& path) {
-    for (const char* name : {"libLLVM", "swrast_dri", "libgallium", "_dri.so", "libGL", "libglapi", "libEGL",
-                             "libz3", "libicu", "libxml2", "libedit", "libelf", "libdrm", "libsensors",
-                             "libpciaccess", "libxcb-glx", "libxcb-dri", "libxcb-present", "libxcb-sync",
-                             "libxcb-xfixes", "libxcb-randr", "libxcb-shm", "libxshmfence", "libXxf86vm"})
+    for (const char* name :
+         {"libLLVM",      "swrast_dri", "libgallium",     "_dri.so",     "libGL",
+          "libglapi",     "libEGL",     "libz3",          "libicu",      "libxml2",
+          "libedit",      "libelf",     "libdrm",         "libsensors",  "libpciaccess",
+          "libxcb-glx",   "libxcb-dri", "libxcb-present", "libxcb-sync", "libxcb-xfixes",
+          "libxcb-randr", "libxcb-shm", "libxshmfence",   "libXxf86vm"})
         if (path.find(name) != std::string::npos) return true;
     return false;
 }
@@ -82,11 +87,11 @@ bool SampleRss(pid_t pid, long* totalKb, long* driverKb) {
 }
 
 struct RunResult {
-    double seconds = 0;       // exec to exit
-    double menuMs = -1;       // exec to the end of the menu's first frame
-    long maxRssKb = 0;        // the kernel's peak
-    long sampledPeakKb = 0;   // the peak of the samples
-    long ownPeakKb = 0;       // the peak of the samples without the driver's files
+    double seconds = 0;      // exec to exit
+    double menuMs = -1;      // exec to the end of the menu's first frame
+    long maxRssKb = 0;       // the kernel's peak
+    long sampledPeakKb = 0;  // the peak of the samples
+    long ownPeakKb = 0;      // the peak of the samples without the driver's files
 };
 
 // Runs the game with `args`, sampling its memory while it runs when `sample` is set.
@@ -135,7 +140,8 @@ bool Run(std::vector<std::string> args, RunResult* r, bool sample = false) {
             r->sampledPeakKb = std::max(r->sampledPeakKb, total);
             r->ownPeakKb = std::max(r->ownPeakKb, total - driver);
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));  // a headless match lasts ~0.1 s
+        std::this_thread::sleep_for(
+            std::chrono::milliseconds(10));  // a headless match lasts ~0.1 s
     }
     r->seconds = (NowMs() - t0) / 1000.0;
     r->maxRssKb = ru.ru_maxrss;
@@ -188,7 +194,8 @@ void Memory(benchmark::State& state, bool window) {
         return;
     }
     Prepare();
-    std::vector<std::string> args = {"--profile", kProfile, "--play", "arcade", "--seconds", "6", "--native", "none"};
+    std::vector<std::string> args = {"--profile", kProfile, "--play",   "arcade",
+                                     "--seconds", "6",      "--native", "none"};
     if (!window) args.insert(args.begin(), "--headless");
     long peak = 0, own = 0;
     for (auto _ : state) {
@@ -207,9 +214,21 @@ void Memory(benchmark::State& state, bool window) {
 
 }  // namespace
 
-BENCHMARK_CAPTURE(Startup, headless, false)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(Startup, window, true)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(Memory, headless, false)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(Memory, window, true)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Startup, headless, false)
+    ->UseManualTime()
+    ->Iterations(5)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Startup, window, true)
+    ->UseManualTime()
+    ->Iterations(5)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Memory, headless, false)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Memory, window, true)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

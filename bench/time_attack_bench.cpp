@@ -35,11 +35,16 @@ static void BM_TimeAttackGame(benchmark::State& state) {
         while (!eng::AppControl::quitRequested() && frames.size() < 60 * 60 * 10) {
             auto t0 = std::chrono::steady_clock::now();
             eng::Engine::Get().Frame(1.f / 60.f);
-            frames.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count());
+            frames.push_back(
+                std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0)
+                    .count());
         }
-        double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+        double wall =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
         std::sort(frames.begin(), frames.end());
-        auto pct = [&](double q) { return frames.empty() ? 0.0 : frames[static_cast<size_t>(q * (frames.size() - 1))]; };
+        auto pct = [&](double q) {
+            return frames.empty() ? 0.0 : frames[static_cast<size_t>(q * (frames.size() - 1))];
+        };
         state.counters["game_seconds"] = eng::Time::unscaledTime;
         state.counters["x_realtime"] = wall > 0 ? eng::Time::unscaledTime / wall : 0;
         state.counters["frame_median_us"] = pct(0.5);

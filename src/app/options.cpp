@@ -6,9 +6,12 @@ namespace swish {
 
 std::string UsageText() {
     return "usage: swish [--headless] [--profile PATH] [--seed N] [--scene NAME] [--size WxH]\n"
-           "             [--frames N | --seconds S] [--script FILE] [--autoplay MODE] [--play MODE]\n"
-           "             [--screenshot PATH] [--dump-ui PATH] [--bridge-log PATH] [--analytics-log PATH]\n"
-           "             [--native none|desktop] [--friends FILE] [--bot-skill 0..1] [--bot-max-shots N]\n"
+           "             [--frames N | --seconds S] [--script FILE] [--autoplay MODE] [--play "
+           "MODE]\n"
+           "             [--screenshot PATH] [--dump-ui PATH] [--bridge-log PATH] [--analytics-log "
+           "PATH]\n"
+           "             [--native none|desktop] [--friends FILE] [--bot-skill 0..1] "
+           "[--bot-max-shots N]\n"
            "             [--record FILE] [--replay FILE] [--summary] [--msaa 0|2|4|8] [--cloth]\n";
 }
 
@@ -60,9 +63,12 @@ std::optional<Options> ParseArgs(int argc, char** argv, std::string* error) {
         *error = m;
         return std::nullopt;
     };
-    if (!o.autoplay.empty() && !o.play.empty()) return fail("--autoplay and --play cannot be combined");
+    if (!o.autoplay.empty() && !o.play.empty())
+        return fail("--autoplay and --play cannot be combined");
     if (!o.friends.empty() && o.native == "none")
-        return fail("--friends is answered by the desktop native side; it cannot be combined with --native none");
+        return fail(
+            "--friends is answered by the desktop native side; it cannot be combined with --native "
+            "none");
     return o;
 }
 

@@ -12,8 +12,8 @@ namespace swish {
 struct Options : eng::AppOptions {
     std::string autoplay;
     std::string play;
-    std::string native;   // "none" | "desktop"; empty = by mode
-    std::string friends;  // JSON file of the desktop native side's friends answers
+    std::string native;              // "none" | "desktop"; empty = by mode
+    std::string friends;             // JSON file of the desktop native side's friends answers
     std::optional<float> botSkill;   // 0..1
     std::optional<int> botMaxShots;  // throws before an autoplay bot misses on purpose
 };

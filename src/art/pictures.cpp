@@ -89,9 +89,9 @@ Color BallSurface(const std::string& pattern, Vec3 d, Color a, Color b) {
     } else if (pattern == "dots") {
         float best = 9;
         const float k = 0.577f;
-        const Vec3 centres[] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1},
-                                {k, k, k}, {-k, k, k}, {k, -k, k}, {k, k, -k}, {-k, -k, k},
-                                {-k, k, -k}, {k, -k, -k}, {-k, -k, -k}};
+        const Vec3 centres[] = {{1, 0, 0},   {-1, 0, 0},  {0, 1, 0},   {0, -1, 0},  {0, 0, 1},
+                                {0, 0, -1},  {k, k, k},   {-k, k, k},  {k, -k, k},  {k, k, -k},
+                                {-k, -k, k}, {-k, k, -k}, {k, -k, -k}, {-k, -k, -k}};
         for (const Vec3& c : centres) best = std::min(best, glm::length(d - c));
         mix = edge(0.26f - best);
     } else if (pattern == "rings") {
@@ -121,18 +121,18 @@ Picture BallLookTexture(const std::string& pattern, Color a, Color b) {
     p.rgba.resize(W * H * 4);
     // Bands of rows side by side: a ball's look comes with a venue's first frame.
     ParallelRows(H, [&](int y0, int y1) {
-    for (int y = y0; y < y1; ++y)
-        for (int x = 0; x < W; ++x) {
-            float u = (x + 0.5f) / W, v = (y + 0.5f) / H;
-            float th = u * 2 * kPi, phi = v * kPi;
-            Vec3 d(std::sin(phi) * std::cos(th), std::cos(phi), std::sin(phi) * std::sin(th));
-            Color c = BallSurface(pattern, d, a, b);
-            uint8_t* o = &p.rgba[(y * W + x) * 4];
-            o[0] = static_cast<uint8_t>(std::clamp(c.r, 0.f, 1.f) * 255);
-            o[1] = static_cast<uint8_t>(std::clamp(c.g, 0.f, 1.f) * 255);
-            o[2] = static_cast<uint8_t>(std::clamp(c.b, 0.f, 1.f) * 255);
-            o[3] = 255;
-        }
+        for (int y = y0; y < y1; ++y)
+            for (int x = 0; x < W; ++x) {
+                float u = (x + 0.5f) / W, v = (y + 0.5f) / H;
+                float th = u * 2 * kPi, phi = v * kPi;
+                Vec3 d(std::sin(phi) * std::cos(th), std::cos(phi), std::sin(phi) * std::sin(th));
+                Color c = BallSurface(pattern, d, a, b);
+                uint8_t* o = &p.rgba[(y * W + x) * 4];
+                o[0] = static_cast<uint8_t>(std::clamp(c.r, 0.f, 1.f) * 255);
+                o[1] = static_cast<uint8_t>(std::clamp(c.g, 0.f, 1.f) * 255);
+                o[2] = static_cast<uint8_t>(std::clamp(c.b, 0.f, 1.f) * 255);
+                o[3] = 255;
+            }
     });
     return p;
 }
@@ -156,8 +156,10 @@ Picture BallLookPicture(const std::string& pattern, Color a, Color b, int n) {
             Vec3 nrm(s.x, s.y, z);
             Color c = BallSurface(pattern, turn * nrm, a, b);
             float diff = 0.45f + 0.55f * std::max(0.f, glm::dot(nrm, light));
-            float spec = std::pow(std::max(0.f, glm::dot(glm::reflect(-light, nrm), Vec3(0, 0, 1))), 24.f);
-            Color o{std::min(1.f, c.r * diff + spec * 0.35f), std::min(1.f, c.g * diff + spec * 0.35f),
+            float spec =
+                std::pow(std::max(0.f, glm::dot(glm::reflect(-light, nrm), Vec3(0, 0, 1))), 24.f);
+            Color o{std::min(1.f, c.r * diff + spec * 0.35f),
+                    std::min(1.f, c.g * diff + spec * 0.35f),
                     std::min(1.f, c.b * diff + spec * 0.35f), 1};
             pt.Over(y * n + x, o, cov);
         }
@@ -207,63 +209,64 @@ Picture CourtTexture(Color floor, Color paint) {
     }
     // A million pixels, each on its own: bands of rows are painted side by side.
     ParallelRows(H, [&](int y0, int y1) {
-    for (int y = y0; y < y1; ++y)
-        for (int x = 0; x < W; ++x) {
-            const Column& col = columns[static_cast<size_t>(x)];
-            float cx = col.cx, cy = (y + 0.5f) / H * CL;
-            // Planks run along the court, each a little different, with grain.
-            int plank = col.plank;
-            int seg = static_cast<int>(std::floor((cy + col.shift) / col.plankLen));
-            float tone = 0.9f + 0.14f * Hash(plank, seg, 1);
-            float grain = 0.94f + 0.06f * Noise(cx * 40, cy * 2.5f + plank * 13.f, 2);
-            float gap = col.gap;
-            Color c = Shade(floor, tone * grain * gap);
-            c.a = 1;
-            // Painted areas: the border band and both keys.
-            float bx = std::min(cx, CW - cx), by = std::min(cy, CL - cy);
-            bool band = bx < 0.9f || by < 0.9f;
-            float endY = std::min(cy, CL - cy);  // metres from the nearer baseline
-            bool key = std::fabs(cx - CW / 2) < 2.45f && endY > 0.9f && endY < 0.9f + 5.8f;
-            float dc = glm::length(Vec2(cx - CW / 2, cy - CL / 2));
-            bool centre = dc < 1.8f;
-            if (band || key || centre) {
-                Color pc = Shade(paint, 0.96f + 0.04f * grain);
-                c = LerpColor(c, pc, 0.92f);
+        for (int y = y0; y < y1; ++y)
+            for (int x = 0; x < W; ++x) {
+                const Column& col = columns[static_cast<size_t>(x)];
+                float cx = col.cx, cy = (y + 0.5f) / H * CL;
+                // Planks run along the court, each a little different, with grain.
+                int plank = col.plank;
+                int seg = static_cast<int>(std::floor((cy + col.shift) / col.plankLen));
+                float tone = 0.9f + 0.14f * Hash(plank, seg, 1);
+                float grain = 0.94f + 0.06f * Noise(cx * 40, cy * 2.5f + plank * 13.f, 2);
+                float gap = col.gap;
+                Color c = Shade(floor, tone * grain * gap);
                 c.a = 1;
+                // Painted areas: the border band and both keys.
+                float bx = std::min(cx, CW - cx), by = std::min(cy, CL - cy);
+                bool band = bx < 0.9f || by < 0.9f;
+                float endY = std::min(cy, CL - cy);  // metres from the nearer baseline
+                bool key = std::fabs(cx - CW / 2) < 2.45f && endY > 0.9f && endY < 0.9f + 5.8f;
+                float dc = glm::length(Vec2(cx - CW / 2, cy - CL / 2));
+                bool centre = dc < 1.8f;
+                if (band || key || centre) {
+                    Color pc = Shade(paint, 0.96f + 0.04f * grain);
+                    c = LerpColor(c, pc, 0.92f);
+                    c.a = 1;
+                }
+                // Lines, 5 cm wide.
+                const float lw = 0.05f;
+                auto onLine = [&](float dist) { return dist < lw; };
+                bool l = false;
+                l |= onLine(std::fabs(bx - 0.9f)) && by > 0.9f - lw;  // side lines
+                l |= onLine(std::fabs(by - 0.9f)) && bx > 0.9f - lw;  // base lines
+                l |= onLine(std::fabs(cy - CL / 2)) && bx > 0.9f;     // half-court line
+                l |= onLine(std::fabs(dc - 1.8f));                    // centre circle
+                float hoopY = 0.9f + 1.575f;  // hoop from the nearer baseline
+                float ky = endY - 0.9f;
+                l |= onLine(std::fabs(std::fabs(cx - CW / 2) - 2.45f)) && ky > 0 &&
+                     ky < 5.8f;  // key sides
+                l |= onLine(std::fabs(ky - 5.8f)) &&
+                     std::fabs(cx - CW / 2) < 2.45f;  // free-throw line
+                float dft = glm::length(Vec2(cx - CW / 2, ky - 5.8f));
+                l |= onLine(std::fabs(dft - 1.8f)) && ky > 5.8f;  // free-throw circle
+                float dh = glm::length(Vec2(cx - CW / 2, endY - hoopY));
+                float threeR = 6.75f;
+                if (std::fabs(cx - CW / 2) < 6.6f) {
+                    if (endY > hoopY) l |= onLine(std::fabs(dh - threeR)) && bx > 0.9f;
+                    l |= endY <= hoopY + 0.01f &&
+                         onLine(std::fabs(std::fabs(cx - CW / 2) - 6.6f)) && ky > 0;
+                }
+                if (endY > hoopY && std::fabs(cx - CW / 2) >= 6.6f - lw &&
+                    std::fabs(cx - CW / 2) < 6.6f + lw && dh < threeR)
+                    l = true;
+                l |= onLine(std::fabs(dh - 1.25f)) && endY > hoopY;  // no-charge arc
+                if (l) c = line;
+                uint8_t* o = &p.rgba[(y * W + x) * 4];
+                o[0] = static_cast<uint8_t>(std::clamp(c.r, 0.f, 1.f) * 255);
+                o[1] = static_cast<uint8_t>(std::clamp(c.g, 0.f, 1.f) * 255);
+                o[2] = static_cast<uint8_t>(std::clamp(c.b, 0.f, 1.f) * 255);
+                o[3] = 255;
             }
-            // Lines, 5 cm wide.
-            const float lw = 0.05f;
-            auto onLine = [&](float dist) { return dist < lw; };
-            bool l = false;
-            l |= onLine(std::fabs(bx - 0.9f)) && by > 0.9f - lw;  // side lines
-            l |= onLine(std::fabs(by - 0.9f)) && bx > 0.9f - lw;  // base lines
-            l |= onLine(std::fabs(cy - CL / 2)) && bx > 0.9f;     // half-court line
-            l |= onLine(std::fabs(dc - 1.8f));                    // centre circle
-            float hoopY = 0.9f + 1.575f;                          // hoop from the nearer baseline
-            float ky = endY - 0.9f;
-            l |= onLine(std::fabs(std::fabs(cx - CW / 2) - 2.45f)) && ky > 0 &&
-                 ky < 5.8f;                                                       // key sides
-            l |= onLine(std::fabs(ky - 5.8f)) && std::fabs(cx - CW / 2) < 2.45f;  // free-throw line
-            float dft = glm::length(Vec2(cx - CW / 2, ky - 5.8f));
-            l |= onLine(std::fabs(dft - 1.8f)) && ky > 5.8f;  // free-throw circle
-            float dh = glm::length(Vec2(cx - CW / 2, endY - hoopY));
-            float threeR = 6.75f;
-            if (std::fabs(cx - CW / 2) < 6.6f) {
-                if (endY > hoopY) l |= onLine(std::fabs(dh - threeR)) && bx > 0.9f;
-                l |= endY <= hoopY + 0.01f && onLine(std::fabs(std::fabs(cx - CW / 2) - 6.6f)) &&
-                     ky > 0;
-            }
-            if (endY > hoopY && std::fabs(cx - CW / 2) >= 6.6f - lw &&
-                std::fabs(cx - CW / 2) < 6.6f + lw && dh < threeR)
-                l = true;
-            l |= onLine(std::fabs(dh - 1.25f)) && endY > hoopY;  // no-charge arc
-            if (l) c = line;
-            uint8_t* o = &p.rgba[(y * W + x) * 4];
-            o[0] = static_cast<uint8_t>(std::clamp(c.r, 0.f, 1.f) * 255);
-            o[1] = static_cast<uint8_t>(std::clamp(c.g, 0.f, 1.f) * 255);
-            o[2] = static_cast<uint8_t>(std::clamp(c.b, 0.f, 1.f) * 255);
-            o[3] = 255;
-        }
     });
     // The lines go on past the picture's edge.
     p.repeat = true;
@@ -354,11 +357,10 @@ bool StartsWith(const std::string& s, const char* p) {
 }
 
 const char* const kIcons[] = {
-    "coin",   "cash",       "ball",      "star",       "pause",     "home",
-    "replay", "sound_on",   "sound_off", "music_on",   "music_off", "close",
-    "arrow",  "arrow_left", "arrow_up",  "arrow_down", "check",     "lock",
-    "gift",   "trophy",     "clock",     "plus",       "settings",  "video",
-    "shop",   "heart",      "info",      "play",       "user",      "fire"};
+    "coin",      "cash",     "ball",      "star",   "pause", "home",       "replay",   "sound_on",
+    "sound_off", "music_on", "music_off", "close",  "arrow", "arrow_left", "arrow_up", "arrow_down",
+    "check",     "lock",     "gift",      "trophy", "clock", "plus",       "settings", "video",
+    "shop",      "heart",    "info",      "play",   "user",  "fire"};
 
 // The icon `name` ("coin", "pause", ...) on a transparent square of n pixels; empty when unknown.
 Picture Icon(const std::string& name, int n) {
@@ -657,7 +659,8 @@ Color SoftLook(Vec2 p, int) {
 // Hot core, wide halo.
 Color SparkLook(Vec2 p, int) {
     float r = glm::length(p);
-    float a = std::max(std::exp(-r * r * 40.f), 0.55f * std::exp(-r * r * 6.f)) * (1 - Smooth(0.9f, 1.f, r));
+    float a = std::max(std::exp(-r * r * 40.f), 0.55f * std::exp(-r * r * 6.f)) *
+              (1 - Smooth(0.9f, 1.f, r));
     return {1, 1, 1, a};
 }
 
@@ -689,10 +692,14 @@ Color ConfettiLook(Vec2 p, int cell) {
 
 void Register() {
     // Shared pictures are painted ahead in this order when a renderer starts.
-    RegisterMaterialPicture("court_lines", {[](const Color& c, const Color& s) { return CourtTexture(c, s); }});
-    RegisterMaterialPicture("backboard", {[](const Color&, const Color&) { return BackboardTexture(); }, true, true});
-    RegisterMaterialPicture("crowd", {[](const Color&, const Color&) { return CrowdTexture(); }, false, true});
-    RegisterMaterialPicture("ball_seams", {[](const Color&, const Color&) { return BallTexture(); }, true, true});
+    RegisterMaterialPicture("court_lines",
+                            {[](const Color& c, const Color& s) { return CourtTexture(c, s); }});
+    RegisterMaterialPicture(
+        "backboard", {[](const Color&, const Color&) { return BackboardTexture(); }, true, true});
+    RegisterMaterialPicture(
+        "crowd", {[](const Color&, const Color&) { return CrowdTexture(); }, false, true});
+    RegisterMaterialPicture("ball_seams",
+                            {[](const Color&, const Color&) { return BallTexture(); }, true, true});
     for (const char* pattern : kBallPatterns)
         RegisterMaterialPicture(std::string("ball_") + pattern,
                                 {[p = std::string(pattern)](const Color& a, const Color& b) {
@@ -703,7 +710,8 @@ void Register() {
     RegisterSpriteFamily("ballpic_", [](const std::string& name, int size) {
         std::string pattern;
         Color a, b;
-        return ParseBallPicture(name, &pattern, &a, &b) ? BallLookPicture(pattern, a, b, size) : Picture{};
+        return ParseBallPicture(name, &pattern, &a, &b) ? BallLookPicture(pattern, a, b, size)
+                                                        : Picture{};
     });
     RegisterParticleLook(Look::Soft, SoftLook);
     RegisterParticleLook(Look::Spark, SparkLook);

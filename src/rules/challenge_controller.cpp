@@ -72,9 +72,13 @@ void ChallengeController::NextLevel() {
     StartLevel();
 }
 
-void ChallengeController::RetryLevel() { StartLevel(); }
+void ChallengeController::RetryLevel() {
+    StartLevel();
+}
 
-void ChallengeController::ReturnLevel() { StartGame(); }
+void ChallengeController::ReturnLevel() {
+    StartGame();
+}
 
 void ChallengeController::ResetProgress() {
     _progress.level = 0;
@@ -88,7 +92,8 @@ void ChallengeController::ResetLevel() {
 }
 
 void ChallengeController::Relive(int /*extra*/) {
-    GameSDKManager::UmengOnEventValue("video", "Relive", "Challenge_" + std::to_string(_currentLevel), 1);
+    GameSDKManager::UmengOnEventValue("video", "Relive",
+                                      "Challenge_" + std::to_string(_currentLevel), 1);
     StartLevel();
 }
 
@@ -110,7 +115,9 @@ void ChallengeController::OnGoal(GoalType type) {
     NextBallOrTimeOut();
 }
 
-void ChallengeController::OnFail() { NextBallOrTimeOut(); }
+void ChallengeController::OnFail() {
+    NextBallOrTimeOut();
+}
 
 void ChallengeController::TimeOutDoSomething() {
     const int score = _player.Score();

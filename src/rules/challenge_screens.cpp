@@ -40,28 +40,34 @@ void FullScreenAd() {
 }
 }  // namespace
 
-void FindShop(const char* pageName, eng::Handle<PanelManager>* menuMgr, eng::Handle<eng::Animator>* shopMenu,
-              eng::Handle<PanelManager>* shopPanelMgr, eng::Handle<eng::Animator>* page) {
+void FindShop(const char* pageName, eng::Handle<PanelManager>* menuMgr,
+              eng::Handle<eng::Animator>* shopMenu, eng::Handle<PanelManager>* shopPanelMgr,
+              eng::Handle<eng::Animator>* page) {
     eng::GameObject* canvas = eng::GameObject::FindWithTag("Canvas");
     if (!canvas) return;
-    if (auto* m = canvas->transform()->Find("MenuManager")) *menuMgr = m->gameObject()->GetComponent<PanelManager>();
+    if (auto* m = canvas->transform()->Find("MenuManager"))
+        *menuMgr = m->gameObject()->GetComponent<PanelManager>();
     eng::Transform* shop = canvas->transform()->Find("Shop");
     if (!shop) return;
     *shopMenu = shop->gameObject()->GetComponent<eng::Animator>();
-    if (auto* spm = shop->Find("ShopPanelManager")) *shopPanelMgr = spm->gameObject()->GetComponent<PanelManager>();
+    if (auto* spm = shop->Find("ShopPanelManager"))
+        *shopPanelMgr = spm->gameObject()->GetComponent<PanelManager>();
     if (auto* p = shop->Find(pageName)) *page = p->gameObject()->GetComponent<eng::Animator>();
 }
 
-bool OpenShopPage(const eng::Handle<PanelManager>& menuMgr, const eng::Handle<eng::Animator>& shopMenu,
-                  const eng::Handle<PanelManager>& shopPanelMgr, const eng::Handle<eng::Animator>& page) {
+bool OpenShopPage(const eng::Handle<PanelManager>& menuMgr,
+                  const eng::Handle<eng::Animator>& shopMenu,
+                  const eng::Handle<PanelManager>& shopPanelMgr,
+                  const eng::Handle<eng::Animator>& page) {
     if (!menuMgr || !shopMenu) return false;
     menuMgr->OpenSubPanel(shopMenu.get());
     if (shopPanelMgr && page) shopPanelMgr->OpenPanel(page.get());
     return true;
 }
 
-void ShowRewardPicture(const eng::Handle<eng::Image>& image, const std::vector<eng::Sprite>& sprites,
-                       const TaskProfile& task, bool nativeSize) {
+void ShowRewardPicture(const eng::Handle<eng::Image>& image,
+                       const std::vector<eng::Sprite>& sprites, const TaskProfile& task,
+                       bool nativeSize) {
     if (!image || sprites.size() < 2) return;
     image->sprite = sprites[task.bonusType == TaskBonusType::Coin ? 0 : 1];
     if (nativeSize) image->SetNativeSize();
@@ -69,14 +75,24 @@ void ShowRewardPicture(const eng::Handle<eng::Image>& image, const std::vector<e
 
 // ---- score cards ------------------------------------------------------------------------
 
-void ChallengeScorePage::SetScore(int score) { Show(_scoreText, std::to_string(score)); }
-void ChallengeScorePage::Success() { Toggle(_successTag, true); }
-void ChallengeScorePage::Failed() { Toggle(_failedTag, true); }
-void ChallengeScorePage::NewTarget() { Toggle(_newTag, true); }
+void ChallengeScorePage::SetScore(int score) {
+    Show(_scoreText, std::to_string(score));
+}
+void ChallengeScorePage::Success() {
+    Toggle(_successTag, true);
+}
+void ChallengeScorePage::Failed() {
+    Toggle(_failedTag, true);
+}
+void ChallengeScorePage::NewTarget() {
+    Toggle(_newTag, true);
+}
 
 // ---- the challenge screen ----------------------------------------------------------------
 
-void ChallengeUIManger::Awake() { FindShop("Panel_Cash", &_menuMgr, &_shopMenu, &_shopPanelMgr, &_cashPanel); }
+void ChallengeUIManger::Awake() {
+    FindShop("Panel_Cash", &_menuMgr, &_shopMenu, &_shopPanelMgr, &_cashPanel);
+}
 
 void ChallengeUIManger::OnEnable() {
     ChallengeController* c = _controller.get();
@@ -88,7 +104,8 @@ void ChallengeUIManger::OnEnable() {
             if (_titleImage) _titleImage->sprite = _newSprite;
             LayOutNewLevel();
             if (_buttonManager)
-                _buttonManager->OpenPanel(c->_state == ChallengeState::NEW ? _menu1.get() : _menu2.get());
+                _buttonManager->OpenPanel(c->_state == ChallengeState::NEW ? _menu1.get()
+                                                                           : _menu2.get());
             event = c->_state == ChallengeState::NEW ? "new" : "continue";
             break;
         case ChallengeState::SUCCESS:
@@ -139,7 +156,8 @@ void ChallengeUIManger::ClearCards() {
     }
 }
 
-ChallengeScorePage* ChallengeUIManger::AddCard(const eng::Prefab& tpl, int score, const eng::Vec3& pos) {
+ChallengeScorePage* ChallengeUIManger::AddCard(const eng::Prefab& tpl, int score,
+                                               const eng::Vec3& pos) {
     if (!tpl || !_pageParent) return nullptr;
     eng::GameObject* go = eng::Instantiate(tpl, _pageParent->transform());
     if (!go) return nullptr;
@@ -164,7 +182,8 @@ void ChallengeUIManger::LayOutSuccess() {
     ClearCards();
     AddCard(_targetPrefab, c->GetTarget(c->_currentLevel), _posLeft1);
     if (ChallengeScorePage* self = AddCard(_selfPrefab, c->GetScore(), _posRight1)) self->Success();
-    ChallengeScorePage* next = AddCard(_targetPrefab, c->GetTarget(c->_currentLevel + 1), _posRight2);
+    ChallengeScorePage* next =
+        AddCard(_targetPrefab, c->GetTarget(c->_currentLevel + 1), _posRight2);
     Show(_rewardText, FormatMoney(c->GetReward()));
     eng::StartCoroutine(this, SuccessAnimation(next));
     GameSDKManager::ShowPauseInterstitial(1);
@@ -173,7 +192,8 @@ void ChallengeUIManger::LayOutSuccess() {
 void ChallengeUIManger::LayOutFailure() {
     ChallengeController* c = _controller.get();
     ClearCards();
-    if (ChallengeScorePage* t = AddCard(_targetPrefab, c->GetTarget(c->_currentLevel), _posLeft1)) t->Failed();
+    if (ChallengeScorePage* t = AddCard(_targetPrefab, c->GetTarget(c->_currentLevel), _posLeft1))
+        t->Failed();
     AddCard(_selfPrefab, c->GetScore(), _posRight1);
     Show(_returnLevelText, std::to_string(c->_progress.level + 1));
     Show(_costText, std::to_string(_reliveCost));
@@ -235,7 +255,8 @@ void ChallengeUIManger::RetryLevel() {
     if (!c) return;
     if (GameSDKManager::VideoAvailable()) {
         // The retry follows the bridge's report of the watched video (the controller's Relive);
-        // the video covers the screen meanwhile, and one not watched to its end leaves the retry open.
+        // the video covers the screen meanwhile, and one not watched to its end leaves the retry
+        // open.
         eng::Button::GivePressBack();
         GameSDKManager::ShowVideo(2, 0);
         return;
@@ -245,10 +266,12 @@ void ChallengeUIManger::RetryLevel() {
     if (gd->GetUserMoney(MoneyType::Cash) < _reliveCost) {
         eng::Button::GivePressBack();
         if (!OpenShopPage(_menuMgr, _shopMenu, _shopPanelMgr, _cashPanel))
-            eng::Log::Info("not enough cash to retry the level, and this scene has no shop to open");
+            eng::Log::Info(
+                "not enough cash to retry the level, and this scene has no shop to open");
         return;
     }
-    GameSDKManager::UmengOnEventValue("cashrevive", SingleTypeName(c->_singleType), std::to_string(_reliveCost), 1);
+    GameSDKManager::UmengOnEventValue("cashrevive", SingleTypeName(c->_singleType),
+                                      std::to_string(_reliveCost), 1);
     gd->AddUserMoney(MoneyType::Cash, -_reliveCost);
     c->StartLevel();
 }
@@ -263,7 +286,9 @@ void ChallengeUIManger::ResetGame() {
     _controller->StartGame();
 }
 
-void ChallengeUIManger::GoStartMenu() { GoMenu(MenuType::Main); }
+void ChallengeUIManger::GoStartMenu() {
+    GoMenu(MenuType::Main);
+}
 
 // ---- mission screens ----------------------------------------------------------------------
 
@@ -279,7 +304,9 @@ void MissionDisplay::Play() {
     if (SingleModelController* c = CurrentSingle()) c->PlayImmediate();
 }
 
-void MissionDisplay::Close() { GoMenu(MenuType::Missions); }
+void MissionDisplay::Close() {
+    GoMenu(MenuType::Missions);
+}
 
 void MissionSucceed::OnEnable() {
     auto task = CurrentTask();
@@ -288,7 +315,9 @@ void MissionSucceed::OnEnable() {
     ShowRewardPicture(_rewardImage, _rewardSprite, *task, true);
 }
 
-void MissionSucceed::GoTask() { GoMenu(MenuType::Missions); }
+void MissionSucceed::GoTask() {
+    GoMenu(MenuType::Missions);
+}
 
 void MissionFailed::OnEnable() {
     auto task = CurrentTask();
@@ -303,7 +332,9 @@ void MissionFailed::Retry() {
     if (GameController::share) GameController::share->StartGame();
 }
 
-void MissionFailed::Home() { GoMenu(MenuType::Main); }
+void MissionFailed::Home() {
+    GoMenu(MenuType::Main);
+}
 
 void MissionFailed::Skip() {
     auto task = CurrentTask();

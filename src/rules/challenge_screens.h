@@ -55,7 +55,8 @@ public:
     eng::Handle<eng::Text> _costText;
     /// Cash price of a retry.
     int _reliveCost = 2;
-    eng::Vec3 _posLeft1{-110, 0, 0}, _posLeft2{-330, 0, 0}, _posRight1{110, 0, 0}, _posRight2{330, 0, 0};
+    eng::Vec3 _posLeft1{-110, 0, 0}, _posLeft2{-330, 0, 0}, _posRight1{110, 0, 0},
+        _posRight2{330, 0, 0};
     eng::Handle<PanelManager> _menuMgr, _shopPanelMgr;
     eng::Handle<eng::Animator> _shopMenu, _cashPanel;
 
@@ -130,15 +131,19 @@ public:
 
 /// The coin picture for a Coin reward, the other one for anything else; sized to the sprite
 /// when `nativeSize`.
-void ShowRewardPicture(const eng::Handle<eng::Image>& image, const std::vector<eng::Sprite>& sprites,
-                       const TaskProfile& task, bool nativeSize);
+void ShowRewardPicture(const eng::Handle<eng::Image>& image,
+                       const std::vector<eng::Sprite>& sprites, const TaskProfile& task,
+                       bool nativeSize);
 
 /// Finds the shop under the canvas: its panel manager and page `pageName`; the fields stay
 /// empty when there is no shop.
-void FindShop(const char* pageName, eng::Handle<PanelManager>* menuMgr, eng::Handle<eng::Animator>* shopMenu,
-              eng::Handle<PanelManager>* shopPanelMgr, eng::Handle<eng::Animator>* page);
+void FindShop(const char* pageName, eng::Handle<PanelManager>* menuMgr,
+              eng::Handle<eng::Animator>* shopMenu, eng::Handle<PanelManager>* shopPanelMgr,
+              eng::Handle<eng::Animator>* page);
 /// Opens the shop over the screen on the page found by FindShop; false without a shop.
-bool OpenShopPage(const eng::Handle<PanelManager>& menuMgr, const eng::Handle<eng::Animator>& shopMenu,
-                  const eng::Handle<PanelManager>& shopPanelMgr, const eng::Handle<eng::Animator>& page);
+bool OpenShopPage(const eng::Handle<PanelManager>& menuMgr,
+                  const eng::Handle<eng::Animator>& shopMenu,
+                  const eng::Handle<PanelManager>& shopPanelMgr,
+                  const eng::Handle<eng::Animator>& page);
 
 }  // namespace swish

@@ -7,11 +7,16 @@ namespace swish {
 const eng::Prefab* ControllerCreator::Choose() const {
     if (!GlobalData::share) return nullptr;
     switch (GlobalData::share->_playModel) {
-        case ControllerMode::NewGuide: return &_newGuideController;
-        case ControllerMode::Classic: return &_classicController;
-        case ControllerMode::Tourament: return &_touramentController;
-        case ControllerMode::Single: return &_singleController;
-        default: return nullptr;
+        case ControllerMode::NewGuide:
+            return &_newGuideController;
+        case ControllerMode::Classic:
+            return &_classicController;
+        case ControllerMode::Tourament:
+            return &_touramentController;
+        case ControllerMode::Single:
+            return &_singleController;
+        default:
+            return nullptr;
     }
 }
 

@@ -1,15 +1,14 @@
 #include "rules/game_controller.h"
 
 #include "platform/core/log.h"
+#include "platform/core/random.h"
 #include "platform/core/scene.h"
-#include "shooting/hoop_core.h"
-#include "shooting/shoot_base.h"
+#include "platform/core/time.h"
 #include "services/game_sdk_manager.h"
 #include "services/sound_controller.h"
+#include "shooting/hoop_core.h"
+#include "shooting/shoot_base.h"
 #include "state/global_data.h"
-
-#include "platform/core/random.h"
-#include "platform/core/time.h"
 
 namespace swish {
 
@@ -32,10 +31,13 @@ void AnswerVideoRelive(GameSDKManager&, const std::string& str) {
     }
     GameSDKManager::EventVideoReliveAnswer.Raise(granted);
 }
-[[maybe_unused]] const bool kReliveAnswered = GameSDKManager::SetAnswer("OnMessageVideoRelive", AnswerVideoRelive);
+[[maybe_unused]] const bool kReliveAnswered =
+    GameSDKManager::SetAnswer("OnMessageVideoRelive", AnswerVideoRelive);
 }  // namespace
 
-void GameController::Start() { _timeScale = eng::Time::timeScale; }
+void GameController::Start() {
+    _timeScale = eng::Time::timeScale;
+}
 
 void GameController::Pause() {
     _isPause = true;
@@ -61,7 +63,9 @@ void GameController::ApplyTimeScale() {
     eng::Time::timeScale = timeHeld_ || (_isPause && pauseStopsTime_) ? 0.f : _timeScale;
 }
 
-void GameController::ResetHoopBonusCondition() { _hoopBonusCond = eng::Random::Range(3, 6); }
+void GameController::ResetHoopBonusCondition() {
+    _hoopBonusCond = eng::Random::Range(3, 6);
+}
 
 void GameController::ShowBonusGetTip() {
     if (!_bonusGetTip) return;

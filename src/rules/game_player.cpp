@@ -37,7 +37,9 @@ void GamePlayer::SetEnergyBonus(bool v) {
     if (energyBar) energyBar->SetStatus(v);
 }
 
-int GamePlayer::HoopBonusCount() const { return std::accumulate(hoopBonus.begin(), hoopBonus.end(), 0); }
+int GamePlayer::HoopBonusCount() const {
+    return std::accumulate(hoopBonus.begin(), hoopBonus.end(), 0);
+}
 
 void GamePlayer::InitBall() {
     if (shootor) shootor->Init();
@@ -53,7 +55,8 @@ void GamePlayer::ResetBallPos(ShootPoint pos, PositionDirection dir) {
 
 void GamePlayer::ResetBallPos(ShootPoint pos) {
     if (!shootor) return;
-    shootor->ResetPos(pos, shootor->SType() == ShootorType::PLAYER ? PositionDirection::RIGHT : PositionDirection::LEFT);
+    shootor->ResetPos(pos, shootor->SType() == ShootorType::PLAYER ? PositionDirection::RIGHT
+                                                                   : PositionDirection::LEFT);
 }
 
 void GamePlayer::Reset() {

@@ -89,7 +89,8 @@ struct ScoreSet {
     int _playerScore = 0;
     int _competitorScore = 0;
     ScoreSet() = default;
-    ScoreSet(int playerScore, int competitorScore) : _playerScore(playerScore), _competitorScore(competitorScore) {}
+    ScoreSet(int playerScore, int competitorScore)
+        : _playerScore(playerScore), _competitorScore(competitorScore) {}
 };
 
 /// The two texts of a set row on the tournament result screen.

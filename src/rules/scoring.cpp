@@ -12,7 +12,8 @@ std::optional<BonusOffer> OfferOf(const HoopCore* hoop) {
     return BonusOffer{hoop->BonusType(), hoop->BonusValue()};
 }
 
-GoalScore ScoreGoal(GoalType type, std::optional<BonusOffer> offer, int factor, ScoringVariant variant) {
+GoalScore ScoreGoal(GoalType type, std::optional<BonusOffer> offer, int factor,
+                    ScoringVariant variant) {
     GoalScore s;
     s.points = (type == GoalType::CLEAR ? 3 : 2) * factor;
     if (type != GoalType::HOOP || !offer) return s;

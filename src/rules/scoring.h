@@ -44,7 +44,8 @@ struct GoalScore {
 
 /// Scores one goal of `type` with the energy factor `factor`; `offer` is the hoop's
 /// bonus on offer, if any. Only a backboard goal collects an offer.
-GoalScore ScoreGoal(GoalType type, std::optional<BonusOffer> offer, int factor, ScoringVariant variant);
+GoalScore ScoreGoal(GoalType type, std::optional<BonusOffer> offer, int factor,
+                    ScoringVariant variant);
 
 /// The points popup's text, such as "+4 pts!".
 std::string PointsText(int points);

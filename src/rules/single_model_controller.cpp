@@ -7,10 +7,10 @@
 #include "rules/scoring.h"
 #include "services/game_sdk_manager.h"
 #include "services/panel_manager.h"
+#include "services/sound_controller.h"
 #include "shooting/effects.h"
 #include "shooting/hoop_core.h"
 #include "shooting/shoot_base.h"
-#include "services/sound_controller.h"
 #include "state/global_data.h"
 
 namespace swish {
@@ -142,7 +142,8 @@ void SingleModelController::Update() {
 }
 
 void SingleModelController::EnergyTick() {
-    if (_energyUpdateTime.Advance(eng::Time::deltaTime)) EnergyMeter::Drain(_player, _energyDecreaseAmp);
+    if (_energyUpdateTime.Advance(eng::Time::deltaTime))
+        EnergyMeter::Drain(_player, _energyDecreaseAmp);
 }
 
 void SingleModelController::HoopBonusTimer() {

@@ -16,7 +16,9 @@ namespace swish {
 eng::Handle<SingleExtraUIManager> SingleExtraUIManager::share;
 
 namespace {
-SingleModelController* Current() { return dynamic_cast<SingleModelController*>(GameController::share.get()); }
+SingleModelController* Current() {
+    return dynamic_cast<SingleModelController*>(GameController::share.get());
+}
 
 void Show(const eng::Handle<eng::Text>& t, const std::string& s) {
     if (t) t->text = s;
@@ -38,15 +40,11 @@ int SuccessRate(int goals, int shots) {
 std::array<std::string, 8> StatisticsTexts(const SingleModelController& c) {
     const GamePlayer& p = c._player;
     int record = GlobalData::share ? GlobalData::share->GetSingleRecord(c._singleType) : 0;
-    return {std::to_string(p.Score()),
-            std::to_string(record),
-            std::to_string(p.Shots()),
-            std::to_string(p.Goals()),
-            std::to_string(p.ClearGoals()),
+    return {std::to_string(p.Score()), std::to_string(record), std::to_string(p.Shots()),
+            std::to_string(p.Goals()), std::to_string(p.ClearGoals()),
             std::to_string(SuccessRate(p.Goals(), p.Shots())) + "%",
             // Not the score a second time: the goals banked off the backboard.
-            std::to_string(p.HoopGoals()),
-            std::to_string(p.MaxCombs())};
+            std::to_string(p.HoopGoals()), std::to_string(p.MaxCombs())};
 }
 
 static void Fill(const std::vector<eng::Handle<eng::Text>>& texts, const SingleModelController& c) {
@@ -59,22 +57,27 @@ static void Fill(const std::vector<eng::Handle<eng::Text>>& texts, const SingleM
 void SingleExtraUIManager::Awake() {
     eng::GameObject* canvas = eng::GameObject::FindWithTag("Canvas");
     if (!canvas) return;
-    if (auto* m = canvas->transform()->Find("MenuManager")) _menuMgr = m->gameObject()->GetComponent<PanelManager>();
+    if (auto* m = canvas->transform()->Find("MenuManager"))
+        _menuMgr = m->gameObject()->GetComponent<PanelManager>();
     if (auto* shop = canvas->transform()->Find("Shop")) {
         _shopMenu = shop->gameObject()->GetComponent<eng::Animator>();
-        if (auto* spm = shop->Find("ShopPanelManager")) _shopPanelMgr = spm->gameObject()->GetComponent<PanelManager>();
-        if (auto* cash = shop->Find("Panel_Cash")) _cashPanel = cash->gameObject()->GetComponent<eng::Animator>();
+        if (auto* spm = shop->Find("ShopPanelManager"))
+            _shopPanelMgr = spm->gameObject()->GetComponent<PanelManager>();
+        if (auto* cash = shop->Find("Panel_Cash"))
+            _cashPanel = cash->gameObject()->GetComponent<eng::Animator>();
     }
 }
 
 void SingleExtraUIManager::OnEnable() {
     answered_ = awaitingVideo_ = false;
-    Listen(GameSDKManager::EventVideoReliveAnswer, [this](bool relived) { VideoAnswered(relived); });
+    Listen(GameSDKManager::EventVideoReliveAnswer,
+           [this](bool relived) { VideoAnswered(relived); });
     GameSDKManager::CheckHasVideo();
     SingleModelController* c = Current();
     bool time = c && c->_gameModel == GameModel::TIME;
     Show(_titleText, time ? "Extra Time" : "Extra Ball");
-    Show(_extraText, time ? "+" + std::to_string(_extraTime) + " Sec" : "+" + std::to_string(_extraBall) + " Ball");
+    Show(_extraText, time ? "+" + std::to_string(_extraTime) + " Sec"
+                          : "+" + std::to_string(_extraBall) + " Ball");
     if (_extraImage && _sprites.size() >= 2) {
         _extraImage->sprite = _sprites[time ? 0 : 1];
         _extraImage->SetNativeSize();
@@ -139,7 +142,8 @@ void SingleExtraUIManager::Use() {
     answered_ = true;
     gd->AddUserMoney(MoneyType::Cash, -_extraCost);
     c->Relive(amount);
-    GameSDKManager::UmengOnEventValue("cashrevive", SingleTypeName(c->_singleType), std::to_string(_extraCost), 1);
+    GameSDKManager::UmengOnEventValue("cashrevive", SingleTypeName(c->_singleType),
+                                      std::to_string(_extraCost), 1);
 }
 
 void SingleExtraUIManager::NoUse() {
@@ -182,7 +186,8 @@ void SingleGameOverUIManager::OnEnable() {
     _controller = Current();
     Toggle(_highScoreTag, false);
     if (!_controller) return;
-    int record = GlobalData::share ? GlobalData::share->GetSingleRecord(_controller->_singleType) : 0;
+    int record =
+        GlobalData::share ? GlobalData::share->GetSingleRecord(_controller->_singleType) : 0;
     int score = _controller->GetScore();
     _isHighScore = score >= record && score != 0;
     Fill(_infoTexts, *_controller);
@@ -198,13 +203,16 @@ void SingleGameOverUIManager::Replay() {
     if (_controller) _controller->StartGame();
 }
 
-void SingleGameOverUIManager::Home() { GoHome(); }
+void SingleGameOverUIManager::Home() {
+    GoHome();
+}
 
 void SingleModeResultUIManager::OnEnable() {
     if (!_controller) return;
     const GamePlayer& p = _controller->_player;
     int score = _controller->GetScore();
-    int record = GlobalData::share ? GlobalData::share->GetSingleRecord(_controller->_singleType) : 0;
+    int record =
+        GlobalData::share ? GlobalData::share->GetSingleRecord(_controller->_singleType) : 0;
     if (record < score && GlobalData::share) {
         GlobalData::share->SingleRecordFlush(_controller->_singleType, score);
         record = score;
@@ -227,6 +235,8 @@ void SingleModeResultUIManager::Restart() {
     if (_controller) _controller->StartGame();
 }
 
-void SingleModeResultUIManager::Home() { GoHome(); }
+void SingleModeResultUIManager::Home() {
+    GoHome();
+}
 
 }  // namespace swish

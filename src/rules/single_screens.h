@@ -92,8 +92,8 @@ public:
     eng::Handle<SingleModelController> _controller;
     eng::Handle<PanelManager> _buttonManager;
     eng::Handle<eng::Animator> _menu;
-    eng::Handle<eng::Text> _scoreText, _highScoreText, _shotsText, _goalsText, _clearGoalsText, _successText,
-        _maxCombsText;
+    eng::Handle<eng::Text> _scoreText, _highScoreText, _shotsText, _goalsText, _clearGoalsText,
+        _successText, _maxCombsText;
 
     void OnEnable() override;
     void OnDisable() override;

@@ -138,7 +138,9 @@ bool ReadMission(eng::ConfigReader& e, TaskProfile* p) {
         for (const TargetWords& w : kTargets)
             if (target == w.name) p->targetType = w.type;
     if (e.Word("bonus", bonus, {"Coin", "Cash", "Xp"}, Need::Required))
-        p->bonusType = bonus == "Coin" ? TaskBonusType::Coin : bonus == "Cash" ? TaskBonusType::Cash : TaskBonusType::Xp;
+        p->bonusType = bonus == "Coin"   ? TaskBonusType::Coin
+                       : bonus == "Cash" ? TaskBonusType::Cash
+                                         : TaskBonusType::Xp;
     e.Int("target", p->target, 1, 100000, Need::Required);
     e.Int("count", p->bonusCount, 0, 1000000, Need::Required);
     e.Int("skip_cost", p->skipCost, 0, 1000000, Need::Required);
@@ -148,7 +150,8 @@ bool ReadMission(eng::ConfigReader& e, TaskProfile* p) {
 
 std::vector<TaskProfile> LoadMissionCatalogue(std::string* error) {
     eng::ConfigReader r = eng::ConfigReader::Load("missions.json");
-    const size_t n = r.List("missions", 1, eng::ConfigReader::kAnyCount, eng::ConfigReader::Required);
+    const size_t n =
+        r.List("missions", 1, eng::ConfigReader::kAnyCount, eng::ConfigReader::Required);
     if (n == 0) {
         r.LogErrors("using the built-in missions");
         if (error) *error = r.Error();
@@ -177,7 +180,8 @@ void BuildMissionCatalogue(eng::Transform* parent, const std::vector<TaskProfile
     eng::GameObject* holder = eng::GameObject::Create("Tasks", parent);
     holder->SetActive(false);
     for (size_t i = 0; i < missions.size(); ++i) {
-        eng::GameObject* go = eng::GameObject::Create("Task_" + std::to_string(i + 1), holder->transform());
+        eng::GameObject* go =
+            eng::GameObject::Create("Task_" + std::to_string(i + 1), holder->transform());
         go->AddComponent<Task>()->profile = std::make_shared<TaskProfile>(missions[i]);
     }
     holder->SetActive(true);

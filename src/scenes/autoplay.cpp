@@ -10,20 +10,20 @@
 #include "platform/services/automation.h"
 #include "platform/ui/widgets.h"
 #include "rules/single_model_controller.h"
-#include "versus/multi_model_controller.h"
 #include "scenes/single_scene.h"
 #include "scenes/swipe_bot.h"
-#include "shooting/shoot_base.h"
-#include "shell/menu_pages.h"
 #include "services/scene_flow.h"
+#include "shell/menu_pages.h"
+#include "shooting/shoot_base.h"
 #include "state/global_data.h"
+#include "versus/multi_model_controller.h"
 
 namespace swish {
 
 namespace {
 const char* kModes[] = {"arcade", "freethrow", "notmiss", "timeattack", "threepoint"};
 
-std::string g_mode;  // the single-player mode being played by a bot or from --play
+std::string g_mode;           // the single-player mode being played by a bot or from --play
 eng::Handle<SwipeBot> g_bot;  // the bot playing it, if one does
 
 // Watches the game for the bot: answers the offer and reports the result.

@@ -13,8 +13,8 @@
 #include "scenes/autoplay.h"
 #include "scenes/swipe_bot.h"
 #include "services/ad_manager.h"
-#include "shell/menu_pages.h"
 #include "services/scene_flow.h"
+#include "shell/menu_pages.h"
 #include "shell/task_panel.h"
 #include "state/global_data.h"
 
@@ -38,7 +38,9 @@ bool Active(const char* name) {
     return go && go->activeInHierarchy();
 }
 
-void Print(const nlohmann::ordered_json& j) { eng::Autoplay::Report(j.dump()); }
+void Print(const nlohmann::ordered_json& j) {
+    eng::Autoplay::Report(j.dump());
+}
 
 // Whether a finger at the button's centre reaches it (not scrolled out of its list,
 // not covered).
@@ -141,10 +143,14 @@ public:
 
 const char* BonusName(TaskBonusType t) {
     switch (t) {
-        case TaskBonusType::Coin: return "Coin";
-        case TaskBonusType::Cash: return "Cash";
-        case TaskBonusType::Xp: return "Xp";
-        default: return "None";
+        case TaskBonusType::Coin:
+            return "Coin";
+        case TaskBonusType::Cash:
+            return "Cash";
+        case TaskBonusType::Xp:
+            return "Xp";
+        default:
+            return "None";
     }
 }
 
@@ -172,8 +178,10 @@ public:
         if (CloseAd(&hand)) return;
         if (!started) {
             // From the main menu to the mission list, as a player goes.
-            if (Active("MainMenuPanel") && !Active("MissionsPanel")) hand.Press("Btn_Missions");
-            else StartFromList();
+            if (Active("MainMenuPanel") && !Active("MissionsPanel"))
+                hand.Press("Btn_Missions");
+            else
+                StartFromList();
             return;
         }
         auto* c = dynamic_cast<SingleModelController*>(GameController::share.get());
@@ -204,7 +212,8 @@ public:
         // Not in the block the list shows now (or already closed): no row to tap, so it is
         // started as its row would start it (the balance tools measure every mission). A
         // replay's watching bot starts it the same way, so the replay still follows.
-        eng::Log::Info("mission " + std::to_string(id) + " is not on the list now; starting it directly");
+        eng::Log::Info("mission " + std::to_string(id) +
+                       " is not on the list now; starting it directly");
         started = true;
         list->GoTask(Task::all[id]);
     }
@@ -217,11 +226,14 @@ public:
         }
         eng::GameObject* view = eng::GameObject::Find("MissionsView");
         eng::Vec2 mid, target;
-        if (!view || !eng::ScreenCentre(view, &mid) || !eng::ScreenCentre(go->gameObject(), &target)) return;
+        if (!view || !eng::ScreenCentre(view, &mid) ||
+            !eng::ScreenCentre(go->gameObject(), &target))
+            return;
         // Rows below the middle come up with a drag upwards (y grows upwards on screen).
         const float step = target.y < mid.y ? 120.f : -120.f;
         eng::Input::Queue(eng::Input::Kind::Down, mid);
-        for (int i = 1; i <= 4; ++i) eng::Input::Queue(eng::Input::Kind::Move, {mid.x, mid.y + step * i / 4.f});
+        for (int i = 1; i <= 4; ++i)
+            eng::Input::Queue(eng::Input::Kind::Move, {mid.x, mid.y + step * i / 4.f});
         eng::Input::Queue(eng::Input::Kind::Up, {mid.x, mid.y + step});
         dragFrames_ = 30;  // let the list come to rest before looking again
     }
@@ -262,7 +274,8 @@ void RegisterChallengeAutoplay() {
     eng::Autoplay::Register("challenge", [] {
         if (!EnterChallenge()) return;
         eng::GameObject* go = StartBot("ChallengeAutoplay");
-        go->AddComponent<ChallengeDriver>()->startCoins = GlobalData::share->GetUserMoney(MoneyType::Coin);
+        go->AddComponent<ChallengeDriver>()->startCoins =
+            GlobalData::share->GetUserMoney(MoneyType::Coin);
         WatchEnergy();
     });
     // One mode per mission of the catalogue the game ships.

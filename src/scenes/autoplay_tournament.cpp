@@ -16,12 +16,12 @@
 #include "platform/ui/widgets.h"
 #include "scenes/autoplay.h"
 #include "scenes/swipe_bot.h"
-#include "shell/menu_pages.h"
 #include "services/scene_flow.h"
+#include "shell/menu_pages.h"
 #include "state/global_data.h"
+#include "state/venues.h"
 #include "versus/championships_controller.h"
 #include "versus/cs_match_core.h"
-#include "state/venues.h"
 
 namespace swish {
 
@@ -29,10 +29,14 @@ namespace {
 
 const char* StageName(CSStatus s) {
     switch (s) {
-        case CSStatus::QUARTERFINAL: return "QUARTERFINAL";
-        case CSStatus::SEMIFINAL: return "SEMIFINAL";
-        case CSStatus::FINAL: return "FINAL";
-        default: return "NONE";
+        case CSStatus::QUARTERFINAL:
+            return "QUARTERFINAL";
+        case CSStatus::SEMIFINAL:
+            return "SEMIFINAL";
+        case CSStatus::FINAL:
+            return "FINAL";
+        default:
+            return "NONE";
     }
 }
 
@@ -73,8 +77,10 @@ public:
             pressCooldown_ = 0.4f;
             return;
         }
-        if (scene->name() == "MenuScene") Menu(gd);
-        else if (scene->name() == "S" + std::to_string(venue)) Match();
+        if (scene->name() == "MenuScene")
+            Menu(gd);
+        else if (scene->name() == "S" + std::to_string(venue))
+            Match();
     }
 
 private:
@@ -107,7 +113,9 @@ private:
             if (!view) return;
             if (view->currentPage() < venue - 1) return Tap(Shown("Btn_PageNext"));
             if (view->currentPage() > venue - 1) return Tap(Shown("Btn_PagePrev"));
-            if (view->dragging() || std::abs(view->offset() + view->pageSpacing * (venue - 1)) > 2.f) return;
+            if (view->dragging() ||
+                std::abs(view->offset() + view->pageSpacing * (venue - 1)) > 2.f)
+                return;
             coinsBefore_ = gd->GetUserMoney(MoneyType::Coin);
             chosen_ = true;
             Tap(Shown(("CSCard_" + std::to_string(venue)).c_str()));
@@ -144,7 +152,8 @@ private:
                 matchRecorded_ = true;
                 CSMatchCore* core = CSMatchCore::Live();
                 stage_ = core ? core->Status() : CSStatus::NONE;
-                sets_.push_back(std::to_string(c->_playerWinTimes) + ":" + std::to_string(c->_competitorWinTimes));
+                sets_.push_back(std::to_string(c->_playerWinTimes) + ":" +
+                                std::to_string(c->_competitorWinTimes));
             }
         } else {
             matchRecorded_ = false;
@@ -179,7 +188,8 @@ private:
         eng::AppControl::RequestQuit(status);
     }
 
-    bool done_ = false, chosen_ = false, feeSeen_ = false, matchRecorded_ = false, throwingOpen_ = false, tapUp_ = false;
+    bool done_ = false, chosen_ = false, feeSeen_ = false, matchRecorded_ = false,
+         throwingOpen_ = false, tapUp_ = false;
     float pressCooldown_ = 0.5f;
     int waitFrames_ = 0;
     eng::Vec2 tapAt_{0.f};
@@ -194,7 +204,8 @@ void RegisterTournamentAutoplay() {
     for (int n = 1; n <= VenueCount(); ++n)
         eng::Autoplay::Register("tournament:" + std::to_string(n), [n] {
             if (!GlobalData::share || !GameSceneManager::share) {
-                eng::Log::Error("autoplay tournament: the start scene has not made the shared state");
+                eng::Log::Error(
+                    "autoplay tournament: the start scene has not made the shared state");
                 eng::AppControl::RequestQuit(1);
                 return;
             }

@@ -12,12 +12,12 @@
 #include "platform/ui/widgets.h"
 #include "scenes/autoplay.h"
 #include "scenes/swipe_bot.h"
-#include "shell/menu_pages.h"
 #include "services/scene_flow.h"
+#include "shell/menu_pages.h"
 #include "state/global_data.h"
+#include "state/venues.h"
 #include "versus/classic_model_controller.h"
 #include "versus/classic_scene_pages.h"
-#include "state/venues.h"
 
 namespace swish {
 
@@ -28,7 +28,9 @@ bool Shown(const char* name) {
     return go && go->activeInHierarchy();
 }
 
-int Coins() { return GlobalData::share ? GlobalData::share->GetUserMoney(MoneyType::Coin) : 0; }
+int Coins() {
+    return GlobalData::share ? GlobalData::share->GetUserMoney(MoneyType::Coin) : 0;
+}
 
 // A finger tap at the middle of a button, through the ordinary input path.
 void Tap(eng::Button* b) {
@@ -46,7 +48,8 @@ public:
         if (wait_ > 0.f) return;
         GlobalData* gd = GlobalData::share.get();
         if (!gd) return;
-        if (auto* c = dynamic_cast<ClassicModelController*>(GameController::share.get()); c && Shown("ClassicOverPanel")) {
+        if (auto* c = dynamic_cast<ClassicModelController*>(GameController::share.get());
+            c && Shown("ClassicOverPanel")) {
             Report(c);
             return;
         }
@@ -75,7 +78,9 @@ private:
         }
         if (coinsBefore_ < 0) coinsBefore_ = Coins();
         fee_ = gd->GetClassicEntryFee(want);
-        ScenePage* card = static_cast<size_t>(want) < pages->pages.size() ? pages->pages[static_cast<size_t>(want)].get() : nullptr;
+        ScenePage* card = static_cast<size_t>(want) < pages->pages.size()
+                              ? pages->pages[static_cast<size_t>(want)].get()
+                              : nullptr;
         eng::Button* b = card ? card->GetComponent<eng::Button>() : nullptr;
         if (!b) return;
         // The row must have come to rest on the card before it is tapped.

@@ -46,11 +46,16 @@ CompetitorTally ThrowCompetitor(float distance, float offsetDeg, int shots, uint
         result.clear();
         h->ResetPos(ShootPoint{0.f, distance}, PositionDirection::LEFT);
         for (int k = 0; k < 12 * 60 && result.empty(); ++k) eng::Engine::Get().Frame(1.f / 60.f);
-        if (result == "CLEAR") ++t.clear;
-        else if (result == "NORMAL") ++t.normal;
-        else if (result == "HOOP") ++t.hoop;
-        else if (result == "MISS") ++t.miss;
-        else ++t.unresolved;
+        if (result == "CLEAR")
+            ++t.clear;
+        else if (result == "NORMAL")
+            ++t.normal;
+        else if (result == "HOOP")
+            ++t.hoop;
+        else if (result == "MISS")
+            ++t.miss;
+        else
+            ++t.unresolved;
     }
     return t;
 }
@@ -58,9 +63,11 @@ CompetitorTally ThrowCompetitor(float distance, float offsetDeg, int shots, uint
 std::string CompetitorJson(const CompetitorTally& t) {
     char b[256];
     std::snprintf(b, sizeof b,
-                  "{\"distance\":%.3f,\"CLEAR\":%d,\"NORMAL\":%d,\"HOOP\":%d,\"MISS\":%d%s,\"goal_rate\":%.3f}",
+                  "{\"distance\":%.3f,\"CLEAR\":%d,\"NORMAL\":%d,\"HOOP\":%d,\"MISS\":%d%s,\"goal_"
+                  "rate\":%.3f}",
                   t.distance, t.clear, t.normal, t.hoop, t.miss,
-                  t.unresolved ? (",\"UNRESOLVED\":" + std::to_string(t.unresolved)).c_str() : "", t.goalRate());
+                  t.unresolved ? (",\"UNRESOLVED\":" + std::to_string(t.unresolved)).c_str() : "",
+                  t.goalRate());
     return b;
 }
 

@@ -12,7 +12,9 @@ struct CompetitorTally {
     /// Shots that had not ended after the time allowed (none expected).
     int unresolved = 0;
     int shots() const { return clear + normal + hoop + miss + unresolved; }
-    double goalRate() const { return shots() ? static_cast<double>(clear + normal + hoop) / shots() : 0.0; }
+    double goalRate() const {
+        return shots() ? static_cast<double>(clear + normal + hoop) / shots() : 0.0;
+    }
 };
 
 /// Throws `shots` competitor shots from the spot at `distance` straight in front of

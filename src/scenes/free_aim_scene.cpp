@@ -42,7 +42,9 @@ public:
         eng::Rigidbody* rb = ball.get();
         if (!rb || !rb->isKinematic()) return;
         eng::Transform* pivot = rb->transform()->parent();
-        auto from = [&](Vec3 v) { return rb->transform()->position() + (pivot ? pivot->TransformDirection(v) : v); };
+        auto from = [&](Vec3 v) {
+            return rb->transform()->position() + (pivot ? pivot->TransformDirection(v) : v);
+        };
         eng::Transform* t = transform();
         float k = placed_ ? 1.f - std::exp(-rate * eng::Time::deltaTime) : 1.f;
         placed_ = true;
@@ -60,8 +62,10 @@ private:
 class FreeAimExit : public eng::Component {
 public:
     static void Home() {
-        if (GameSceneManager* m = GameSceneManager::share.get()) m->GotoMainMenuScene(MenuType::Main);
-        else eng::SceneManager::LoadScene("MenuScene");
+        if (GameSceneManager* m = GameSceneManager::share.get())
+            m->GotoMainMenuScene(MenuType::Main);
+        else
+            eng::SceneManager::LoadScene("MenuScene");
     }
     // No banner over the court while throwing; the menu shows it again.
     void Start() override { GameSDKManager::ShowBanner(false); }
@@ -86,7 +90,8 @@ void BuildFreeAim() {
     ball->setTag("BasketBall");
     ball->setLayer(Layers::Ball);
     ball->AddComponent<eng::MeshFilter>()->mesh = eng::Mesh::Sphere(vc.ballRadius);
-    ball->AddComponent<eng::MeshRenderer>()->material = BallMaterial("ball", vc.ballColor, "ball_seams");
+    ball->AddComponent<eng::MeshRenderer>()->material =
+        BallMaterial("ball", vc.ballColor, "ball_seams");
     auto* col = ball->AddComponent<eng::SphereCollider>();
     col->radius = vc.ballRadius;
     col->material = vc.ballSurface;
@@ -112,16 +117,20 @@ void BuildFreeAim() {
     bg->sprite.name = "panel";
     bg->color = {0.05f, 0.07f, 0.15f, 0.55f};
     bg->raycastTarget = false;
-    ui::Label(hud->transform(), "FreeAimTitle", "FREE AIM", {0, 22}, {400, 50}, 36, {1, 0.85f, 0.3f, 1});
-    ui::Label(hud->transform(), "FreeAimHint", "Swipe up from the ball to throw", {20, -28}, {420, 36}, 24);
-    eng::Button* home =
-        ui::Btn(hud->transform(), "Btn_FreeAimHome", "", "button_blue", {-262, 0}, {84, 84}, [] { FreeAimExit::Home(); });
+    ui::Label(hud->transform(), "FreeAimTitle", "FREE AIM", {0, 22}, {400, 50}, 36,
+              {1, 0.85f, 0.3f, 1});
+    ui::Label(hud->transform(), "FreeAimHint", "Swipe up from the ball to throw", {20, -28},
+              {420, 36}, 24);
+    eng::Button* home = ui::Btn(hud->transform(), "Btn_FreeAimHome", "", "button_blue", {-262, 0},
+                                {84, 84}, [] { FreeAimExit::Home(); });
     ui::Picture(home->transform(), "Btn_FreeAimHome_Icon", "icon_home", {0, 0}, {52, 52});
     eng::GameObject::Create("FreeAimExit")->AddComponent<FreeAimExit>();
 }
 
 }  // namespace
 
-void RegisterFreeAimScene() { eng::SceneManager::Register("FreeAim", BuildFreeAim); }
+void RegisterFreeAimScene() {
+    eng::SceneManager::Register("FreeAim", BuildFreeAim);
+}
 
 }  // namespace swish

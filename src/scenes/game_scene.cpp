@@ -1,30 +1,30 @@
 #include "scenes/game_scene.h"
-#include "scenes/player_settings.h"
 
 #include <limits>
 
 #include "art/looks.h"
 #include "art/pictures.h"
 #include "platform/core/log.h"
-#include "platform/scene/render_data.h"
-#include "rules/energy_bar.h"
-#include "scenes/layers.h"
-#include "shooting/effects.h"
-#include "shooting/hoop_core.h"
 #include "platform/input/input.h"
 #include "platform/scene/particles.h"
+#include "platform/scene/render_data.h"
 #include "platform/services/config_reader.h"
 #include "platform/ui/animator.h"
 #include "platform/ui/widgets.h"
+#include "rules/energy_bar.h"
+#include "rules/game_controller.h"
+#include "scenes/layers.h"
+#include "scenes/player_settings.h"
 #include "scenes/throw_model.h"
 #include "scenes/ui_kit.h"
-#include "rules/game_controller.h"
 #include "services/ad_manager.h"
+#include "services/sound_controller.h"
+#include "shell/ball_store.h"
+#include "shooting/effects.h"
+#include "shooting/hoop_core.h"
 #include "shooting/main_camera_core.h"
 #include "shooting/miss_cue.h"
 #include "shooting/player_shooter.h"
-#include "services/sound_controller.h"
-#include "shell/ball_store.h"
 #include "state/global_data.h"
 #include "state/venues.h"
 
@@ -69,8 +69,10 @@ void ReadCurve(eng::ConfigReader& r, const std::string& path, eng::AnimationCurv
 
 CameraConfig LoadCameraConfig() {
     CameraConfig c;
-    c.followCurve = eng::AnimationCurve({{0, 0, 0, 0.4f}, {0.5f, 0.32f, 0.9f, 0.9f}, {1.6f, 1, 0, 0}});
-    c.heightPath = eng::AnimationCurve({{0, 0, 2.2f, 2.2f}, {0.6f, 0.95f, 0.3f, 0.3f}, {1, 1, 0, 0}});
+    c.followCurve =
+        eng::AnimationCurve({{0, 0, 0, 0.4f}, {0.5f, 0.32f, 0.9f, 0.9f}, {1.6f, 1, 0, 0}});
+    c.heightPath =
+        eng::AnimationCurve({{0, 0, 2.2f, 2.2f}, {0.6f, 0.95f, 0.3f, 0.3f}, {1, 1, 0, 0}});
     eng::ConfigReader r = eng::ConfigReader::Load("camera.json");
     if (!r.Readable()) return c;
     r.Float("fieldOfView", c.fieldOfView, 10.f, 120.f);
@@ -88,8 +90,8 @@ CameraConfig LoadCameraConfig() {
     return c;
 }
 
-eng::GameObject* Part(const char* name, eng::Transform* parent, eng::MeshRef mesh, eng::MaterialRef mat, Vec3 pos,
-                      Vec3 euler = Vec3(0.f)) {
+eng::GameObject* Part(const char* name, eng::Transform* parent, eng::MeshRef mesh,
+                      eng::MaterialRef mat, Vec3 pos, Vec3 euler = Vec3(0.f)) {
     eng::GameObject* go = eng::GameObject::Create(name, parent);
     go->AddComponent<eng::MeshFilter>()->mesh = std::move(mesh);
     go->AddComponent<eng::MeshRenderer>()->material = std::move(mat);
@@ -135,7 +137,8 @@ public:
     void LateUpdate() override {
         auto* rt = GetComponent<eng::RectTransform>();
         if (!target || !rt || !eng::Camera::main) return;
-        float w = static_cast<float>(eng::Screen::width), h = static_cast<float>(eng::Screen::height);
+        float w = static_cast<float>(eng::Screen::width),
+              h = static_cast<float>(eng::Screen::height);
         Vec3 p = eng::Camera::main->WorldToScreenPoint(target->position() + offset, w, h);
         if (p.z <= 0) return;
         Vec2 c = eng::Canvas::ScreenToCanvas({p.x, p.y});
@@ -165,9 +168,11 @@ public:
                                                           : "";
         if (text->text != words) text->text = words;
         text->color.a = a;
-        // The extra ball's sign carries a small ball above its words; the others their words in the middle.
+        // The extra ball's sign carries a small ball above its words; the others their words in the
+        // middle.
         bool ball = type == HoopBonusType::BALL;
-        if (auto* rt = text->GetComponent<eng::RectTransform>()) rt->anchoredPosition = Vec2(0, ball ? -18.f : 0.f);
+        if (auto* rt = text->GetComponent<eng::RectTransform>())
+            rt->anchoredPosition = Vec2(0, ball ? -18.f : 0.f);
         text->fontSize = ball ? 24.f : type == HoopBonusType::TIME ? 30.f : 40.f;
         if (glyph) glyph->color.a = ball ? a : 0.f;
     }
@@ -218,7 +223,8 @@ void DressHoop() {
     words->sign = sign;
     words->text = ui::Label(sign->transform(), "BonusSignText", "", {0, 0}, {150, 50}, 34);
     words->text->outline = ui::kTextOutline;
-    words->glyph = ui::Picture(sign->transform(), "BonusSignBall", "icon_ball", {0, 16}, {34, 34}, {1, 1, 1, 0});
+    words->glyph = ui::Picture(sign->transform(), "BonusSignBall", "icon_ball", {0, 16}, {34, 34},
+                               {1, 1, 1, 0});
     eng::Transform* ring = gs.ring.get();
     hoop->_goalEffects = {
         Burst(ring, "GoalEffect_Normal", {1, 1, 1, 1}, {1, 0.8f, 0.4f, 1}, 30, Look::Spark, 2.5f),
@@ -226,8 +232,8 @@ void DressHoop() {
         Burst(ring, "GoalEffect_Hoop", {0.35f, 0.85f, 1, 1}, {1, 1, 1, 1}, 40, Look::Spark, 3.f),
     };
     eng::Transform* board = ring->parent() ? ring->parent()->Find("Board") : nullptr;
-    hoop->_hitEffect = Burst(board ? board : ring, "HitEffect", {1, 1, 1, 1}, {1, 1, 1, 1}, 35,
-                             Look::Spark, 2.f);
+    hoop->_hitEffect =
+        Burst(board ? board : ring, "HitEffect", {1, 1, 1, 1}, {1, 1, 1, 1}, 35, Look::Spark, 2.f);
 }
 
 }  // namespace
@@ -237,7 +243,9 @@ const CameraConfig& CameraSettings() {
     return c;
 }
 
-const GameScene& CurrentGameScene() { return g_scene; }
+const GameScene& CurrentGameScene() {
+    return g_scene;
+}
 
 void RegisterShooterTemplates() {
     eng::Resources::Register("Prefabs/Player", BuildPlayerShooter);
@@ -248,7 +256,8 @@ EnergyBar* BuildEnergyBar(eng::Transform* h) {
     eng::GameObject* energy = ui::Node(h, "EnergyBar", {0, -170}, {420, 34}, {0.5f, 1.f});
     auto* eb = energy->AddComponent<EnergyBar>();
     eng::Image* barBg = ui::Picture(energy->transform(), "EnergyBg", "bar_bg", {0, 0}, {420, 30});
-    eng::Image* bar = ui::Picture(energy->transform(), "EnergyFill", "bar_fill", {0, 0}, {412, 22}, {1, 0.62f, 0.15f, 1});
+    eng::Image* bar = ui::Picture(energy->transform(), "EnergyFill", "bar_fill", {0, 0}, {412, 22},
+                                  {1, 0.62f, 0.15f, 1});
     bar->type = eng::Image::Type::Filled;
     bar->fillAmount = 0.f;
     eb->_bar = bar;
@@ -286,7 +295,8 @@ eng::Text* BuildShotTipText(eng::Transform* h) {
 
 MissCue* BuildMissPopup(eng::Transform* h) {
     eng::GameObject* pop = ui::Node(h, "MissPopup", {0, 120}, {520, 120});
-    auto* text = ui::Label(pop->transform(), "MissText", "MISS", {0, 0}, {520, 90}, 64, {1.f, 0.42f, 0.32f, 1});
+    auto* text = ui::Label(pop->transform(), "MissText", "MISS", {0, 0}, {520, 90}, 64,
+                           {1.f, 0.42f, 0.32f, 1});
     text->outline = ui::kTextOutline;
     // Drops a little and fades, quicker than a goal's popup: a miss is told, not dwelt on.
     auto* anim = pop->AddComponent<eng::Animator>();
@@ -304,8 +314,8 @@ MissCue* BuildMissPopup(eng::Transform* h) {
 
 BonusTips BuildBonusTips(eng::Transform* h, float activeY) {
     BonusTips tips;
-    auto* active = ui::Label(h, "BonusActiveTip", "Bank it off the board for the bonus!", {0, activeY}, {600, 40}, 26,
-                             {0.5f, 0.9f, 1, 1}, {0.5f, 1.f});
+    auto* active = ui::Label(h, "BonusActiveTip", "Bank it off the board for the bonus!",
+                             {0, activeY}, {600, 40}, 26, {0.5f, 0.9f, 1, 1}, {0.5f, 1.f});
     active->outline = ui::kTextOutline;
     active->gameObject()->SetActive(false);
     // Below the points popup, which rises at the same moment.
@@ -342,12 +352,15 @@ Dressing DressingFor(int venueNumber) {
     return d;
 }
 
-eng::Color VenueAccent(int venueNumber) { return DressingFor(venueNumber).config.paintColor; }
+eng::Color VenueAccent(int venueNumber) {
+    return DressingFor(venueNumber).config.paintColor;
+}
 
 void PaintGameSceneAhead(int venueNumber) {
     PaintVenueAhead(DressingFor(venueNumber).config);
     if (GlobalData::share)
-        if (const BallProfile* p = Ball::GetProfile(GlobalData::share->UsingBall()); p && p->mat) eng::PaintAhead(p->mat);
+        if (const BallProfile* p = Ball::GetProfile(GlobalData::share->UsingBall()); p && p->mat)
+            eng::PaintAhead(p->mat);
 }
 
 const GameScene& BuildGameScene(int venueNumber) {
@@ -361,12 +374,14 @@ const GameScene& BuildGameScene(int venueNumber) {
     const VenueConfig& vc = VenueSettings();
     auto crowd = eng::MakeMaterial("crowd", {1, 1, 1, 1}, "crowd");
     crowd->tileSize = {4, 2};  // one picture per 4 x 2 m of stand, whatever the backdrop's size
-    Part("Crowd", nullptr, Backdrop(vc.floorMax.x - vc.floorMin.x, 4.5f), crowd, Vec3(0.f, 2.7f, vc.floorMax.y - 0.05f));
+    Part("Crowd", nullptr, Backdrop(vc.floorMax.x - vc.floorMin.x, 4.5f), crowd,
+         Vec3(0.f, 2.7f, vc.floorMax.y - 0.05f));
     // And along both sides, on the drawn side walls (seen behind the hoop from the wide spots).
     float length = vc.floorMax.y - vc.floorMin.y, midZ = (vc.floorMin.y + vc.floorMax.y) * 0.5f;
     for (float side : {-1.f, 1.f}) {
         float x = (side < 0 ? vc.floorMin.x : vc.floorMax.x) + side * (kSideWallsDrawnOut - 0.05f);
-        Part("CrowdSide", nullptr, Backdrop(length, 4.5f), crowd, Vec3(x, 2.7f, midZ), Vec3(0.f, side * 90.f, 0.f));
+        Part("CrowdSide", nullptr, Backdrop(length, 4.5f), crowd, Vec3(x, 2.7f, midZ),
+             Vec3(0.f, side * 90.f, 0.f));
     }
 
     eng::GameObject* look = eng::GameObject::Create("CameraLook", v.hoop->transform());

@@ -10,7 +10,7 @@
 namespace eng {
 class Text;
 struct Color;
-}
+}  // namespace eng
 
 namespace swish {
 
@@ -62,7 +62,8 @@ eng::Text* BuildShotTipText(eng::Transform* parent);
 /// points popup rises, with its sound; shown whatever the shot-tips setting.
 MissCue* BuildMissPopup(eng::Transform* parent);
 class PlusScoreText;
-/// The match HUD's energy bar (fill, multiplier text, the full look) under `parent`, below the top bar.
+/// The match HUD's energy bar (fill, multiplier text, the full look) under `parent`, below the top
+/// bar.
 EnergyBar* BuildEnergyBar(eng::Transform* parent);
 /// The points popup after each goal: rises, fades and switches itself off.
 PlusScoreText* BuildPointsPopup(eng::Transform* parent);
@@ -74,6 +75,5 @@ struct BonusTips {
     eng::GameObject* got = nullptr;
 };
 BonusTips BuildBonusTips(eng::Transform* parent, float activeY);
-
 
 }  // namespace swish

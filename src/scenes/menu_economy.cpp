@@ -6,13 +6,13 @@
 #include "scenes/economy_scene.h"
 #include "scenes/menu_scene.h"
 #include "scenes/ui_kit.h"
-#include "shell/ball_store.h"
 #include "services/dialogs.h"
 #include "services/panel_manager.h"
+#include "services/sound_controller.h"
+#include "shell/ball_store.h"
 #include "shell/reward_center.h"
 #include "shell/shop.h"
 #include "shell/wallet.h"
-#include "services/sound_controller.h"
 
 namespace swish {
 
@@ -51,9 +51,12 @@ RewardConfig LoadRewardConfig() {
     return c;
 }
 
-eng::Animator* AnimatorOf(eng::Transform* t) { return t ? t->gameObject()->GetComponent<eng::Animator>() : nullptr; }
+eng::Animator* AnimatorOf(eng::Transform* t) {
+    return t ? t->gameObject()->GetComponent<eng::Animator>() : nullptr;
+}
 
-eng::Button* PlusButton(eng::Transform* parent, const std::string& name, Vec2 pos, std::function<void()> fn) {
+eng::Button* PlusButton(eng::Transform* parent, const std::string& name, Vec2 pos,
+                        std::function<void()> fn) {
     eng::Button* b = ui::Btn(parent, name, "", "button_green", pos, {46, 46}, std::move(fn));
     ui::Picture(b->transform(), name + "_Icon", "icon_plus", {0, 0}, {30, 30});
     return b;
@@ -67,7 +70,8 @@ MoneyBarCore* BuildMoneyBar(eng::Transform* parent) {
     eng::Handle<MoneyBarCore> h = core;
     auto pill = [&](const char* key, const char* icon, float x, std::function<void()> fn) {
         std::string n = std::string("MoneyBar_") + key;
-        eng::Image* bg = ui::Picture(bar->transform(), n, "pill", {x, 0}, {270, 54}, {0.02f, 0.04f, 0.12f, 0.85f});
+        eng::Image* bg = ui::Picture(bar->transform(), n, "pill", {x, 0}, {270, 54},
+                                     {0.02f, 0.04f, 0.12f, 0.85f});
         ui::Picture(bg->transform(), n + "_Icon", icon, {-108, 0}, {44, 44});
         eng::Text* t = ui::Label(bg->transform(), n + "_Text", "0", {-4, 0}, {150, 44}, 30);
         PlusButton(bg->transform(), std::string("Btn_Add") + key, {108, 0}, std::move(fn));
@@ -84,11 +88,13 @@ MoneyBarCore* BuildMoneyBar(eng::Transform* parent) {
 
 // ---- store rows ---------------------------------------------------------------------------------
 
-eng::Image* RatingBar(eng::Transform* row, const std::string& name, const std::string& label, float y) {
+eng::Image* RatingBar(eng::Transform* row, const std::string& name, const std::string& label,
+                      float y) {
     auto* l = ui::Label(row, name + "_Label", label, {-100, y}, {80, 30}, 20, kPale);
     l->alignment = eng::Text::Align::Left;
     ui::Picture(row, name + "_Bg", "bar_bg", {25, y}, {150, 16});
-    eng::Image* fill = ui::Picture(row, name, "bar_fill", {25, y}, {146, 12}, {1.f, 0.62f, 0.15f, 1});
+    eng::Image* fill =
+        ui::Picture(row, name, "bar_fill", {25, y}, {146, 12}, {1.f, 0.62f, 0.15f, 1});
     fill->type = eng::Image::Type::Filled;
     return fill;
 }
@@ -110,21 +116,25 @@ eng::GameObject* BuildBallItem() {
 
     eng::GameObject* p1 = ui::Node(t, "BallItem_Price", {185, 0}, {150, 130});
     item->_panel1 = p1;
-    item->_costImage = ui::Picture(p1->transform(), "BallItem_CostIcon", "icon_coin", {-45, 30}, {34, 34});
-    item->_costText = ui::Label(p1->transform(), "BallItem_Cost", "0", {15, 30}, {100, 40}, 30, kGold);
+    item->_costImage =
+        ui::Picture(p1->transform(), "BallItem_CostIcon", "icon_coin", {-45, 30}, {34, 34});
+    item->_costText =
+        ui::Label(p1->transform(), "BallItem_Cost", "0", {15, 30}, {100, 40}, 30, kGold);
     ui::Btn(p1->transform(), "Btn_BallBuy", "Buy", "button_orange", {0, -25}, {130, 56}, [h] {
         if (h) h->Buy();
     });
 
     eng::GameObject* p2 = ui::Node(t, "BallItem_Owned", {185, 0}, {150, 130});
     item->_panel2 = p2;
-    eng::Button* use = ui::Btn(p2->transform(), "Btn_BallUse", "Use", "button_green", {0, -10}, {130, 56}, [h] {
-        if (h) h->Use();
-    });
+    eng::Button* use =
+        ui::Btn(p2->transform(), "Btn_BallUse", "Use", "button_green", {0, -10}, {130, 56}, [h] {
+            if (h) h->Use();
+        });
     item->_buttonUse = use->gameObject();
     eng::GameObject* tag = ui::Node(p2->transform(), "BallItem_InUse", {0, -10}, {150, 56});
     ui::Picture(tag->transform(), "BallItem_InUse_Icon", "icon_check", {-45, 0}, {40, 40});
-    ui::Label(tag->transform(), "BallItem_InUse_Text", "In use", {18, 0}, {100, 40}, 26, {0.5f, 0.95f, 0.5f, 1});
+    ui::Label(tag->transform(), "BallItem_InUse_Text", "In use", {18, 0}, {100, 40}, 26,
+              {0.5f, 0.95f, 0.5f, 1});
     item->_inUsingTag = tag;
     tag->SetActive(false);
     p2->SetActive(false);
@@ -145,12 +155,16 @@ eng::GameObject* BuildPurchaseItem() {
     was->alignment = eng::Text::Align::Left;
     item->_oldCountText = ui::Label(t, "PurchaseItem_Old", "0", {-45, -24}, {120, 30}, 22, kPale);
     item->_oldCountText->alignment = eng::Text::Align::Left;
-    eng::Image* badge = ui::Picture(t, "PurchaseItem_Badge", "pill", {70, 0}, {92, 40}, {0.92f, 0.26f, 0.22f, 1});
-    item->_addText = ui::Label(badge->transform(), "PurchaseItem_Bonus", "+0%", {0, 0}, {92, 36}, 24);
-    eng::Button* buy = ui::Once(ui::Btn(t, "Btn_Pack", "", "button_green", {190, 0}, {140, 64}, [h] {
-        if (h) h->Buy();
-    }));
-    item->_priceText = ui::Label(buy->transform(), "PurchaseItem_Price", "$ 0", {0, 0}, {140, 50}, 28);
+    eng::Image* badge =
+        ui::Picture(t, "PurchaseItem_Badge", "pill", {70, 0}, {92, 40}, {0.92f, 0.26f, 0.22f, 1});
+    item->_addText =
+        ui::Label(badge->transform(), "PurchaseItem_Bonus", "+0%", {0, 0}, {92, 36}, 24);
+    eng::Button* buy =
+        ui::Once(ui::Btn(t, "Btn_Pack", "", "button_green", {190, 0}, {140, 64}, [h] {
+            if (h) h->Buy();
+        }));
+    item->_priceText =
+        ui::Label(buy->transform(), "PurchaseItem_Price", "$ 0", {0, 0}, {140, 50}, 28);
     return root;
 }
 
@@ -170,9 +184,11 @@ eng::GameObject* FlyingMoney(const char* name, eng::MeshRef mesh, Color c) {
     return go;
 }
 
-// ---- the shop -------------------------------------------------------------------------------------
+// ---- the shop
+// -------------------------------------------------------------------------------------
 
-eng::Animator* ShopPage(eng::Transform* shop, const char* name, const char* title, const char* icon) {
+eng::Animator* ShopPage(eng::Transform* shop, const char* name, const char* title,
+                        const char* icon) {
     eng::Animator* page = ui::Panel(shop, name, false);
     eng::Transform* p = page->transform();
     eng::Image* img = ui::Picture(p, std::string(name) + "_TitleImage", icon, {-90, 215}, {56, 56});
@@ -239,7 +255,8 @@ public:
     void Update() override {
         if (!store) return;
         for (int i = 0; i < 3; ++i)
-            if (tabs[i]) tabs[i]->sprite.name = store->_index == i ? "button_orange" : "button_gray";
+            if (tabs[i])
+                tabs[i]->sprite.name = store->_index == i ? "button_orange" : "button_gray";
     }
 };
 
@@ -259,20 +276,25 @@ eng::Animator* BuildBallStorePage(eng::Transform* canvas, eng::Handle<PanelManag
     const char* names[3] = {"Btn_TabCoin", "Btn_TabCash", "Btn_TabOwned"};
     const char* labels[3] = {"Coins", "Cash", "Owned"};
     for (int i = 0; i < 3; ++i) {
-        eng::Button* b = ui::Btn(p, names[i], labels[i], "button_gray", {-180.f + 180.f * i, 270}, {170, 60}, [hs, hm, i] {
-            if (hm) hm->ButtonClick();
-            if (!hs) return;
-            if (i == 0) hs->StandardCLick(true);
-            else if (i == 1) hs->PremiumClick(true);
-            else hs->OwnedClick(true);
-        });
+        eng::Button* b = ui::Btn(p, names[i], labels[i], "button_gray", {-180.f + 180.f * i, 270},
+                                 {170, 60}, [hs, hm, i] {
+                                     if (hm) hm->ButtonClick();
+                                     if (!hs) return;
+                                     if (i == 0)
+                                         hs->StandardCLick(true);
+                                     else if (i == 1)
+                                         hs->PremiumClick(true);
+                                     else
+                                         hs->OwnedClick(true);
+                                 });
         tabs->tabs[i] = b->GetComponent<eng::Image>();
     }
     store->_animEnd = tabs->tabs[2]->GetComponent<eng::RectTransform>();
 
     eng::GameObject* list = ui::Node(p, "BallList", {0, -55}, {540, 540});
     auto* scroll = list->AddComponent<eng::ScrollRect>();
-    eng::GameObject* content = ui::Node(list->transform(), "BallList_Content", {0, 0}, {540, 0}, {0.5f, 1.f});
+    eng::GameObject* content =
+        ui::Node(list->transform(), "BallList_Content", {0, 0}, {540, 0}, {0.5f, 1.f});
     scroll->content = content->GetComponent<eng::RectTransform>();
     scroll->viewport = list->GetComponent<eng::RectTransform>();
     store->_scroll = scroll;
@@ -281,16 +303,18 @@ eng::Animator* BuildBallStorePage(eng::Transform* canvas, eng::Handle<PanelManag
     icon->gameObject()->SetActive(false);
     store->_animIcon = icon;
 
-    ui::AsBack(ui::Btn(p, "BallStorePanel_Back", "Back", "button_gray", {0, -375}, {240, 70}, [hm, mainPanel] {
-        if (!hm) return;
-        hm->ButtonClick();
-        hm->OpenPanel(mainPanel.get());
-    }));
+    ui::AsBack(ui::Btn(p, "BallStorePanel_Back", "Back", "button_gray", {0, -375}, {240, 70},
+                       [hm, mainPanel] {
+                           if (!hm) return;
+                           hm->ButtonClick();
+                           hm->OpenPanel(mainPanel.get());
+                       }));
     BuildMoneyBar(p);
     return page;
 }
 
-// ---- the reward center -----------------------------------------------------------------------------
+// ---- the reward center
+// -----------------------------------------------------------------------------
 
 eng::Animator* BuildRewardCenter(eng::Transform* canvas) {
     const RewardConfig cfg = LoadRewardConfig();
@@ -315,19 +339,22 @@ eng::Animator* BuildRewardCenter(eng::Transform* canvas) {
 
     ui::Picture(d, "RewardCenter_GiftIcon", "icon_gift", {-170, 110}, {110, 110});
     ui::Label(d, "RewardCenter_FreeLabel", "Free coins", {60, 155}, {260, 40}, 28, kPale);
-    eng::Button* free = ui::Once(ui::Btn(d, "Btn_FreeCoin", "", "button_orange", {60, 95}, {260, 76}, [h] {
-        if (h) h->TimeRewardButtonCallback();
-    }));
+    eng::Button* free =
+        ui::Once(ui::Btn(d, "Btn_FreeCoin", "", "button_orange", {60, 95}, {260, 76}, [h] {
+            if (h) h->TimeRewardButtonCallback();
+        }));
     rc->_timeRewardButton = free;
     rc->_timeRewardText = ui::Label(free->transform(), "FreeCoin_Text", "", {0, 0}, {250, 60}, 32);
 
     ui::Picture(d, "RewardCenter_VideoIcon", "icon_video", {-170, -80}, {110, 110});
     ui::Label(d, "RewardCenter_VideoLabel", "Watch a video", {60, -35}, {260, 40}, 28, kPale);
-    eng::Button* video = ui::Once(ui::Btn(d, "Btn_VideoReward", "", "button_blue", {60, -95}, {260, 76}, [h] {
-        if (h) h->VideoRewardButtonCallback();
-    }));
+    eng::Button* video =
+        ui::Once(ui::Btn(d, "Btn_VideoReward", "", "button_blue", {60, -95}, {260, 76}, [h] {
+            if (h) h->VideoRewardButtonCallback();
+        }));
     rc->_videoButton = video;
-    rc->_videoRewardText = ui::Label(video->transform(), "VideoReward_Text", "", {0, 0}, {250, 60}, 32);
+    rc->_videoRewardText =
+        ui::Label(video->transform(), "VideoReward_Text", "", {0, 0}, {250, 60}, 32);
     rc->_hasVideoSprite = {"button_blue", 260, 76};
     rc->_noVideoSprite = {"button_gray", 260, 76};
 
@@ -362,19 +389,26 @@ public:
 
 }  // namespace
 
-// ---- composition ---------------------------------------------------------------------------------------
+// ---- composition
+// ---------------------------------------------------------------------------------------
 
 void RegisterEconomyTemplates() {
     eng::Resources::Register(kShopTemplate, BuildShop);
     eng::Resources::Register(kBallItemTemplate, BuildBallItem);
     eng::Resources::Register(kPurchaseItemTemplate, BuildPurchaseItem);
-    eng::Resources::Register(kAwardCoinTemplate, [] { return AwardPicture("AwardCoin", "icon_coin", {52, 52}); });
-    eng::Resources::Register(kAwardCashTemplate, [] { return AwardPicture("AwardCash", "icon_cash", {64, 48}); });
+    eng::Resources::Register(kAwardCoinTemplate, [] {
+        return AwardPicture("AwardCoin", "icon_coin", {52, 52});
+    });
+    eng::Resources::Register(kAwardCashTemplate, [] {
+        return AwardPicture("AwardCash", "icon_cash", {64, 48});
+    });
     eng::Resources::Register(kFlyingCoinTemplate, [] {
-        return FlyingMoney("FlyingCoin", eng::Mesh::Cylinder(0.08f, 0.015f), {1.f, 0.78f, 0.16f, 1});
+        return FlyingMoney("FlyingCoin", eng::Mesh::Cylinder(0.08f, 0.015f),
+                           {1.f, 0.78f, 0.16f, 1});
     });
     eng::Resources::Register(kFlyingCashTemplate, [] {
-        return FlyingMoney("FlyingCash", eng::Mesh::Box({0.16f, 0.005f, 0.08f}), {0.35f, 0.78f, 0.35f, 1});
+        return FlyingMoney("FlyingCash", eng::Mesh::Box({0.16f, 0.005f, 0.08f}),
+                           {0.35f, 0.78f, 0.35f, 1});
     });
 }
 
@@ -384,7 +418,8 @@ void AddShop(eng::Transform* canvas) {
     eng::Instantiate(eng::Resources::Load(kShopTemplate), canvas);
 }
 
-void BuildMenuEconomy(eng::Transform* canvas, eng::Transform* mainPanel, PanelManager* menuManager) {
+void BuildMenuEconomy(eng::Transform* canvas, eng::Transform* mainPanel,
+                      PanelManager* menuManager) {
     if (!canvas || !mainPanel) return;
     EnsureBallCatalogue();
     AddShop(canvas);
@@ -395,8 +430,9 @@ void BuildMenuEconomy(eng::Transform* canvas, eng::Transform* mainPanel, PanelMa
     eng::Transform* shopT = canvas->Find("Shop");
     eng::Handle<eng::Animator> shop = AnimatorOf(shopT);
     eng::Handle<PanelManager> shopMgr =
-        shopT && shopT->Find("ShopPanelManager") ? shopT->Find("ShopPanelManager")->gameObject()->GetComponent<PanelManager>()
-                                                 : nullptr;
+        shopT && shopT->Find("ShopPanelManager")
+            ? shopT->Find("ShopPanelManager")->gameObject()->GetComponent<PanelManager>()
+            : nullptr;
     eng::Handle<eng::Animator> gold = AnimatorOf(shopT ? shopT->Find("Panel_Gold") : nullptr);
 
     BuildMoneyBar(mainPanel);
@@ -414,8 +450,8 @@ void BuildMenuEconomy(eng::Transform* canvas, eng::Transform* mainPanel, PanelMa
     if (eng::Transform* tournament = canvas->Find("CSSelectPanel")) BuildMoneyBar(tournament);
     if (eng::Transform* bracket = canvas->Find("CS_Match")) BuildMoneyBar(bracket);
 
-    MainMenuSmallEntry(mainPanel, "Btn_BallStore", "Balls", "button_purple", "icon_ball", MainSlot::BallStore,
-                       [hm, store] {
+    MainMenuSmallEntry(mainPanel, "Btn_BallStore", "Balls", "button_purple", "icon_ball",
+                       MainSlot::BallStore, [hm, store] {
                            if (!hm) return;
                            hm->ButtonClick();
                            hm->OpenPanel(store.get());
@@ -427,8 +463,8 @@ void BuildMenuEconomy(eng::Transform* canvas, eng::Transform* mainPanel, PanelMa
                            hm->OpenSubPanel(shop.get());
                            if (shopMgr) shopMgr->OpenPanel(gold.get());
                        });
-    MainMenuSmallEntry(mainPanel, "Btn_RewardCenter", "Rewards", "button_red", "icon_gift", MainSlot::RewardCenter,
-                       [hm, rewards] {
+    MainMenuSmallEntry(mainPanel, "Btn_RewardCenter", "Rewards", "button_red", "icon_gift",
+                       MainSlot::RewardCenter, [hm, rewards] {
                            if (!hm) return;
                            hm->ButtonClick();
                            hm->OpenSubPanel(rewards.get());
@@ -439,7 +475,8 @@ void BuildVenueEconomy(eng::Transform* canvas) {
     EnsureBallCatalogue();
     AddShop(canvas);
     auto* coins = eng::GameObject::Create("CoinsAnimate")->AddComponent<CoinsAnimate>();
-    coins->mCoinPrefab = {eng::Resources::Load(kFlyingCoinTemplate), eng::Resources::Load(kFlyingCashTemplate)};
+    coins->mCoinPrefab = {eng::Resources::Load(kFlyingCoinTemplate),
+                          eng::Resources::Load(kFlyingCashTemplate)};
 }
 
 }  // namespace swish

@@ -37,16 +37,19 @@ eng::GameObject* BuildTaskItem() {
     eng::Handle<TaskItem> h = item;
 
     eng::GameObject* p1 = ui::Node(t, "TaskPanel1", {145, -22}, {200, 70});
-    item->_goButton = ui::Once(ui::Btn(p1->transform(), "Btn_TaskGo", "Go", "button_green", {-45, 0}, {96, 60}, [h] {
-        if (h) h->GoTask();
-    }));
-    item->_skipButton = ui::Once(ui::Btn(p1->transform(), "Btn_TaskSkip", "Skip", "button_gray", {52, 0}, {88, 60}, [h] {
-        if (h) h->Skip();
-    }));
+    item->_goButton = ui::Once(
+        ui::Btn(p1->transform(), "Btn_TaskGo", "Go", "button_green", {-45, 0}, {96, 60}, [h] {
+            if (h) h->GoTask();
+        }));
+    item->_skipButton = ui::Once(
+        ui::Btn(p1->transform(), "Btn_TaskSkip", "Skip", "button_gray", {52, 0}, {88, 60}, [h] {
+            if (h) h->Skip();
+        }));
     eng::GameObject* p2 = ui::Node(t, "TaskPanel2", {150, -22}, {200, 70});
-    item->_getButton = ui::Once(ui::Btn(p2->transform(), "Btn_TaskGet", "Collect", "button_orange", {0, 0}, {190, 60}, [h] {
-        if (h) h->GetReward();
-    }));
+    item->_getButton = ui::Once(
+        ui::Btn(p2->transform(), "Btn_TaskGet", "Collect", "button_orange", {0, 0}, {190, 60}, [h] {
+            if (h) h->GetReward();
+        }));
     item->_panel1 = p1;
     item->_panel2 = p2;
     p2->SetActive(false);
@@ -55,7 +58,8 @@ eng::GameObject* BuildTaskItem() {
 
 }  // namespace
 
-eng::Animator* BuildMenuMissions(eng::Transform* canvas, eng::Animator* mainMenu, eng::Handle<PanelManager> mgr) {
+eng::Animator* BuildMenuMissions(eng::Transform* canvas, eng::Animator* mainMenu,
+                                 eng::Handle<PanelManager> mgr) {
     RegisterDialogTemplates();
     eng::Resources::Register("Prefabs/TaskItem", BuildTaskItem);
 
@@ -70,7 +74,8 @@ eng::Animator* BuildMenuMissions(eng::Transform* canvas, eng::Animator* mainMenu
     auto* hit = view->AddComponent<eng::Image>();
     hit->color = {0, 0, 0, 0.15f};
     hit->raycastTarget = true;
-    eng::GameObject* content = ui::Node(view->transform(), "MissionsContent", {0, 0}, {kRowWidth, 0}, {0.5f, 1.f});
+    eng::GameObject* content =
+        ui::Node(view->transform(), "MissionsContent", {0, 0}, {kRowWidth, 0}, {0.5f, 1.f});
     scroll->viewport = view->GetComponent<eng::RectTransform>();
     scroll->content = content->GetComponent<eng::RectTransform>();
     auto* empty = ui::Label(p, "MissionsAllDone", "Every mission is done!", {0, 0}, {500, 60}, 34,
@@ -96,15 +101,16 @@ eng::Animator* BuildMenuMissions(eng::Transform* canvas, eng::Animator* mainMenu
     empty->gameObject()->SetActive(false);
 
     eng::Handle<eng::Animator> hmain = mainMenu;
-    ui::AsBack(ui::Btn(p, "MissionsPanel_Back", "Back", "button_gray", {0, -370}, {240, 76}, [mgr, hmain] {
-        if (!mgr) return;
-        mgr->ButtonClick();
-        mgr->OpenPanel(hmain.get());
-    }));
+    ui::AsBack(
+        ui::Btn(p, "MissionsPanel_Back", "Back", "button_gray", {0, -370}, {240, 76}, [mgr, hmain] {
+            if (!mgr) return;
+            mgr->ButtonClick();
+            mgr->OpenPanel(hmain.get());
+        }));
 
     eng::Handle<eng::Animator> hpage = page;
-    MainMenuLargeEntry(mainMenu->transform(), "Btn_Missions", "Missions", "button_pink", MainSlot::Missions,
-                       [mgr, hpage] {
+    MainMenuLargeEntry(mainMenu->transform(), "Btn_Missions", "Missions", "button_pink",
+                       MainSlot::Missions, [mgr, hpage] {
                            if (!mgr) return;
                            mgr->ButtonClick();
                            mgr->OpenPanel(hpage.get());

@@ -14,6 +14,7 @@ class PanelManager;
 /// Builds the mission list page under `canvas` and its entry on `mainPanel` (slot Missions);
 /// the page's back button returns to `mainMenu`. Returns the page, reopened when a match
 /// started from it ends.
-eng::Animator* BuildMenuMissions(eng::Transform* canvas, eng::Animator* mainMenu, eng::Handle<PanelManager> mgr);
+eng::Animator* BuildMenuMissions(eng::Transform* canvas, eng::Animator* mainMenu,
+                                 eng::Handle<PanelManager> mgr);
 
 }  // namespace swish

@@ -1,20 +1,20 @@
 #include "scenes/menu_scene.h"
 
 #include "platform/core/scene.h"
-#include "shooting/ball_catalogue.h"
-#include "scenes/venue_cards.h"
-#include "scenes/game_scene.h"
 #include "platform/core/time.h"
-#include "scenes/menu_tournament.h"
-#include "scenes/menu_wager.h"
 #include "scenes/economy_scene.h"
+#include "scenes/game_scene.h"
 #include "scenes/menu_missions.h"
 #include "scenes/menu_social.h"
+#include "scenes/menu_tournament.h"
+#include "scenes/menu_wager.h"
 #include "scenes/ui_kit.h"
+#include "scenes/venue_cards.h"
 #include "services/game_sdk_manager.h"
-#include "shell/menu_pages.h"
 #include "services/panel_manager.h"
 #include "services/scene_flow.h"
+#include "shell/menu_pages.h"
+#include "shooting/ball_catalogue.h"
 #include "state/global_data.h"
 
 namespace swish {
@@ -22,18 +22,22 @@ namespace swish {
 using eng::Color;
 using eng::Vec2;
 
-eng::Button* MainMenuSmallEntry(eng::Transform* mainPanel, const std::string& name, const std::string& caption,
-                                const std::string& sprite, const std::string& icon, MainSlot slot,
+eng::Button* MainMenuSmallEntry(eng::Transform* mainPanel, const std::string& name,
+                                const std::string& caption, const std::string& sprite,
+                                const std::string& icon, MainSlot slot,
                                 std::function<void()> onClick) {
-    eng::Button* b = ui::Btn(mainPanel, name, "", sprite, MainMenuSlot(slot), kMainSmallSize, std::move(onClick));
+    eng::Button* b = ui::Btn(mainPanel, name, "", sprite, MainMenuSlot(slot), kMainSmallSize,
+                             std::move(onClick));
     ui::Picture(b->transform(), name + "_Icon", icon, {0, 14}, {54, 54});
     ui::Label(b->transform(), name + "_Label", caption, {0, -30}, {kMainSmallSize.x - 8, 30}, 22);
     return b;
 }
 
-eng::Button* MainMenuLargeEntry(eng::Transform* mainPanel, const std::string& name, const std::string& title,
-                                const std::string& sprite, MainSlot slot, std::function<void()> onClick) {
-    return ui::Btn(mainPanel, name, title, sprite, MainMenuSlot(slot), kMainLargeSize, std::move(onClick));
+eng::Button* MainMenuLargeEntry(eng::Transform* mainPanel, const std::string& name,
+                                const std::string& title, const std::string& sprite, MainSlot slot,
+                                std::function<void()> onClick) {
+    return ui::Btn(mainPanel, name, title, sprite, MainMenuSlot(slot), kMainLargeSize,
+                   std::move(onClick));
 }
 
 namespace {
@@ -63,11 +67,12 @@ eng::Animator* Page(eng::Transform* canvas, const std::string& name, const std::
     // Kept clear of the bottom edge, where the banner ad shows on every screen shape.
     ui::Frame(a->transform(), name + "_Frame", {0, 15}, {580, 810});
     ui::Label(a->transform(), name + "_Title", title, {0, 365}, {520, 70}, 50, kGold);
-    ui::AsBack(ui::Btn(a->transform(), name + "_Back", "Back", "button_gray", {0, -340}, {240, 76}, [mgr, mainPanel] {
-        if (!mgr) return;
-        mgr->ButtonClick();
-        mgr->OpenPanel(mainPanel->get());
-    }));
+    ui::AsBack(ui::Btn(a->transform(), name + "_Back", "Back", "button_gray", {0, -340}, {240, 76},
+                       [mgr, mainPanel] {
+                           if (!mgr) return;
+                           mgr->ButtonClick();
+                           mgr->OpenPanel(mainPanel->get());
+                       }));
     return a;
 }
 
@@ -80,18 +85,30 @@ eng::Vec2 MainMenuSlot(MainSlot slot) {
     switch (slot) {
         // The lowest row ends 100 units above the bottom of the design height, clear of the
         // banner ad on every screen shape.
-        case MainSlot::SinglePlayer: return {0, 195};
-        case MainSlot::WagerMatch: return {0, 97};
-        case MainSlot::Tournament: return {0, -1};
-        case MainSlot::Missions: return {0, -99};
-        case MainSlot::BallStore: return {-225, -215};
-        case MainSlot::Shop: return {-75, -215};
-        case MainSlot::RewardCenter: return {75, -215};
-        case MainSlot::Settings: return {225, -215};
-        case MainSlot::Leaderboard: return {-225, -330};
-        case MainSlot::Facebook: return {-75, -330};
-        case MainSlot::Google: return {75, -330};
-        case MainSlot::FreeAim: return {225, -330};
+        case MainSlot::SinglePlayer:
+            return {0, 195};
+        case MainSlot::WagerMatch:
+            return {0, 97};
+        case MainSlot::Tournament:
+            return {0, -1};
+        case MainSlot::Missions:
+            return {0, -99};
+        case MainSlot::BallStore:
+            return {-225, -215};
+        case MainSlot::Shop:
+            return {-75, -215};
+        case MainSlot::RewardCenter:
+            return {75, -215};
+        case MainSlot::Settings:
+            return {225, -215};
+        case MainSlot::Leaderboard:
+            return {-225, -330};
+        case MainSlot::Facebook:
+            return {-75, -330};
+        case MainSlot::Google:
+            return {75, -330};
+        case MainSlot::FreeAim:
+            return {225, -330};
     }
     return {0, 0};
 }
@@ -144,14 +161,18 @@ void BuildMenu() {
     float y = 255;
     for (const ModeButton& m : modes) {
         int type = static_cast<int>(m.type);
-        eng::Button* b = ui::Once(ui::Btn(single->transform(), m.name, "", m.sprite, {0, y}, {460, 90}, [hp, hm, type] {
-            if (hm) hm->ButtonClick();
-            if (hp) hp->GotoScene(type);
-        }));
-        auto* l = ui::Label(b->transform(), std::string(m.name) + "_Label", m.label, {-60, 0}, {300, 60}, 40);
+        eng::Button* b = ui::Once(
+            ui::Btn(single->transform(), m.name, "", m.sprite, {0, y}, {460, 90}, [hp, hm, type] {
+                if (hm) hm->ButtonClick();
+                if (hp) hp->GotoScene(type);
+            }));
+        auto* l = ui::Label(b->transform(), std::string(m.name) + "_Label", m.label, {-60, 0},
+                            {300, 60}, 40);
         l->alignment = eng::Text::Align::Left;
-        ui::Picture(b->transform(), std::string(m.name) + "_Star", "icon_trophy", {120, 0}, {44, 44});
-        auto* rec = ui::Label(b->transform(), std::string("Record_") + m.label, "0", {185, 0}, {90, 50}, 34, kGold);
+        ui::Picture(b->transform(), std::string(m.name) + "_Star", "icon_trophy", {120, 0},
+                    {44, 44});
+        auto* rec = ui::Label(b->transform(), std::string("Record_") + m.label, "0", {185, 0},
+                              {90, 50}, 34, kGold);
         page->records[static_cast<size_t>(type)] = rec;
         y -= 100;
     }
@@ -162,14 +183,17 @@ void BuildMenu() {
     eng::Handle<SettingPanel> hs = sp;
     auto sw = [&](const char* name, const char* label, const char* icon, float yy) {
         ui::Picture(settings->transform(), std::string(name) + "_Icon", icon, {-200, yy}, {70, 70});
-        ui::Label(settings->transform(), std::string(name) + "_Label", label, {-40, yy}, {220, 60}, 40);
-        eng::Image* track = ui::Picture(settings->transform(), name, "pill", {170, yy}, {140, 60}, {0.2f, 0.25f, 0.4f, 1});
+        ui::Label(settings->transform(), std::string(name) + "_Label", label, {-40, yy}, {220, 60},
+                  40);
+        eng::Image* track = ui::Picture(settings->transform(), name, "pill", {170, yy}, {140, 60},
+                                        {0.2f, 0.25f, 0.4f, 1});
         track->raycastTarget = true;
-        eng::Image* fill = ui::Picture(track->transform(), std::string(name) + "_Fill", "pill", {0, 0}, {140, 60},
-                                       {0.3f, 0.85f, 0.4f, 1});
+        eng::Image* fill = ui::Picture(track->transform(), std::string(name) + "_Fill", "pill",
+                                       {0, 0}, {140, 60}, {0.3f, 0.85f, 0.4f, 1});
         fill->type = eng::Image::Type::Filled;
         // The knob rides over the track; a tap anywhere on the switch flips it.
-        eng::Image* knob = ui::Picture(track->transform(), std::string(name) + "_Knob", "circle", {0, 0}, {54, 54});
+        eng::Image* knob = ui::Picture(track->transform(), std::string(name) + "_Knob", "circle",
+                                       {0, 0}, {54, 54});
         auto* s = track->gameObject()->AddComponent<eng::Slider>();
         s->wholeNumbers = true;
         s->flipOnTap = true;
@@ -184,40 +208,51 @@ void BuildMenu() {
     ui::Label(settings->transform(), "ShotTipsTitle", "Shot tips", {0, 40}, {400, 50}, 34, kGold);
     sp->_practiceTipsBar = sw("Slider_TipsPractice", "Practice", "icon_info", -50);
     sp->_gameTipsBar = sw("Slider_TipsGames", "Games", "icon_info", -140);
-    sp->_practiceTipsBar->onValueChanged.Subscribe([hs](float v) {
-        if (hs) hs->TipsSetting(true, v);
-    }).Detach();
-    sp->_gameTipsBar->onValueChanged.Subscribe([hs](float v) {
-        if (hs) hs->TipsSetting(false, v);
-    }).Detach();
+    sp->_practiceTipsBar->onValueChanged
+        .Subscribe([hs](float v) {
+            if (hs) hs->TipsSetting(true, v);
+        })
+        .Detach();
+    sp->_gameTipsBar->onValueChanged
+        .Subscribe([hs](float v) {
+            if (hs) hs->TipsSetting(false, v);
+        })
+        .Detach();
     // A buzz with each goal, where the device has a motor (a phone's browser).
     sp->_vibrationBar = sw("Slider_Vibration", "Vibration", "icon_heart", -240);
-    sp->_vibrationBar->onValueChanged.Subscribe([hs](float v) {
-        if (hs) hs->VibrationSetting(v);
-    }).Detach();
-    sp->_musicBar->onValueChanged.Subscribe([hs](float v) {
-        if (hs) hs->MusicSetting(v);
-    }).Detach();
-    sp->_audioBar->onValueChanged.Subscribe([hs](float v) {
-        if (hs) hs->AudioSetting(v);
-    }).Detach();
+    sp->_vibrationBar->onValueChanged
+        .Subscribe([hs](float v) {
+            if (hs) hs->VibrationSetting(v);
+        })
+        .Detach();
+    sp->_musicBar->onValueChanged
+        .Subscribe([hs](float v) {
+            if (hs) hs->MusicSetting(v);
+        })
+        .Detach();
+    sp->_audioBar->onValueChanged
+        .Subscribe([hs](float v) {
+            if (hs) hs->AudioSetting(v);
+        })
+        .Detach();
 
     // The main panel's layout: a column of large entries (matches) and rows of
     // small entries (stores, social, settings). Every entry has a fixed slot so
     // the panel stays tidy as features arrive; see MainMenuSlot.
     eng::Handle<eng::Animator> hsingle = single, hsettings = settings;
-    MainMenuLargeEntry(mt, "Btn_SinglePlayer", "Single Player", "button_orange", MainSlot::SinglePlayer,
-                       [hm, hsingle] {
+    MainMenuLargeEntry(mt, "Btn_SinglePlayer", "Single Player", "button_orange",
+                       MainSlot::SinglePlayer, [hm, hsingle] {
                            if (!hm) return;
                            hm->ButtonClick();
                            hm->OpenPanel(hsingle.get());
                        });
-    MainMenuSmallEntry(mt, "Btn_Leaderboard", "Ranks", "button_blue", "icon_trophy", MainSlot::Leaderboard, [hm, hc] {
-        if (hm) hm->ButtonClick();
-        if (hc) hc->gPlusRank();
-    });
-    MainMenuSmallEntry(mt, "Btn_Settings", "Settings", "button_green", "icon_settings", MainSlot::Settings,
-                       [hm, hsettings] {
+    MainMenuSmallEntry(mt, "Btn_Leaderboard", "Ranks", "button_blue", "icon_trophy",
+                       MainSlot::Leaderboard, [hm, hc] {
+                           if (hm) hm->ButtonClick();
+                           if (hc) hc->gPlusRank();
+                       });
+    MainMenuSmallEntry(mt, "Btn_Settings", "Settings", "button_green", "icon_settings",
+                       MainSlot::Settings, [hm, hsettings] {
                            if (!hm) return;
                            hm->ButtonClick();
                            hm->OpenPanel(hsettings.get());
@@ -227,7 +262,8 @@ void BuildMenu() {
     core->_missionsMenu = BuildMenuMissions(canvas, main, hm);
     BuildMenuWager(canvas, main, mgr);
     // Bottom left, just above the banner ad's strip (the money bar holds the top).
-    auto* name = ui::Label(canvas, "PlayerName", "", {24, 90}, {400, 40}, 26, {0.75f, 0.82f, 1, 1}, {0.f, 0.f});
+    auto* name = ui::Label(canvas, "PlayerName", "", {24, 90}, {400, 40}, 26, {0.75f, 0.82f, 1, 1},
+                           {0.f, 0.f});
     name->alignment = eng::Text::Align::Left;
     name->gameObject()->AddComponent<PlayerNameLabel>();
     BuildMenuEconomy(canvas, mt, mgr);
@@ -276,25 +312,28 @@ void BuildLoading() {
     const int venue = NextVenue();
     const Color accent = venue ? VenueAccent(venue) : Color{0.25f, 0.35f, 0.9f, 1};
     // The venue's colour glowing behind the ball, and a band of it across the screen.
-    ui::Picture(canvas, "LoadingGlow", "glow", {0, 60}, {820, 820}, {accent.r, accent.g, accent.b, 0.45f});
+    ui::Picture(canvas, "LoadingGlow", "glow", {0, 60}, {820, 820},
+                {accent.r, accent.g, accent.b, 0.45f});
     ui::Picture(canvas, "LoadingBand", "pill", {0, -150}, {560, 86}, {0.02f, 0.03f, 0.08f, 0.6f});
 
     ui::Label(canvas, "LoadingTitle", "NEXT UP", {0, 300}, {500, 40}, 28, {0.7f, 0.78f, 1, 1});
-    eng::Text* name = ui::Label(canvas, "LoadingVenue", venue ? VenueName(venue - 1) : "Swish", {0, 245}, {600, 70},
-                                52, {1, 0.85f, 0.25f, 1});
+    eng::Text* name = ui::Label(canvas, "LoadingVenue", venue ? VenueName(venue - 1) : "Swish",
+                                {0, 245}, {600, 70}, 52, {1, 0.85f, 0.25f, 1});
     name->outline = ui::kTextOutline;
 
     // The ball the player plays with, turning as if it were thrown.
     eng::Sprite ball{"icon_ball", 180, 180};
     EnsureBallCatalogue();
     if (GlobalData::share)
-        if (const BallProfile* b = Ball::GetProfile(GlobalData::share->UsingBall()); b && !b->imageSprite.name.empty())
+        if (const BallProfile* b = Ball::GetProfile(GlobalData::share->UsingBall());
+            b && !b->imageSprite.name.empty())
             ball = b->imageSprite;
     eng::Image* pic = ui::Picture(canvas, "LoadingBall", ball.name, {0, 40}, {190, 190});
     pic->gameObject()->AddComponent<Spin>();
 
     eng::Image* barBg = ui::Picture(canvas, "LoadingBarBg", "bar_bg", {0, -150}, {440, 34});
-    eng::Image* fill = ui::Picture(barBg->transform(), "LoadingBarFill", "bar_fill", {0, 0}, {430, 24}, accent);
+    eng::Image* fill =
+        ui::Picture(barBg->transform(), "LoadingBarFill", "bar_fill", {0, 0}, {430, 24}, accent);
     fill->type = eng::Image::Type::Filled;
     fill->fillMethod = eng::Image::FillMethod::Horizontal;
     fill->fillAmount = 0.f;
@@ -309,8 +348,12 @@ void BuildLoading() {
     bar->fill = fill;
 }
 
-void RegisterMenuScene() { eng::SceneManager::Register("MenuScene", BuildMenu); }
+void RegisterMenuScene() {
+    eng::SceneManager::Register("MenuScene", BuildMenu);
+}
 
-void RegisterLoadingScene() { eng::SceneManager::Register("LoadingScene", BuildLoading); }
+void RegisterLoadingScene() {
+    eng::SceneManager::Register("LoadingScene", BuildLoading);
+}
 
 }  // namespace swish

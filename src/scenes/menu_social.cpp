@@ -3,8 +3,8 @@
 #include "platform/core/scene.h"
 #include "scenes/menu_scene.h"
 #include "scenes/ui_kit.h"
-#include "shell/friends_ranking.h"
 #include "services/panel_manager.h"
+#include "shell/friends_ranking.h"
 
 namespace swish {
 
@@ -25,7 +25,8 @@ eng::GameObject* BuildRankItem() {
     eng::Transform* t = row->transform();
     auto* item = row->AddComponent<FacebookRankItem>();
     item->rankImage = ui::Picture(t, "RankMedal", "circle_gold", {-225, 0}, {64, 64});
-    item->rankSprites = {{"circle_gold", 64, 64}, {"circle_gray", 64, 64}, {"circle_orange", 64, 64}};
+    item->rankSprites = {
+        {"circle_gold", 64, 64}, {"circle_gray", 64, 64}, {"circle_orange", 64, 64}};
     item->rankingText = ui::Label(t, "RankText", "", {-225, 0}, {70, 50}, 32);
     item->headImage = ui::Picture(t, "HeadImage", "icon_user", {-140, 0}, {76, 76});
     // Faces come round, no larger than they are ever shown.
@@ -42,30 +43,35 @@ eng::GameObject* BuildRankItem() {
 }
 
 // A dimmed screen with a framed box: the body of the dialogs and the ranking.
-eng::GameObject* Dialog(eng::Transform* canvas, const std::string& name, const std::string& title, Vec2 size,
-                        float dimAlpha = 0.72f) {
+eng::GameObject* Dialog(eng::Transform* canvas, const std::string& name, const std::string& title,
+                        Vec2 size, float dimAlpha = 0.72f) {
     eng::GameObject* go = ui::Fill(canvas, name);
     auto* dim = go->AddComponent<eng::Image>();
     dim->color = {0.02f, 0.03f, 0.08f, dimAlpha};  // also keeps presses from the panel below
     ui::Frame(go->transform(), name + "_Frame", {0, 0}, size);
-    ui::Label(go->transform(), name + "_Title", title, {0, size.y / 2 - 60}, {size.x - 120, 64}, 44, kGold);
+    ui::Label(go->transform(), name + "_Title", title, {0, size.y / 2 - 60}, {size.x - 120, 64}, 44,
+              kGold);
     go->AddComponent<eng::Layer>();  // a screen of its own: the back key closes it
     go->SetActive(false);
     return go;
 }
 
-eng::Button* CloseButton(eng::Transform* dialog, const std::string& name, Vec2 size, std::function<void()> onClick) {
-    eng::Button* b = ui::Btn(dialog, name, "", "button_red", {size.x / 2 - 50, size.y / 2 - 50}, {72, 72},
-                             std::move(onClick));
+eng::Button* CloseButton(eng::Transform* dialog, const std::string& name, Vec2 size,
+                         std::function<void()> onClick) {
+    eng::Button* b = ui::Btn(dialog, name, "", "button_red", {size.x / 2 - 50, size.y / 2 - 50},
+                             {72, 72}, std::move(onClick));
     ui::Picture(b->transform(), name + "_Icon", "icon_close", {0, 0}, {40, 40});
     return ui::AsBack(b);
 }
 
 }  // namespace
 
-eng::Prefab RankItemPrefab() { return eng::Prefab{"Prefabs/FacebookRankItem", BuildRankItem}; }
+eng::Prefab RankItemPrefab() {
+    return eng::Prefab{"Prefabs/FacebookRankItem", BuildRankItem};
+}
 
-void BuildMenuSocial(eng::Transform* canvas, eng::Transform* mainPanel, eng::Handle<PanelManager> panelManager) {
+void BuildMenuSocial(eng::Transform* canvas, eng::Transform* mainPanel,
+                     eng::Handle<PanelManager> panelManager) {
     eng::Handle<PanelManager> hm = panelManager;
     auto click = [hm] {
         if (hm) hm->ButtonClick();
@@ -89,8 +95,8 @@ void BuildMenuSocial(eng::Transform* canvas, eng::Transform* mainPanel, eng::Han
     layer->itemPrefab = RankItemPrefab();
     layer->content = content->transform();
     layer->_rowHeight = kRowHeight;
-    layer->_emptyHint = ui::Label(rankGo->transform(), "RankEmpty", "No friends' scores yet", {0, 60}, {480, 50}, 30,
-                                  {0.75f, 0.82f, 1, 1})
+    layer->_emptyHint = ui::Label(rankGo->transform(), "RankEmpty", "No friends' scores yet",
+                                  {0, 60}, {480, 50}, 30, {0.75f, 0.82f, 1, 1})
                             ->gameObject();
     eng::Handle<FacebookRankLayer> hl = layer;
     CloseButton(rankGo->transform(), "Btn_RankClose", rankSize, [click, hl] {
@@ -114,10 +120,11 @@ void BuildMenuSocial(eng::Transform* canvas, eng::Transform* mainPanel, eng::Han
         click();
         if (hf) hf->ShareBtnCallback();
     });
-    ui::Btn(ft, "Btn_FacebookRank", "Friends Ranking", "button_orange", {0, -160}, {380, 84}, [click, hf] {
-        click();
-        if (hf) hf->RankBtnCallback();
-    });
+    ui::Btn(ft, "Btn_FacebookRank", "Friends Ranking", "button_orange", {0, -160}, {380, 84},
+            [click, hf] {
+                click();
+                if (hf) hf->RankBtnCallback();
+            });
     CloseButton(ft, "Btn_FacebookClose", dialogSize, [click, hf] {
         click();
         if (hf) hf->CloseBtnCallback();
@@ -137,10 +144,11 @@ void BuildMenuSocial(eng::Transform* canvas, eng::Transform* mainPanel, eng::Han
         click();
         if (hg) hg->ShareBtnCallback();
     });
-    ui::Btn(gt, "Btn_GoogleRank", "Leaderboard", "button_orange", {0, -160}, {380, 84}, [click, hg] {
-        click();
-        if (hg) hg->RankBtnCallback();
-    });
+    ui::Btn(gt, "Btn_GoogleRank", "Leaderboard", "button_orange", {0, -160}, {380, 84},
+            [click, hg] {
+                click();
+                if (hg) hg->RankBtnCallback();
+            });
     CloseButton(gt, "Btn_GoogleClose", dialogSize, [click, hg] {
         click();
         if (hg) hg->CloseBtnCallback();
@@ -156,14 +164,15 @@ void BuildMenuSocial(eng::Transform* canvas, eng::Transform* mainPanel, eng::Han
         if (hrGo) hrGo->transform()->SetAsLastSibling();
         dialog->SetActive(true);
     };
-    MainMenuSmallEntry(mainPanel, "Btn_Facebook", "Friends", "button_blue", "icon_user", MainSlot::Facebook,
-                       [open, hfGo] { open(hfGo); });
-    MainMenuSmallEntry(mainPanel, "Btn_Google", "Google", "button_green", "icon_play", MainSlot::Google,
-                       [open, hgGo] { open(hgGo); });
-    MainMenuSmallEntry(mainPanel, "Btn_FreeAim", "Free Aim", "button_purple", "icon_ball", MainSlot::FreeAim, [click] {
-        click();
-        eng::SceneManager::LoadScene("FreeAim");
-    });
+    MainMenuSmallEntry(mainPanel, "Btn_Facebook", "Friends", "button_blue", "icon_user",
+                       MainSlot::Facebook, [open, hfGo] { open(hfGo); });
+    MainMenuSmallEntry(mainPanel, "Btn_Google", "Google", "button_green", "icon_play",
+                       MainSlot::Google, [open, hgGo] { open(hgGo); });
+    MainMenuSmallEntry(mainPanel, "Btn_FreeAim", "Free Aim", "button_purple", "icon_ball",
+                       MainSlot::FreeAim, [click] {
+                           click();
+                           eng::SceneManager::LoadScene("FreeAim");
+                       });
 }
 
 }  // namespace swish

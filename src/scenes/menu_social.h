@@ -14,7 +14,8 @@ class PanelManager;
 
 /// Adds the Facebook, Google and free-aim entries to the main panel, and the two dialogs and
 /// the ranking panel to the canvas.
-void BuildMenuSocial(eng::Transform* canvas, eng::Transform* mainPanel, eng::Handle<PanelManager> panelManager);
+void BuildMenuSocial(eng::Transform* canvas, eng::Transform* mainPanel,
+                     eng::Handle<PanelManager> panelManager);
 
 /// The ranking's row template: medal with the rank, picture, name and score.
 eng::Prefab RankItemPrefab();

@@ -5,8 +5,8 @@
 #include "scenes/ui_kit.h"
 #include "scenes/venue_cards.h"
 #include "services/dialogs.h"
-#include "shell/menu_pages.h"
 #include "services/panel_manager.h"
+#include "shell/menu_pages.h"
 #include "versus/cs_scene_page_manager.h"
 #include "versus/cs_screens.h"
 
@@ -47,7 +47,8 @@ public:
         clock_ += eng::Time::unscaledDeltaTime;
         while (clock_ >= interval && lit_ < static_cast<int>(seats.size())) {
             clock_ -= interval;
-            if (auto& s = seats[static_cast<size_t>(lit_++)]) s->color = lit_ == 1 ? kGold : kSeatOn;
+            if (auto& s = seats[static_cast<size_t>(lit_++)])
+                s->color = lit_ == 1 ? kGold : kSeatOn;
         }
     }
 
@@ -65,11 +66,14 @@ CSMathPanel* PairingBox(eng::Transform* parent, const std::string& name, Vec2 po
     for (int k = 0; k < 2; ++k) {
         float y = k == 0 ? 28.f : -28.f;
         std::string row = name + "_" + std::to_string(k + 1);
-        box->_heads.push_back(ui::Picture(frame->transform(), row + "_Head", "icon_user", {-70, y}, {42, 42}));
-        auto* label = ui::Label(frame->transform(), row + "_Name", kUndecidedSlot, {8, y}, {112, 40}, 21);
+        box->_heads.push_back(
+            ui::Picture(frame->transform(), row + "_Head", "icon_user", {-70, y}, {42, 42}));
+        auto* label =
+            ui::Label(frame->transform(), row + "_Name", kUndecidedSlot, {8, y}, {112, 40}, 21);
         label->alignment = eng::Text::Align::Left;
         box->_names.push_back(label);
-        eng::Image* medal = ui::Picture(frame->transform(), row + "_Medal", "icon_star", {76, y}, {30, 30}, kGold);
+        eng::Image* medal =
+            ui::Picture(frame->transform(), row + "_Medal", "icon_star", {76, y}, {30, 30}, kGold);
         medal->gameObject()->SetActive(false);
         box->_medals.push_back(medal);
     }
@@ -78,13 +82,16 @@ CSMathPanel* PairingBox(eng::Transform* parent, const std::string& name, Vec2 po
 }
 
 // Lines from two boxes of one column to the box they lead to in the next.
-void Connector(eng::Transform* parent, const std::string& name, float x, float yTop, float yBottom, float xNext) {
-    ui::Picture(parent, name + "_V", "pill", {x, (yTop + yBottom) / 2}, {4, yTop - yBottom + 4}, kLine);
-    ui::Picture(parent, name + "_H", "pill", {(x + xNext) / 2, (yTop + yBottom) / 2}, {xNext - x, 4}, kLine);
+void Connector(eng::Transform* parent, const std::string& name, float x, float yTop, float yBottom,
+               float xNext) {
+    ui::Picture(parent, name + "_V", "pill", {x, (yTop + yBottom) / 2}, {4, yTop - yBottom + 4},
+                kLine);
+    ui::Picture(parent, name + "_H", "pill", {(x + xNext) / 2, (yTop + yBottom) / 2},
+                {xNext - x, 4}, kLine);
 }
 
-eng::Animator* BuildSearch(eng::Transform* page, PanelManager* inner, eng::Handle<eng::Animator> venuePage,
-                           eng::Handle<PanelManager> outer) {
+eng::Animator* BuildSearch(eng::Transform* page, PanelManager* inner,
+                           eng::Handle<eng::Animator> venuePage, eng::Handle<PanelManager> outer) {
     eng::Animator* search = ui::Panel(page, "CS_Search", false);
     eng::Transform* s = search->transform();
     auto* start = search->gameObject()->AddComponent<CSMatchStart>();
@@ -92,25 +99,29 @@ eng::Animator* BuildSearch(eng::Transform* page, PanelManager* inner, eng::Handl
     eng::Handle<CSMatchStart> hs = start;
     ui::Frame(s, "CS_Search_Frame", {0, -10}, {580, 760});
     ui::Label(s, "CS_Search_Title", "TOURNAMENT", {0, 320}, {520, 70}, 50, kGold);
-    ui::Label(s, "CS_Search_Info", "8 players - knock-out - best of 3 sets", {0, 262}, {540, 40}, 24, kPale);
+    ui::Label(s, "CS_Search_Info", "8 players - knock-out - best of 3 sets", {0, 262}, {540, 40},
+              24, kPale);
     ui::Picture(s, "CS_Search_Cup", "icon_trophy", {0, 130}, {170, 170});
     // Eight seats, lit one after another while the search runs.
     auto* seats = search->gameObject()->AddComponent<SeatFill>();
     for (int i = 0; i < 8; ++i) {
         float x = -195.f + 130.f * static_cast<float>(i % 4), y = i < 4 ? -40.f : -140.f;
-        seats->seats.push_back(ui::Picture(s, "CS_Seat_" + std::to_string(i + 1), "circle", {x, y}, {84, 84}));
+        seats->seats.push_back(
+            ui::Picture(s, "CS_Seat_" + std::to_string(i + 1), "circle", {x, y}, {84, 84}));
         ui::Picture(s, "CS_Seat_Head_" + std::to_string(i + 1), "icon_user", {x, y}, {58, 58});
     }
     eng::Image* spinner = ui::Picture(s, "CS_Search_Spinner", "icon_ball", {-200, -240}, {48, 48});
     spinner->gameObject()->AddComponent<Spin>();
-    auto* searching = ui::Label(s, "CS_Search_Text", "Searching for opponents...", {30, -240}, {400, 44}, 27);
+    auto* searching =
+        ui::Label(s, "CS_Search_Text", "Searching for opponents...", {30, -240}, {400, 44}, 27);
     searching->alignment = eng::Text::Align::Left;
-    ui::AsBack(ui::Btn(s, "Btn_CSSearchBack", "Back", "button_gray", {0, -330}, {240, 76}, [hs, outer, venuePage] {
-        if (hs) hs->Return();
-        if (!outer) return;
-        outer->ButtonClick();
-        outer->OpenPanel(venuePage.get());
-    }));
+    ui::AsBack(ui::Btn(s, "Btn_CSSearchBack", "Back", "button_gray", {0, -330}, {240, 76},
+                       [hs, outer, venuePage] {
+                           if (hs) hs->Return();
+                           if (!outer) return;
+                           outer->ButtonClick();
+                           outer->OpenPanel(venuePage.get());
+                       }));
     return search;
 }
 
@@ -126,8 +137,8 @@ eng::Animator* BuildBracket(eng::Transform* page, eng::Handle<eng::Animator> ven
     const float cols[3] = {-215.f, 0.f, 215.f};
     const char* heads[3] = {"QUARTER-FINALS", "SEMI-FINALS", "FINAL"};
     for (int c = 0; c < 3; ++c)
-        ui::Label(b, std::string("CS_Bracket_Stage_") + std::to_string(c + 1), heads[c], {cols[c], 312}, {200, 36},
-                  22, kPale);
+        ui::Label(b, std::string("CS_Bracket_Stage_") + std::to_string(c + 1), heads[c],
+                  {cols[c], 312}, {200, 36}, 22, kPale);
     const float qf[4] = {220.f, 80.f, -60.f, -200.f};
     const float sf[2] = {(qf[0] + qf[1]) / 2, (qf[2] + qf[3]) / 2};
     const float fin = (sf[0] + sf[1]) / 2;
@@ -136,18 +147,20 @@ eng::Animator* BuildBracket(eng::Transform* page, eng::Handle<eng::Animator> ven
     Connector(b, "CS_Line_Q34", cols[0] + half + 12, qf[2], qf[3], cols[1] - half);
     Connector(b, "CS_Line_S12", cols[1] + half + 12, sf[0], sf[1], cols[2] - half);
     for (int i = 0; i < 4; ++i)
-        layer->_panels1.push_back(PairingBox(b, "CS_QF_" + std::to_string(i + 1), {cols[0], qf[i]}));
+        layer->_panels1.push_back(
+            PairingBox(b, "CS_QF_" + std::to_string(i + 1), {cols[0], qf[i]}));
     for (int i = 0; i < 2; ++i)
-        layer->_panels2.push_back(PairingBox(b, "CS_SF_" + std::to_string(i + 1), {cols[1], sf[i]}));
+        layer->_panels2.push_back(
+            PairingBox(b, "CS_SF_" + std::to_string(i + 1), {cols[1], sf[i]}));
     layer->_panels3.push_back(PairingBox(b, "CS_Final", {cols[2], fin}));
     ui::Picture(b, "CS_Bracket_Cup", "icon_trophy", {cols[2], fin + 120}, {90, 90});
-    eng::Button* back = ui::AsBack(ui::Btn(b, "Btn_CSBracketBack", "Back", "button_gray", {0, -360}, {240, 76},
-                                [hl, outer, venuePage] {
-                                    if (hl) hl->ReturnBtonCallback();
-                                    if (!outer) return;
-                                    outer->ButtonClick();
-                                    outer->OpenPanel(venuePage.get());
-                                }));
+    eng::Button* back = ui::AsBack(ui::Btn(b, "Btn_CSBracketBack", "Back", "button_gray", {0, -360},
+                                           {240, 76}, [hl, outer, venuePage] {
+                                               if (hl) hl->ReturnBtonCallback();
+                                               if (!outer) return;
+                                               outer->ButtonClick();
+                                               outer->OpenPanel(venuePage.get());
+                                           }));
     layer->_returnButton = back->gameObject();
     return bracket;
 }
@@ -162,17 +175,19 @@ eng::Animator* BuildVenuePage(eng::Transform* canvas, eng::Handle<eng::Animator>
     mgr->pageView = BuildVenueRow(p, "CSSelect_Row");
     mgr->defPage = eng::Resources::Load("Prefabs/VenueCard");
     mgr->dialogPrefab = eng::Resources::Load(kTextDialogTemplate);
-    ui::AsBack(ui::Btn(p, "CSSelect_Back", "Back", "button_gray", {0, -420}, {240, 76}, [outer, mainPanel] {
-        if (!outer) return;
-        outer->ButtonClick();
-        outer->OpenPanel(mainPanel.get());
-    }));
+    ui::AsBack(ui::Btn(p, "CSSelect_Back", "Back", "button_gray", {0, -420}, {240, 76},
+                       [outer, mainPanel] {
+                           if (!outer) return;
+                           outer->ButtonClick();
+                           outer->OpenPanel(mainPanel.get());
+                       }));
     return page;
 }
 
 }  // namespace
 
-void BuildMenuTournament(eng::Transform* canvas, eng::Animator* mainPanel, PanelManager* panelManager) {
+void BuildMenuTournament(eng::Transform* canvas, eng::Animator* mainPanel,
+                         PanelManager* panelManager) {
     eng::Handle<PanelManager> outer = panelManager;
     eng::Handle<eng::Animator> venuePage = BuildVenuePage(canvas, mainPanel, outer);
 
@@ -193,8 +208,8 @@ void BuildMenuTournament(eng::Transform* canvas, eng::Animator* mainPanel, Panel
     if (eng::GameObject* coreGo = eng::GameObject::Find("MenuSceneCore"))
         if (auto* core = coreGo->GetComponent<MenuSceneCore>()) core->_championshipsMenu = page;
 
-    MainMenuLargeEntry(mainPanel->transform(), "Btn_Tournament", "Tournament", "button_purple", MainSlot::Tournament,
-                       [outer, venuePage] {
+    MainMenuLargeEntry(mainPanel->transform(), "Btn_Tournament", "Tournament", "button_purple",
+                       MainSlot::Tournament, [outer, venuePage] {
                            if (!outer) return;
                            outer->ButtonClick();
                            outer->OpenPanel(venuePage.get());

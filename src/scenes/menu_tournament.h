@@ -12,6 +12,7 @@ namespace swish {
 class PanelManager;
 
 /// Builds the tournament's pages under the menu canvas and its entry on the main panel.
-void BuildMenuTournament(eng::Transform* canvas, eng::Animator* mainPanel, PanelManager* panelManager);
+void BuildMenuTournament(eng::Transform* canvas, eng::Animator* mainPanel,
+                         PanelManager* panelManager);
 
 }  // namespace swish

@@ -4,10 +4,10 @@
 #include "platform/ui/widgets.h"
 #include "scenes/game_scene.h"
 #include "scenes/ui_kit.h"
+#include "services/sound_controller.h"
 #include "shooting/hoop_core.h"
 #include "shooting/miss_tip.h"
 #include "shooting/shoot_base.h"
-#include "services/sound_controller.h"
 
 namespace swish {
 
@@ -53,9 +53,10 @@ void PracticeController::Next() {
 void PracticeController::Refresh() {
     int goals = clear + normal + hoop;
     if (_countsText)
-        _countsText->text = "Shots " + std::to_string(shots) + "   Goals " + std::to_string(goals) + "\nSwish " +
-                            std::to_string(clear) + "   Rim " + std::to_string(normal) + "   Board " +
-                            std::to_string(hoop) + "   Miss " + std::to_string(miss);
+        _countsText->text = "Shots " + std::to_string(shots) + "   Goals " + std::to_string(goals) +
+                            "\nSwish " + std::to_string(clear) + "   Rim " +
+                            std::to_string(normal) + "   Board " + std::to_string(hoop) +
+                            "   Miss " + std::to_string(miss);
 }
 
 PracticeController* BuildPractice() {
@@ -75,9 +76,11 @@ PracticeController* BuildPractice() {
         bg->sprite.name = "panel";
         bg->color = {0.05f, 0.07f, 0.15f, 0.55f};
         bg->raycastTarget = false;
-        ui::Label(hud->transform(), "HUD_Title", "PRACTICE", {0, 45}, {600, 40}, 30, {1, 0.85f, 0.3f, 1});
+        ui::Label(hud->transform(), "HUD_Title", "PRACTICE", {0, 45}, {600, 40}, 30,
+                  {1, 0.85f, 0.3f, 1});
         pc->_countsText = ui::Label(hud->transform(), "HUD_Counts", "", {0, -20}, {620, 80}, 24);
-        pc->_lastText = ui::Label(gs.canvas->transform(), "HUD_Last", "Swipe up to shoot", {0, 200}, {600, 60}, 40);
+        pc->_lastText = ui::Label(gs.canvas->transform(), "HUD_Last", "Swipe up to shoot", {0, 200},
+                                  {600, 60}, 40);
         auto* tip = go->AddComponent<MissTip>();
         tip->_practice = true;
         tip->_tipText = BuildShotTipText(gs.canvas->transform());

@@ -4,6 +4,7 @@
 
 #include "art/pictures.h"
 #include "platform/core/scene.h"
+#include "platform/services/automation.h"
 #include "rules/controller_creator.h"
 #include "scenes/autoplay.h"
 #include "scenes/autoplay_challenge.h"
@@ -14,16 +15,15 @@
 #include "scenes/menu_scene.h"
 #include "scenes/practice.h"
 #include "scenes/single_scene.h"
+#include "scenes/start_scene.h"
 #include "scenes/tournament_scene.h"
 #include "scenes/tutorial_scene.h"
+#include "scenes/venue.h"
 #include "scenes/versus_scene.h"
 #include "scenes/wager_scene.h"
-#include "platform/services/automation.h"
-#include "shell/native_desktop.h"
 #include "services/scene_flow.h"
+#include "shell/native_desktop.h"
 #include "state/global_data.h"
-#include "scenes/start_scene.h"
-#include "scenes/venue.h"
 #include "state/venues.h"
 
 namespace swish {
@@ -46,20 +46,29 @@ void RegisterGame() {
     RegisterTournament();
     RegisterEconomyTemplates();
     eng::Resources::Register("Prefabs/Ball", [] { return BuildBall(); });
-    for (int n = 1; n <= VenueCount(); ++n) eng::SceneManager::SetPreload("S" + std::to_string(n), [n] { PaintGameSceneAhead(n); });
+    for (int n = 1; n <= VenueCount(); ++n)
+        eng::SceneManager::SetPreload("S" + std::to_string(n), [n] { PaintGameSceneAhead(n); });
     for (int n = 1; n <= VenueCount(); ++n)
         eng::SceneManager::Register("S" + std::to_string(n), [n] {
             BuildGameScene(n);
-            auto* creator = eng::GameObject::Create("ControllerCreator")->AddComponent<ControllerCreator>();
+            auto* creator =
+                eng::GameObject::Create("ControllerCreator")->AddComponent<ControllerCreator>();
             creator->_singleController = eng::Resources::Load("Prefabs/SingleController");
-            ControllerMode mode = GlobalData::share ? GlobalData::share->_playModel : ControllerMode::None;
-            if (mode == ControllerMode::Single) BuildSingleScreens();
-            else if (mode == ControllerMode::NewGuide) BuildTutorialScene(creator);
-            else if (mode == ControllerMode::Tourament) BuildTournamentScene(creator);
-            else if (mode == ControllerMode::Classic) BuildWagerScene(creator);
+            ControllerMode mode =
+                GlobalData::share ? GlobalData::share->_playModel : ControllerMode::None;
+            if (mode == ControllerMode::Single)
+                BuildSingleScreens();
+            else if (mode == ControllerMode::NewGuide)
+                BuildTutorialScene(creator);
+            else if (mode == ControllerMode::Tourament)
+                BuildTournamentScene(creator);
+            else if (mode == ControllerMode::Classic)
+                BuildWagerScene(creator);
             // Entered without a match (e.g. from the command line): free practice.
-            else if (mode == ControllerMode::None) BuildPractice();
-            BuildVenueEconomy(CurrentGameScene().canvas ? CurrentGameScene().canvas->transform() : nullptr);
+            else if (mode == ControllerMode::None)
+                BuildPractice();
+            BuildVenueEconomy(CurrentGameScene().canvas ? CurrentGameScene().canvas->transform()
+                                                        : nullptr);
         });
 }
 

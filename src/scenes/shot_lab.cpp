@@ -7,9 +7,9 @@
 #include "platform/core/random.h"
 #include "platform/core/time.h"
 #include "platform/scene/render_data.h"
+#include "services/sound_controller.h"
 #include "shooting/ball_core.h"
 #include "shooting/hoop_core.h"
-#include "services/sound_controller.h"
 
 namespace swish {
 
@@ -27,9 +27,12 @@ public:
 
 const char* GoalName(GoalType t) {
     switch (t) {
-        case GoalType::CLEAR: return "CLEAR";
-        case GoalType::NORMAL: return "NORMAL";
-        case GoalType::HOOP: return "HOOP";
+        case GoalType::CLEAR:
+            return "CLEAR";
+        case GoalType::NORMAL:
+            return "NORMAL";
+        case GoalType::HOOP:
+            return "HOOP";
     }
     return "CLEAR";
 }
@@ -119,15 +122,21 @@ void ShotLab::Watch() {
     havePrev_ = false;
     startTime_ = eng::Time::time;
     connections_.clear();
-    connections_.push_back(BallCore::EventOnCollisionEnter.Subscribe([this](BallCore* b, const eng::Collision& c) {
-        // The contact that ended the shot is heard by the shooter first; keep it too.
-        if (b != flying_.get() || (resolved_ && eng::Physics::World()->steps() != resolvedStep_)) return;
-        out_.contacts.push_back(c.tag != "Untagged" ? c.tag : c.name);
-    }));
-    connections_.push_back(BallCore::EventOnTriggerEnter.Subscribe([this](BallCore* b, eng::Collider* c) {
-        if (b != flying_.get() || !c || (resolved_ && eng::Physics::World()->steps() != resolvedStep_)) return;
-        out_.triggers.push_back(c->gameObject()->name());
-    }));
+    connections_.push_back(
+        BallCore::EventOnCollisionEnter.Subscribe([this](BallCore* b, const eng::Collision& c) {
+            // The contact that ended the shot is heard by the shooter first; keep it too.
+            if (b != flying_.get() ||
+                (resolved_ && eng::Physics::World()->steps() != resolvedStep_))
+                return;
+            out_.contacts.push_back(c.tag != "Untagged" ? c.tag : c.name);
+        }));
+    connections_.push_back(
+        BallCore::EventOnTriggerEnter.Subscribe([this](BallCore* b, eng::Collider* c) {
+            if (b != flying_.get() || !c ||
+                (resolved_ && eng::Physics::World()->steps() != resolvedStep_))
+                return;
+            out_.triggers.push_back(c->gameObject()->name());
+        }));
     auto finish = [this](const char* result) {
         if (resolved_) return;
         resolved_ = true;
@@ -135,9 +144,10 @@ void ShotLab::Watch() {
         out_.result = result;
         out_.seconds = static_cast<float>(eng::Time::time - startTime_);
     };
-    connections_.push_back(ShootBase::EventOnGoal.Subscribe([this, finish](GoalType t, ShootBase* s) {
-        if (s == shooter) finish(GoalName(t));
-    }));
+    connections_.push_back(
+        ShootBase::EventOnGoal.Subscribe([this, finish](GoalType t, ShootBase* s) {
+            if (s == shooter) finish(GoalName(t));
+        }));
     connections_.push_back(ShootBase::EventOnFail.Subscribe([this, finish](ShootBase* s) {
         if (s == shooter) finish("MISS");
     }));

@@ -13,7 +13,8 @@ struct SingleModeConfig {
     int arcadeBalls = 5, freeThrowBalls = 5, notMissBalls = 3;
     int gameTime = 60;
     ShootPoint fixPoint{0.f, 4.6f};
-    std::vector<ShootPoint> threePoints{{-60.f, 6.75f}, {-30.f, 6.75f}, {0.f, 6.75f}, {30.f, 6.75f}, {60.f, 6.75f}};
+    std::vector<ShootPoint> threePoints{
+        {-60.f, 6.75f}, {-30.f, 6.75f}, {0.f, 6.75f}, {30.f, 6.75f}, {60.f, 6.75f}};
     int extraTime = 15, extraBall = 3, extraCost = 10;
     float offerStayTime = 8.f;
     int energyIncreaseAmp = 40, energyDecreaseAmp = 10;

@@ -3,12 +3,12 @@
 #include "platform/core/log.h"
 #include "platform/core/scene.h"
 #include "platform/services/config_reader.h"
+#include "rules/task.h"
 #include "services/ad_manager.h"
 #include "services/game_sdk_manager.h"
-#include "shell/menu_pages.h"
-#include "rules/task.h"
 #include "services/scene_flow.h"
 #include "services/sound_controller.h"
+#include "shell/menu_pages.h"
 #include "state/global_data.h"
 #include "state/venues.h"
 
@@ -17,7 +17,10 @@ namespace swish {
 namespace {
 // The values the game ships with, used when the asset file is unusable: one entry
 // for each of the most venues there can be.
-const VenueTables kBuiltIn{{50, 100, 200, 400, 800}, {60, 60, 75, 75, 90}, {100, 200, 400, 800, 1600}, {45, 45, 60, 60, 60}};
+const VenueTables kBuiltIn{{50, 100, 200, 400, 800},
+                           {60, 60, 75, 75, 90},
+                           {100, 200, 400, 800, 1600},
+                           {45, 45, 60, 60, 60}};
 
 }  // namespace
 
@@ -29,8 +32,10 @@ VenueTables LoadVenueTables(std::string* error) {
     const size_t venues = static_cast<size_t>(VenueCount());
     r.Ints("classicEntryFee", t.classicEntryFee, venues, 36, 1000000, eng::ConfigReader::Required);
     r.Ints("classicGameTime", t.classicGameTime, venues, 1, 1000000, eng::ConfigReader::Required);
-    r.Ints("touramentEntryFee", t.touramentEntryFee, venues, 36, 1000000, eng::ConfigReader::Required);
-    r.Ints("touramentGameTime", t.touramentGameTime, venues, 1, 1000000, eng::ConfigReader::Required);
+    r.Ints("touramentEntryFee", t.touramentEntryFee, venues, 36, 1000000,
+           eng::ConfigReader::Required);
+    r.Ints("touramentGameTime", t.touramentGameTime, venues, 1, 1000000,
+           eng::ConfigReader::Required);
     if (r.Ok()) return t;
     // The file's own trouble has been logged where it was read.
     if (r.Readable()) eng::Log::Error(r.Error() + "; using the built-in tables");

@@ -14,9 +14,9 @@
 namespace swish {
 
 namespace {
-constexpr int kDragFrames = 24;  // about 0.4 s: long enough for the ball to turn to the aim
+constexpr int kDragFrames = 24;       // about 0.4 s: long enough for the ball to turn to the aim
 constexpr float kMissOffset = 0.45f;  // sideways, in screen widths, of a deliberate miss
-}
+}  // namespace
 
 float SwipeBot::Normal() {
     // Box-Muller from two of the bot's uniform draws.
@@ -31,7 +31,8 @@ void SwipeBot::Update() {
     if (!s) return;
     float w = static_cast<float>(eng::Screen::width), h = static_cast<float>(eng::Screen::height);
     if (phase_ == Phase::Waiting) {
-        bool ready = s->_ballIsReady && s->_cameraIsReady && !s->throwPending() && (!mayThrow || mayThrow());
+        bool ready =
+            s->_ballIsReady && s->_cameraIsReady && !s->throwPending() && (!mayThrow || mayThrow());
         if (!ready) {
             wait_ = 0.f;
             return;

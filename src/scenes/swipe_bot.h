@@ -16,7 +16,6 @@
 // kBankMaxAngle degrees), the bot plays for it off the backboard: a swipe
 // kBankLength times as long, the length that banks the ball in.
 #include <functional>
-
 #include <optional>
 
 #include "platform/core/object.h"

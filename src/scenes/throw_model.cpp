@@ -39,17 +39,18 @@ eng::AnimationCurve Channel(const std::vector<ThrowKey>& keys, float (*get)(cons
 // The throw used when assets/throw.json is missing or bad: the same shot, simpler.
 ThrowTrack BuiltInThrow() {
     return ThrowTrack({{0.f, Vec3(0.f), 0.f, 0.f, 0.f},
-              {0.3f, Vec3(0.f, -0.07f, -0.04f), 8.f, -8.f, 0.f},
-              {0.65f, Vec3(0.f, 0.04f, -0.1f), -10.f, -30.f, 0.f},
-              {ShootTest::kReleaseSeconds, Vec3(0.f), 0.f, 25.f, 0.6f},
-              {1.15f, Vec3(0.f, 0.07f, 0.1f), -8.f, 80.f, 1.f},
-              {1.55f, Vec3(0.f, -0.75f, 0.f), 25.f, 55.f, 1.f}},
+                       {0.3f, Vec3(0.f, -0.07f, -0.04f), 8.f, -8.f, 0.f},
+                       {0.65f, Vec3(0.f, 0.04f, -0.1f), -10.f, -30.f, 0.f},
+                       {ShootTest::kReleaseSeconds, Vec3(0.f), 0.f, 25.f, 0.6f},
+                       {1.15f, Vec3(0.f, 0.07f, 0.1f), -8.f, 80.f, 1.f},
+                       {1.55f, Vec3(0.f, -0.75f, 0.f), 25.f, 55.f, 1.f}},
                       1.6f);
 }
 
 }  // namespace
 
-ThrowTrack::ThrowTrack(std::vector<ThrowKey> keys, float duration) : keys_(std::move(keys)), duration_(duration) {
+ThrowTrack::ThrowTrack(std::vector<ThrowKey> keys, float duration)
+    : keys_(std::move(keys)), duration_(duration) {
     x_ = Channel(keys_, [](const ThrowKey& k) { return k.carry.x; });
     y_ = Channel(keys_, [](const ThrowKey& k) { return k.carry.y; });
     z_ = Channel(keys_, [](const ThrowKey& k) { return k.carry.z; });
@@ -93,16 +94,18 @@ ThrowTrack ParseThrowTrack(const nlohmann::json& j, std::string* error) {
         std::string which = "key " + std::to_string(i + 1);
         if (!k.is_object() || !k.contains("t")) return fail(which + " needs a time \"t\"");
         ThrowKey key;
-        if (!number(k, "t", &key.t) || !number(k, "pitch", &key.pitch) || !number(k, "snap", &key.snap) ||
-            !number(k, "guide", &key.guide))
+        if (!number(k, "t", &key.t) || !number(k, "pitch", &key.pitch) ||
+            !number(k, "snap", &key.snap) || !number(k, "guide", &key.guide))
             return fail(which + ": \"t\", \"pitch\", \"snap\" and \"guide\" must be numbers");
         if (k.contains("carry")) {
             const auto& c = k["carry"];
-            if (!c.is_array() || c.size() != 3 || !c[0].is_number() || !c[1].is_number() || !c[2].is_number())
+            if (!c.is_array() || c.size() != 3 || !c[0].is_number() || !c[1].is_number() ||
+                !c[2].is_number())
                 return fail(which + ": \"carry\" must be three numbers");
             key.carry = Vec3(c[0].get<float>(), c[1].get<float>(), c[2].get<float>());
         }
-        if (!keys.empty() && key.t <= keys.back().t) return fail(which + " must come after the one before");
+        if (!keys.empty() && key.t <= keys.back().t)
+            return fail(which + " must come after the one before");
         keys.push_back(key);
     }
     if (keys.front().t != 0.f) return fail("the first key must be at t 0");
@@ -151,7 +154,7 @@ eng::MaterialRef Matte(const char* name, eng::Color c, float shine) {
 }
 
 struct HandLook {
-    eng::MeshRef blob = eng::Mesh::Sphere(1.f, 16, 12);   // scaled into palms, fingers and muscles
+    eng::MeshRef blob = eng::Mesh::Sphere(1.f, 16, 12);  // scaled into palms, fingers and muscles
     eng::MeshRef tube = eng::Mesh::Cylinder(1.f, 1.f, 18);  // scaled into sleeves and cuffs
     eng::MaterialRef skin = Matte("skin", {0.87f, 0.63f, 0.49f, 1}, 0.06f);
     eng::MaterialRef skinShade = Matte("skin", {0.80f, 0.56f, 0.43f, 1}, 0.05f);
@@ -160,7 +163,8 @@ struct HandLook {
     eng::MaterialRef cuff = Matte("sleeve", {0.95f, 0.95f, 0.97f, 1}, 0.03f);
 };
 
-eng::GameObject* Node(const char* name, eng::Transform* parent, Vec3 pos, Quat rot = eng::QuatIdentity()) {
+eng::GameObject* Node(const char* name, eng::Transform* parent, Vec3 pos,
+                      Quat rot = eng::QuatIdentity()) {
     eng::GameObject* go = eng::GameObject::Create(name, parent);
     go->transform()->setLocalPosition(pos);
     go->transform()->setLocalRotation(rot);
@@ -169,8 +173,9 @@ eng::GameObject* Node(const char* name, eng::Transform* parent, Vec3 pos, Quat r
 }
 
 // A scaled blob or tube; it casts a soft shadow on the floor like the rest of the shooter.
-eng::GameObject* Piece(const char* name, eng::Transform* parent, const eng::MeshRef& mesh, const eng::MaterialRef& mat,
-                       Vec3 pos, Vec3 halfSize, Quat rot = eng::QuatIdentity()) {
+eng::GameObject* Piece(const char* name, eng::Transform* parent, const eng::MeshRef& mesh,
+                       const eng::MaterialRef& mat, Vec3 pos, Vec3 halfSize,
+                       Quat rot = eng::QuatIdentity()) {
     eng::GameObject* go = Node(name, parent, pos, rot);
     go->transform()->setLocalScale(halfSize);
     go->AddComponent<eng::MeshFilter>()->mesh = mesh;
@@ -181,14 +186,19 @@ eng::GameObject* Piece(const char* name, eng::Transform* parent, const eng::Mesh
 }
 
 // One finger along the hand's y from `base`, in two bones that curl towards the palm (+z).
-void Finger(const HandLook& l, eng::Transform* hand, Vec3 base, float spreadDeg, float len1, float len2, float r,
-            float curl1, float curl2) {
-    eng::Transform* k1 = Node("Knuckle", hand, base, eng::Euler(curl1, 0.f, spreadDeg))->transform();
-    Piece("Finger", k1, l.blob, l.skin, Vec3(0, len1 * 0.5f, 0), Vec3(r, len1 * 0.5f + r * 0.4f, r * 0.9f));
-    eng::Transform* k2 = Node("Joint", k1, Vec3(0, len1, 0), eng::Euler(curl2, 0.f, 0.f))->transform();
-    Piece("Finger", k2, l.blob, l.skin, Vec3(0, len2 * 0.5f, 0), Vec3(r * 0.92f, len2 * 0.5f + r * 0.5f, r * 0.85f));
+void Finger(const HandLook& l, eng::Transform* hand, Vec3 base, float spreadDeg, float len1,
+            float len2, float r, float curl1, float curl2) {
+    eng::Transform* k1 =
+        Node("Knuckle", hand, base, eng::Euler(curl1, 0.f, spreadDeg))->transform();
+    Piece("Finger", k1, l.blob, l.skin, Vec3(0, len1 * 0.5f, 0),
+          Vec3(r, len1 * 0.5f + r * 0.4f, r * 0.9f));
+    eng::Transform* k2 =
+        Node("Joint", k1, Vec3(0, len1, 0), eng::Euler(curl2, 0.f, 0.f))->transform();
+    Piece("Finger", k2, l.blob, l.skin, Vec3(0, len2 * 0.5f, 0),
+          Vec3(r * 0.92f, len2 * 0.5f + r * 0.5f, r * 0.85f));
     // The nail, on the back of the last bone.
-    Piece("Nail", k2, l.blob, l.nail, Vec3(0, len2 * 0.62f, -r * 0.62f), Vec3(r * 0.62f, len2 * 0.3f, r * 0.3f));
+    Piece("Nail", k2, l.blob, l.nail, Vec3(0, len2 * 0.62f, -r * 0.62f),
+          Vec3(r * 0.62f, len2 * 0.3f, r * 0.3f));
 }
 
 // A hand in its own frame: the wrist at the origin, the fingers along +y, the
@@ -203,14 +213,16 @@ void Hand(const HandLook& l, eng::Transform* hand, float thumb, float curl) {
     const float ys[4] = {0.096f, 0.1f, 0.097f, 0.09f};
     const float spread[4] = {7.f, 2.f, -3.f, -9.f};
     for (int i = 0; i < 4; ++i)
-        Finger(l, hand, Vec3(thumb * xs[i], ys[i], 0.002f), -thumb * spread[i], l1[i], l2[i], i == 3 ? 0.0085f : 0.0097f,
-               curl, curl * 1.2f);
+        Finger(l, hand, Vec3(thumb * xs[i], ys[i], 0.002f), -thumb * spread[i], l1[i], l2[i],
+               i == 3 ? 0.0085f : 0.0097f, curl, curl * 1.2f);
     // The thumb leaves the palm low on its side, turned out and towards the palm.
-    eng::Transform* t1 =
-        Node("Thumb", hand, Vec3(thumb * 0.036f, 0.022f, 0.008f), eng::Euler(25.f, thumb * 20.f, -thumb * 48.f))
-            ->transform();
+    eng::Transform* t1 = Node("Thumb", hand, Vec3(thumb * 0.036f, 0.022f, 0.008f),
+                              eng::Euler(25.f, thumb * 20.f, -thumb * 48.f))
+                             ->transform();
     Piece("ThumbBase", t1, l.blob, l.skinShade, Vec3(0, 0.02f, 0), Vec3(0.014f, 0.028f, 0.012f));
-    eng::Transform* t2 = Node("ThumbJoint", t1, Vec3(0, 0.042f, 0), eng::Euler(curl * 0.6f, 0.f, thumb * 12.f))->transform();
+    eng::Transform* t2 =
+        Node("ThumbJoint", t1, Vec3(0, 0.042f, 0), eng::Euler(curl * 0.6f, 0.f, thumb * 12.f))
+            ->transform();
     Piece("ThumbTip", t2, l.blob, l.skin, Vec3(0, 0.018f, 0), Vec3(0.0108f, 0.024f, 0.0102f));
     Piece("Nail", t2, l.blob, l.nail, Vec3(0, 0.026f, -0.006f), Vec3(0.0068f, 0.011f, 0.0035f));
 }
@@ -275,9 +287,11 @@ eng::GameObject* BuildThrowModel() {
     Vec3 rightUp = glm::normalize(Vec3(0.f, 1.f, 0.2f));
     Vec3 rightWrist(0.035f, -0.085f, -r - 0.045f);
     Vec3 rightArmDir = glm::normalize(Vec3(-0.12f, 0.55f, 0.83f));
-    eng::Transform* rightArm = Node("ArmRight", carry, rightWrist, Basis(rightArmDir, Vec3(0, -0.8f, 0.5f)))->transform();
+    eng::Transform* rightArm =
+        Node("ArmRight", carry, rightWrist, Basis(rightArmDir, Vec3(0, -0.8f, 0.5f)))->transform();
     Forearm(look, rightArm);
-    Quat rightHand = glm::inverse(Basis(rightArmDir, Vec3(0, -0.8f, 0.5f))) * Basis(rightUp, Vec3(0, -0.2f, 1));
+    Quat rightHand =
+        glm::inverse(Basis(rightArmDir, Vec3(0, -0.8f, 0.5f))) * Basis(rightUp, Vec3(0, -0.2f, 1));
     eng::Transform* rightWristT = Node("HandRight", rightArm, Vec3(0.f), rightHand)->transform();
     rightWristT->setLocalScale(Vec3(kHandScale));
     Hand(look, rightWristT, -1.f, 24.f);
@@ -295,8 +309,9 @@ eng::GameObject* BuildThrowModel() {
     Hand(look, leftHandT, 1.f, 14.f);
 
     // The ball the hands hold; the real one waits hidden at the spot and takes over at the release.
-    eng::GameObject* held = Piece("HeldBall", t, eng::Mesh::Sphere(r), BallMaterial("ball", vc.ballColor, "ball_seams"),
-                                  ball, Vec3(1.f));
+    eng::GameObject* held =
+        Piece("HeldBall", t, eng::Mesh::Sphere(r), BallMaterial("ball", vc.ballColor, "ball_seams"),
+              ball, Vec3(1.f));
 
     auto* anim = root->AddComponent<eng::Animator>();
     eng::AnimClip clip;  // timing and the release only: ThrowPose moves the parts

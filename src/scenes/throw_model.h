@@ -3,10 +3,9 @@
 // sleeves, holding the ball at the spot. Its animator's "Throw" plays the shot
 // from assets/throw.json (dip, lift, push, wrist snap, follow-through); the
 // held ball is let go at the release, after which the hands drop out of view.
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json_fwd.hpp>
 
 #include "platform/core/curve.h"
 #include "platform/core/object.h"

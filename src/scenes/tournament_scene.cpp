@@ -4,8 +4,8 @@
 #include "platform/core/scene.h"
 #include "rules/controller_creator.h"
 #include "scenes/game_scene.h"
-#include "scenes/venue_cards.h"
 #include "scenes/ui_kit.h"
+#include "scenes/venue_cards.h"
 #include "scenes/versus_scene.h"
 #include "services/panel_manager.h"
 #include "versus/championships_controller.h"
@@ -39,8 +39,8 @@ struct TournamentScreens {
 
 const eng::Sprite kWinCup{"icon_trophy", 44, 44};
 
-eng::ParticleSystem* UiBurst(eng::Transform* parent, const std::string& name, Vec2 pos, Color a, Color b, int count,
-                             int look) {
+eng::ParticleSystem* UiBurst(eng::Transform* parent, const std::string& name, Vec2 pos, Color a,
+                             Color b, int count, int look) {
     eng::GameObject* go = ui::Node(parent, name, pos, {10, 10});
     auto* ps = go->AddComponent<eng::ParticleSystem>();
     ps->startColor = a;
@@ -68,9 +68,12 @@ void BuildSetSlots(const VersusScreens& vs) {
     for (int side = 0; side < 2; ++side) {
         bool player = side == 1;
         for (int k = 0; k < 3; ++k) {
-            float x = player ? -40.f - 52.f * static_cast<float>(2 - k) : 40.f + 52.f * static_cast<float>(k);
-            std::string name = std::string(player ? "PlayerSet_" : "CompetitorSet_") + std::to_string(k + 1);
-            eng::Image* slot = ui::Picture(h, name, kSlot, {x, -200}, {44, 44}, Color::White(), {player ? 1.f : 0.f, 1.f});
+            float x = player ? -40.f - 52.f * static_cast<float>(2 - k)
+                             : 40.f + 52.f * static_cast<float>(k);
+            std::string name =
+                std::string(player ? "PlayerSet_" : "CompetitorSet_") + std::to_string(k + 1);
+            eng::Image* slot = ui::Picture(h, name, kSlot, {x, -200}, {44, 44}, Color::White(),
+                                           {player ? 1.f : 0.f, 1.f});
             (player ? g_tour.playerCups : g_tour.competitorCups).push_back(slot);
         }
     }
@@ -88,7 +91,8 @@ void BuildRoundPanel(eng::Transform* canvas) {
     ui::Picture(p, "RoundCup", "icon_trophy", {0, 170}, {150, 150});
     auto* round = panel->gameObject()->AddComponent<CSRoundPanel>();
     round->_roundText = ui::Label(p, "RoundText", "Round 1", {0, 30}, {500, 110}, 96, kGold);
-    ui::Label(p, "RoundNote", "First to win two sets takes the match", {0, -60}, {560, 40}, 28, kPale);
+    ui::Label(p, "RoundNote", "First to win two sets takes the match", {0, -60}, {560, 40}, 28,
+              kPale);
     g_tour.round = round;
 }
 
@@ -99,17 +103,22 @@ struct OverSideWidgets : CSOverInfo {
 OverSideWidgets OverSide(eng::Transform* p, bool player) {
     OverSideWidgets s;
     float x = player ? 140.f : -140.f;
-    s._winRect = ui::Picture(p, player ? "PlayerWinRect" : "CompetitorWinRect", "frame_gold", {x, 150}, {220, 250});
+    s._winRect = ui::Picture(p, player ? "PlayerWinRect" : "CompetitorWinRect", "frame_gold",
+                             {x, 150}, {220, 250});
     s._winRect->gameObject()->SetActive(false);
-    s._headImage = ui::Picture(p, player ? "PlayerHead" : "CompetitorHead", "icon_user", {x, 180}, {120, 120});
-    s._nameText = ui::Label(p, player ? "OverPlayerName" : "OverCompetitorName", "", {x, 95}, {220, 36}, 26);
-    s._winTag = ui::Picture(p, player ? "PlayerWinTag" : "CompetitorWinTag", "icon_star", {x + 80, 260}, {56, 56}, kGold);
+    s._headImage =
+        ui::Picture(p, player ? "PlayerHead" : "CompetitorHead", "icon_user", {x, 180}, {120, 120});
+    s._nameText =
+        ui::Label(p, player ? "OverPlayerName" : "OverCompetitorName", "", {x, 95}, {220, 36}, 26);
+    s._winTag = ui::Picture(p, player ? "PlayerWinTag" : "CompetitorWinTag", "icon_star",
+                            {x + 80, 260}, {56, 56}, kGold);
     s._winTag->gameObject()->SetActive(false);
     for (int k = 0; k < 3; ++k)
-        s._cupImage.push_back(ui::Picture(p, std::string(player ? "PlayerCup_" : "CompetitorCup_") + std::to_string(k + 1),
-                                          kSlot, {x - 52.f + 52.f * static_cast<float>(k), 45}, {40, 40}));
-    s._particle = UiBurst(p, player ? "PlayerConfetti" : "CompetitorConfetti", {x, 180}, kGold, {0.4f, 0.8f, 1, 1}, 60,
-                          Look::Confetti);
+        s._cupImage.push_back(ui::Picture(
+            p, std::string(player ? "PlayerCup_" : "CompetitorCup_") + std::to_string(k + 1), kSlot,
+            {x - 52.f + 52.f * static_cast<float>(k), 45}, {40, 40}));
+    s._particle = UiBurst(p, player ? "PlayerConfetti" : "CompetitorConfetti", {x, 180}, kGold,
+                          {0.4f, 0.8f, 1, 1}, 60, Look::Confetti);
     return s;
 }
 
@@ -127,7 +136,8 @@ void BuildGameOver(eng::Transform* canvas) {
     // The sets won, as a row of pips.
     over->_scoreSprites = {{"", 0, 24}, {"pill_gold", 24, 24}, {"pill_gold", 56, 24}};
     over->_resultTag = ui::Picture(p, "ResultTag", "button_green", {0, 310}, {360, 90});
-    over->_resultText = ui::Label(over->_resultTag->transform(), "ResultText", "", {0, 0}, {360, 90}, 50);
+    over->_resultText =
+        ui::Label(over->_resultTag->transform(), "ResultText", "", {0, 0}, {360, 90}, 50);
     OverSideWidgets me = OverSide(p, true), rival = OverSide(p, false);
     over->_player = me;
     over->_competitor = rival;
@@ -142,8 +152,10 @@ void BuildGameOver(eng::Transform* canvas) {
         ui::Picture(p, "SetRow_" + n, "rounded", {0, y}, {480, 58}, {0.05f, 0.08f, 0.2f, 0.8f});
         ui::Label(p, "SetRow_" + n + "_Label", "SET " + n, {0, y}, {140, 40}, 26, kPale);
         ScoreBar bar;
-        bar.competitorScoreText = ui::Label(p, "SetRow_" + n + "_Competitor", "0", {-160, y}, {120, 48}, 36, kGold);
-        bar.playerScoreText = ui::Label(p, "SetRow_" + n + "_Player", "0", {160, y}, {120, 48}, 36, kGold);
+        bar.competitorScoreText =
+            ui::Label(p, "SetRow_" + n + "_Competitor", "0", {-160, y}, {120, 48}, 36, kGold);
+        bar.playerScoreText =
+            ui::Label(p, "SetRow_" + n + "_Player", "0", {160, y}, {120, 48}, 36, kGold);
         over->_scoreBars.push_back(bar);
     }
     ui::Label(p, "CSOverNote", "Back to the bracket...", {0, -320}, {400, 36}, 24, kPale);

@@ -7,8 +7,8 @@
 #include "platform/core/time.h"
 #include "platform/input/input.h"
 #include "platform/services/assets.h"
-#include "platform/services/config_reader.h"
 #include "platform/services/automation.h"
+#include "platform/services/config_reader.h"
 #include "platform/store/store.h"
 #include "rules/controller_creator.h"
 #include "rules/energy_bar.h"
@@ -16,12 +16,12 @@
 #include "scenes/swipe_bot.h"
 #include "scenes/ui_kit.h"
 #include "services/dialogs.h"
-#include "shell/menu_pages.h"
 #include "services/panel_manager.h"
 #include "services/scene_flow.h"
+#include "shell/menu_pages.h"
 #include "shooting/effects.h"
-#include "shooting/shoot_base.h"
 #include "shooting/player_shooter.h"
+#include "shooting/shoot_base.h"
 #include "state/global_data.h"
 #include "state/venues.h"
 #include "versus/new_guide_controller.h"
@@ -62,13 +62,16 @@ struct TutorialScreens {
     eng::Handle<PlusScoreText> popup;
 } g_screens;
 
-NewGuideController* Guide() { return dynamic_cast<NewGuideController*>(GameController::share.get()); }
+NewGuideController* Guide() {
+    return dynamic_cast<NewGuideController*>(GameController::share.get());
+}
 
 void BuildHud(eng::Transform* canvas) {
     eng::GameObject* hud = ui::Fill(canvas, "TutorialHud");
     eng::Transform* h = hud->transform();
     ui::Picture(h, "TopBar", "panel", {0, 0}, {640, 150}, {0.05f, 0.08f, 0.2f, 0.78f}, {0.5f, 1.f});
-    g_screens.score = ui::Label(h, "ScoreText", "0", {0, -52}, {300, 70}, 58, Color::White(), {0.5f, 1.f});
+    g_screens.score =
+        ui::Label(h, "ScoreText", "0", {0, -52}, {300, 70}, 58, Color::White(), {0.5f, 1.f});
 
     g_screens.energy = BuildEnergyBar(h);
 
@@ -97,8 +100,10 @@ void BuildPointingHand(eng::Transform* tip) {
     };
     // From the fingertip down: the index finger, the curled fingers, the palm, the thumb, the cuff.
     const Piece pieces[] = {
-        {"HandIndex", "rounded", {0, -34}, {30, 84}},   {"HandKnuckles", "rounded", {14, -92}, {64, 46}},
-        {"HandPalm", "rounded", {6, -128}, {78, 74}},   {"HandThumb", "rounded", {-34, -118}, {28, 60}},
+        {"HandIndex", "rounded", {0, -34}, {30, 84}},
+        {"HandKnuckles", "rounded", {14, -92}, {64, 46}},
+        {"HandPalm", "rounded", {6, -128}, {78, 74}},
+        {"HandThumb", "rounded", {-34, -118}, {28, 60}},
         {"HandCuff", "rounded", {6, -176}, {70, 30}},
     };
     for (const Piece& p : pieces) {
@@ -106,7 +111,8 @@ void BuildPointingHand(eng::Transform* tip) {
     }
     for (const Piece& p : pieces) {
         bool cuff = std::string(p.name) == "HandCuff";
-        ui::Picture(tip, p.name, p.sprite, p.pos, p.size, cuff ? Color{0.15f, 0.35f, 0.8f, 1} : skin);
+        ui::Picture(tip, p.name, p.sprite, p.pos, p.size,
+                    cuff ? Color{0.15f, 0.35f, 0.8f, 1} : skin);
     }
 }
 
@@ -118,40 +124,52 @@ void BuildTipPanel(eng::Transform* canvas) {
 
     // The guide layer: the whole screen is one button, drawn under everything else here.
     eng::GameObject* layer = ui::Fill(t, "Btn_GuideLayer");
-    layer->AddComponent<eng::Button>()->onClick.Subscribe([] {
-        if (NewGuideController* g = Guide()) g->GuideLayerClick();
-    }).Detach();
+    layer->AddComponent<eng::Button>()
+        ->onClick
+        .Subscribe([] {
+            if (NewGuideController* g = Guide()) g->GuideLayerClick();
+        })
+        .Detach();
 
-    eng::Image* box = ui::Picture(t, "GuideBox", "panel", {0, -250}, {600, 130}, {0.05f, 0.08f, 0.2f, 0.82f}, {0.5f, 1.f});
+    eng::Image* box = ui::Picture(t, "GuideBox", "panel", {0, -250}, {600, 130},
+                                  {0.05f, 0.08f, 0.2f, 0.82f}, {0.5f, 1.f});
     g_screens.guideText = ui::Label(box->transform(), "GuideText", "", {0, 0}, {560, 120}, 32);
     // Over the court, clear of the hoop and well above the ball at the bottom of the picture.
-    g_screens.tipText = ui::Label(t, "TipText", "Tap the screen to continue", {0, 230}, {560, 50}, 30, kGold, {0.5f, 0.f});
+    g_screens.tipText = ui::Label(t, "TipText", "Tap the screen to continue", {0, 230}, {560, 50},
+                                  30, kGold, {0.5f, 0.f});
     g_screens.tipText->outline = ui::kTextOutline;
     g_screens.tipText->gameObject()->SetActive(false);
 
     // The hand that shows the swipe: its fingertip starts on the ball, low in the
     // picture, and rises through it with the arrow pointing the way.
-    eng::Image* finger = ui::Picture(t, "Finger", "circle", {0, 0}, {46, 46}, {1, 1, 1, 0.55f}, {0.5f, 0.1f});
+    eng::Image* finger =
+        ui::Picture(t, "Finger", "circle", {0, 0}, {46, 46}, {1, 1, 1, 0.55f}, {0.5f, 0.1f});
     BuildPointingHand(finger->transform());
-    ui::Picture(finger->transform(), "FingerArrow", "icon_arrow_up", {0, 110}, {60, 60}, {1, 1, 1, 0.9f});
+    ui::Picture(finger->transform(), "FingerArrow", "icon_arrow_up", {0, 110}, {60, 60},
+                {1, 1, 1, 0.9f});
     finger->gameObject()->SetActive(false);
     g_screens.finger = finger;
 
     eng::GameObject* balls = ui::Node(t, "BallPanel", {0, -250}, {360, 110}, {0.5f, 1.f});
     g_screens.ballImages.clear();
     for (int i = 0; i < 3; ++i)
-        g_screens.ballImages.push_back(ui::Picture(balls->transform(), "BallIcon" + std::to_string(i), "icon_ball",
-                                                   {-110.f + 110.f * static_cast<float>(i), 0}, {90, 90}, kIconDim));
+        g_screens.ballImages.push_back(
+            ui::Picture(balls->transform(), "BallIcon" + std::to_string(i), "icon_ball",
+                        {-110.f + 110.f * static_cast<float>(i), 0}, {90, 90}, kIconDim));
     balls->SetActive(false);
     g_screens.ballPanel = balls;
 
-    auto* home = ui::Once(ui::Btn(t, "Btn_Home", "", "button_blue", {20, -20}, {80, 80}, [] {
-        if (NewGuideController* g = Guide()) g->HomeButtonCallback();
-    }, {0.f, 1.f}));
+    auto* home = ui::Once(ui::Btn(t, "Btn_Home", "", "button_blue", {20, -20}, {80, 80},
+                                  [] {
+                                      if (NewGuideController* g = Guide()) g->HomeButtonCallback();
+                                  },
+                                  {0.f, 1.f}));
     ui::Picture(home->transform(), "Btn_Home_Icon", "icon_home", {0, 0}, {48, 48});
-    ui::Btn(t, "Btn_Skip", "Skip", "button_gray", {-20, -20}, {140, 80}, [] {
-        if (NewGuideController* g = Guide()) g->SkipButtonCallback();
-    }, {1.f, 1.f});
+    ui::Btn(t, "Btn_Skip", "Skip", "button_gray", {-20, -20}, {140, 80},
+            [] {
+                if (NewGuideController* g = Guide()) g->SkipButtonCallback();
+            },
+            {1.f, 1.f});
 }
 
 void BuildRewardDialog(eng::Transform* canvas) {
@@ -163,7 +181,8 @@ void BuildRewardDialog(eng::Transform* canvas) {
     ui::Picture(r, "RewardCoinIcon", "icon_coin", {-70, 70}, {64, 64});
     g_screens.coinText = ui::Label(r, "CoinText", "0", {50, 70}, {200, 60}, 44, kGold);
     ui::Picture(r, "RewardCashIcon", "icon_cash", {-70, -30}, {64, 64});
-    g_screens.cashText = ui::Label(r, "CashText", "0", {50, -30}, {200, 60}, 44, {0.55f, 1.f, 0.6f, 1});
+    g_screens.cashText =
+        ui::Label(r, "CashText", "0", {50, -30}, {200, 60}, 44, {0.55f, 1.f, 0.6f, 1});
     ui::Once(ui::Btn(r, "Btn_RewardHome", "Collect", "button_green", {0, -170}, {280, 90}, [] {
         if (NewGuideController* g = Guide()) g->HomeButtonCallback();
     }));
@@ -203,9 +222,13 @@ eng::GameObject* BuildController() {
 // How long a swipe of each throwing step is, in screen heights: the
 // demonstration must reach 30 % of the screen; the bank shot of the bonus step
 // is the swipe bot's own (it plays an offered bonus off the board).
-float SwipeLengthFor(int step) { return step == 2 ? 0.36f : 0.3f; }
+float SwipeLengthFor(int step) {
+    return step == 2 ? 0.36f : 0.3f;
+}
 
-bool Throws(int step) { return step == 2 || step == 3 || step == 5 || step == 7; }
+bool Throws(int step) {
+    return step == 2 || step == 3 || step == 5 || step == 7;
+}
 
 // Plays the tutorial through the ordinary input path: taps the guide layer when
 // a tap is asked for, swipes through the SwipeBot in the throwing steps, taps
@@ -241,7 +264,8 @@ public:
             if (wait_ < 0.4f) return;
             wait_ = 0.f;
             // A tap in the lower middle of the screen, on the guide layer and clear of the buttons.
-            Tap({0.5f * static_cast<float>(eng::Screen::width), 0.4f * static_cast<float>(eng::Screen::height)});
+            Tap({0.5f * static_cast<float>(eng::Screen::width),
+                 0.4f * static_cast<float>(eng::Screen::height)});
             return;
         }
         wait_ = 0.f;
@@ -305,7 +329,8 @@ TutorialConfig ParseTutorialConfig(const nlohmann::json& j, std::string* error) 
     if (error) {
         // Every bad value, one a line, with what is used instead.
         error->clear();
-        for (const std::string& e : r.Errors()) *error += (error->empty() ? "" : "\n") + e + "; using the built-in value";
+        for (const std::string& e : r.Errors())
+            *error += (error->empty() ? "" : "\n") + e + "; using the built-in value";
     }
     return c;
 }
@@ -321,7 +346,8 @@ void BuildTutorialScene(ControllerCreator* creator) {
     const GameScene& gs = CurrentGameScene();
     if (!gs.canvas) return;
     eng::Transform* canvas = gs.canvas->transform();
-    auto* mgr = eng::GameObject::Create("TutorialMenuManager", canvas)->AddComponent<PanelManager>();
+    auto* mgr =
+        eng::GameObject::Create("TutorialMenuManager", canvas)->AddComponent<PanelManager>();
     mgr->gameObject()->AddComponent<eng::RectTransform>();
     g_screens.panelManager = mgr;
     BuildHud(canvas);

@@ -31,7 +31,8 @@ eng::RectTransform* Rect(eng::GameObject* go, eng::Vec2 pos, eng::Vec2 size, eng
     return rt;
 }
 
-eng::GameObject* Node(eng::Transform* parent, const std::string& name, eng::Vec2 pos, eng::Vec2 size, eng::Vec2 anchor) {
+eng::GameObject* Node(eng::Transform* parent, const std::string& name, eng::Vec2 pos,
+                      eng::Vec2 size, eng::Vec2 anchor) {
     eng::GameObject* go = eng::GameObject::Create(name, parent);
     Rect(go, pos, size, anchor);
     return go;
@@ -46,8 +47,9 @@ eng::GameObject* Fill(eng::Transform* parent, const std::string& name) {
     return go;
 }
 
-eng::Text* Label(eng::Transform* parent, const std::string& name, const std::string& text, eng::Vec2 pos,
-                 eng::Vec2 size, float fontSize, eng::Color color, eng::Vec2 anchor) {
+eng::Text* Label(eng::Transform* parent, const std::string& name, const std::string& text,
+                 eng::Vec2 pos, eng::Vec2 size, float fontSize, eng::Color color,
+                 eng::Vec2 anchor) {
     eng::GameObject* go = Node(parent, name, pos, size, anchor);
     auto* t = go->AddComponent<eng::Text>();
     t->text = text;
@@ -57,8 +59,8 @@ eng::Text* Label(eng::Transform* parent, const std::string& name, const std::str
     return t;
 }
 
-eng::Image* Picture(eng::Transform* parent, const std::string& name, const std::string& sprite, eng::Vec2 pos,
-                    eng::Vec2 size, eng::Color color, eng::Vec2 anchor) {
+eng::Image* Picture(eng::Transform* parent, const std::string& name, const std::string& sprite,
+                    eng::Vec2 pos, eng::Vec2 size, eng::Color color, eng::Vec2 anchor) {
     eng::GameObject* go = Node(parent, name, pos, size, anchor);
     auto* i = go->AddComponent<eng::Image>();
     i->sprite.name = sprite;
@@ -69,8 +71,9 @@ eng::Image* Picture(eng::Transform* parent, const std::string& name, const std::
     return i;
 }
 
-eng::Button* Btn(eng::Transform* parent, const std::string& name, const std::string& label, const std::string& sprite,
-                 eng::Vec2 pos, eng::Vec2 size, std::function<void()> onClick, eng::Vec2 anchor) {
+eng::Button* Btn(eng::Transform* parent, const std::string& name, const std::string& label,
+                 const std::string& sprite, eng::Vec2 pos, eng::Vec2 size,
+                 std::function<void()> onClick, eng::Vec2 anchor) {
     eng::Image* bg = Picture(parent, name, sprite, pos, size, eng::Color::White(), anchor);
     bg->raycastTarget = true;
     auto* b = bg->gameObject()->AddComponent<eng::Button>();
@@ -87,7 +90,8 @@ eng::Button* Btn(eng::Transform* parent, const std::string& name, const std::str
 
 eng::Button* AsBack(eng::Button* b) {
     eng::Transform* up = b ? b->transform()->parent() : nullptr;
-    if (auto* layer = up ? up->gameObject()->GetComponentInParent<eng::Layer>() : nullptr) layer->backButton = b;
+    if (auto* layer = up ? up->gameObject()->GetComponentInParent<eng::Layer>() : nullptr)
+        layer->backButton = b;
     return b;
 }
 
@@ -112,8 +116,10 @@ eng::Animator* Panel(eng::Transform* parent, const std::string& name, bool dim) 
 }
 
 eng::Image* Frame(eng::Transform* parent, const std::string& name, eng::Vec2 pos, eng::Vec2 size) {
-    // An opaque backing a little inside the frame's edge: what is under a panel does not show through it.
-    Picture(parent, name + "_Backing", "rounded", pos, size - eng::Vec2(10, 10), {0.07f, 0.1f, 0.22f, 1});
+    // An opaque backing a little inside the frame's edge: what is under a panel does not show
+    // through it.
+    Picture(parent, name + "_Backing", "rounded", pos, size - eng::Vec2(10, 10),
+            {0.07f, 0.1f, 0.22f, 1});
     eng::Image* f = Picture(parent, name, "panel", pos, size, {1, 1, 1, 1});
     f->raycastTarget = true;
     return f;

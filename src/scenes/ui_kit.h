@@ -21,19 +21,22 @@ inline const eng::Color kTextOutline{0.02f, 0.03f, 0.1f, 0.9f};
 eng::GameObject* RootCanvas();
 
 /// A rectangle anchored at `anchor` (0..1 of the parent) with its pivot there too.
-eng::RectTransform* Rect(eng::GameObject* go, eng::Vec2 pos, eng::Vec2 size, eng::Vec2 anchor = {0.5f, 0.5f});
-eng::GameObject* Node(eng::Transform* parent, const std::string& name, eng::Vec2 pos, eng::Vec2 size,
-                      eng::Vec2 anchor = {0.5f, 0.5f});
+eng::RectTransform* Rect(eng::GameObject* go, eng::Vec2 pos, eng::Vec2 size,
+                         eng::Vec2 anchor = {0.5f, 0.5f});
+eng::GameObject* Node(eng::Transform* parent, const std::string& name, eng::Vec2 pos,
+                      eng::Vec2 size, eng::Vec2 anchor = {0.5f, 0.5f});
 /// Stretches over the whole parent.
 eng::GameObject* Fill(eng::Transform* parent, const std::string& name);
-eng::Text* Label(eng::Transform* parent, const std::string& name, const std::string& text, eng::Vec2 pos,
-                 eng::Vec2 size, float fontSize, eng::Color color = eng::Color::White(),
-                 eng::Vec2 anchor = {0.5f, 0.5f});
-eng::Image* Picture(eng::Transform* parent, const std::string& name, const std::string& sprite, eng::Vec2 pos,
-                    eng::Vec2 size, eng::Color color = eng::Color::White(), eng::Vec2 anchor = {0.5f, 0.5f});
+eng::Text* Label(eng::Transform* parent, const std::string& name, const std::string& text,
+                 eng::Vec2 pos, eng::Vec2 size, float fontSize,
+                 eng::Color color = eng::Color::White(), eng::Vec2 anchor = {0.5f, 0.5f});
+eng::Image* Picture(eng::Transform* parent, const std::string& name, const std::string& sprite,
+                    eng::Vec2 pos, eng::Vec2 size, eng::Color color = eng::Color::White(),
+                    eng::Vec2 anchor = {0.5f, 0.5f});
 /// A button with a sprite background and a label; `onClick` runs on a press.
-eng::Button* Btn(eng::Transform* parent, const std::string& name, const std::string& label, const std::string& sprite,
-                 eng::Vec2 pos, eng::Vec2 size, std::function<void()> onClick, eng::Vec2 anchor = {0.5f, 0.5f});
+eng::Button* Btn(eng::Transform* parent, const std::string& name, const std::string& label,
+                 const std::string& sprite, eng::Vec2 pos, eng::Vec2 size,
+                 std::function<void()> onClick, eng::Vec2 anchor = {0.5f, 0.5f});
 /// Makes `b` the way back of its screen: the back key presses it while that screen is the
 /// topmost one (see eng::Layer). Returns `b`.
 eng::Button* AsBack(eng::Button* b);

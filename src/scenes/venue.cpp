@@ -26,8 +26,11 @@ using eng::Vec3;
 namespace {
 
 // A surface's friction, bounce and rolling friction, under `prefix` in `section`.
-void ReadSurface(eng::ConfigReader& r, const std::string& section, const std::string& prefix, eng::PhysicMaterial& m) {
-    auto key = [&](const char* lower, const char* upper) { return section + "." + prefix + (prefix.empty() ? lower : upper); };
+void ReadSurface(eng::ConfigReader& r, const std::string& section, const std::string& prefix,
+                 eng::PhysicMaterial& m) {
+    auto key = [&](const char* lower, const char* upper) {
+        return section + "." + prefix + (prefix.empty() ? lower : upper);
+    };
     r.Float(key("friction", "Friction"), m.friction, 0.f, 2.f);
     r.Float(key("restitution", "Restitution"), m.restitution, 0.f, 1.f);
     r.Float(key("rollingFriction", "RollingFriction"), m.rollingFriction, 0.f, 1.f);
@@ -54,7 +57,8 @@ eng::MaterialRef NetMaterial(const VenueConfig& c) {
     return m;
 }
 
-eng::GameObject* Visible(const std::string& name, eng::Transform* parent, eng::MeshRef mesh, eng::MaterialRef mat) {
+eng::GameObject* Visible(const std::string& name, eng::Transform* parent, eng::MeshRef mesh,
+                         eng::MaterialRef mat) {
     eng::GameObject* go = eng::GameObject::Create(name, parent);
     go->AddComponent<eng::MeshFilter>()->mesh = std::move(mesh);
     go->AddComponent<eng::MeshRenderer>()->material = std::move(mat);
@@ -128,11 +132,14 @@ VenueConfig ParseVenueConfig(const nlohmann::json& j, std::string* error) {
     r.Colour("ball.fireColor", c.fireColor);
     if (r.Ok()) {
         // Relations between values that each look fine on their own.
-        if (c.floorMin.x >= c.floorMax.x || c.floorMin.y >= c.floorMax.y) r.Fail("floor.min", "below \"floor.max\"");
-        else if (c.boardFace <= c.ringInnerRadius + 2.f * c.ringTubeRadius) r.Fail("board.face", "behind the ring");
+        if (c.floorMin.x >= c.floorMax.x || c.floorMin.y >= c.floorMax.y)
+            r.Fail("floor.min", "below \"floor.max\"");
+        else if (c.boardFace <= c.ringInnerRadius + 2.f * c.ringTubeRadius)
+            r.Fail("board.face", "behind the ring");
         else if (c.boardBottom >= c.ringHeight + c.boardHeight)
             r.Fail("board.bottom", "low enough to keep the ring below the board's top");
-        else if (c.ballRadius >= c.ringInnerRadius) r.Fail("ball.radius", "smaller than the ring");
+        else if (c.ballRadius >= c.ringInnerRadius)
+            r.Fail("ball.radius", "smaller than the ring");
     }
     if (!r.Ok()) {
         if (error) *error = r.Error();
@@ -169,7 +176,9 @@ eng::MeshRef NetMesh(float top, float bottom, float length, int columns, int row
             m->uvs.push_back({static_cast<float>(k) / columns, t});
         }
     }
-    auto at = [columns](int i, int k) { return static_cast<unsigned>(i * columns + ((k % columns) + columns) % columns); };
+    auto at = [columns](int i, int k) {
+        return static_cast<unsigned>(i * columns + ((k % columns) + columns) % columns);
+    };
     for (int i = 0; i < rows; ++i)
         for (int k = 0; k < columns; ++k) {
             // Even rows lead the next row by half a mesh, odd rows trail it.
@@ -200,8 +209,9 @@ Venue BuildVenue(const VenueConfig& c) {
     Vec3 fsize(c.floorMax.x - c.floorMin.x, c.floorThickness, c.floorMax.y - c.floorMin.y);
     v.floor = Visible("Floor", nullptr, eng::Mesh::Box(fsize), CourtMaterial(c));
     v.floor->setTag("Floor");
-    v.floor->transform()->setPosition(
-        Vec3((c.floorMin.x + c.floorMax.x) * 0.5f, -c.floorThickness * 0.5f, (c.floorMin.y + c.floorMax.y) * 0.5f));
+    v.floor->transform()->setPosition(Vec3((c.floorMin.x + c.floorMax.x) * 0.5f,
+                                           -c.floorThickness * 0.5f,
+                                           (c.floorMin.y + c.floorMax.y) * 0.5f));
     AddBox(v.floor, fsize, c.floorSurface);
     // Walls count as floor: a ball that reaches one has left the court.
     auto wallMat = Mat("wall", c.wallColor);
@@ -209,7 +219,8 @@ Venue BuildVenue(const VenueConfig& c) {
     struct Wall {
         Vec3 pos, size;
     };
-    Vec3 mid((c.floorMin.x + c.floorMax.x) * 0.5f, c.wallHeight * 0.5f, (c.floorMin.y + c.floorMax.y) * 0.5f);
+    Vec3 mid((c.floorMin.x + c.floorMax.x) * 0.5f, c.wallHeight * 0.5f,
+             (c.floorMin.y + c.floorMax.y) * 0.5f);
     const Wall walls[4] = {
         {{c.floorMin.x - wt * 0.5f, mid.y, mid.z}, {wt, c.wallHeight, fsize.z}},
         {{c.floorMax.x + wt * 0.5f, mid.y, mid.z}, {wt, c.wallHeight, fsize.z}},
@@ -220,7 +231,8 @@ Venue BuildVenue(const VenueConfig& c) {
         const Wall& w = walls[i];
         // The side walls stop the ball where they stand but are drawn further out
         // (below): from the widest spots the resting camera stands just beyond them.
-        eng::GameObject* go = i < 2 ? eng::GameObject::Create("Wall") : Visible("Wall", nullptr, eng::Mesh::Box(w.size), wallMat);
+        eng::GameObject* go = i < 2 ? eng::GameObject::Create("Wall")
+                                    : Visible("Wall", nullptr, eng::Mesh::Box(w.size), wallMat);
         go->setTag("Floor");
         go->transform()->setPosition(w.pos);
         AddBox(go, w.size, c.floorSurface);
@@ -233,10 +245,12 @@ Venue BuildVenue(const VenueConfig& c) {
         float edge = side < 0 ? c.floorMin.x : c.floorMax.x;
         Vec3 apron(kSideWallsDrawnOut, c.floorThickness, fsize.z);
         eng::GameObject* a = Visible("Apron", nullptr, eng::Mesh::Box(apron), apronMat);
-        a->transform()->setPosition(Vec3(edge + side * kSideWallsDrawnOut * 0.5f, -c.floorThickness * 0.5f, mid.z));
+        a->transform()->setPosition(
+            Vec3(edge + side * kSideWallsDrawnOut * 0.5f, -c.floorThickness * 0.5f, mid.z));
         Vec3 drawn(wt, c.wallHeight, fsize.z + 2.f * wt);
         eng::GameObject* wall = Visible("SideWall", nullptr, eng::Mesh::Box(drawn), wallMat);
-        wall->transform()->setPosition(Vec3(edge + side * (kSideWallsDrawnOut + wt * 0.5f), mid.y, mid.z));
+        wall->transform()->setPosition(
+            Vec3(edge + side * (kSideWallsDrawnOut + wt * 0.5f), mid.y, mid.z));
         Vec3 board(0.06f, 0.8f, fsize.z);
         eng::GameObject* b = Visible("SideBoard", nullptr, eng::Mesh::Box(board), sideBoardMat);
         b->transform()->setPosition(Vec3(edge + side * 0.03f, 0.4f, mid.z));
@@ -269,10 +283,12 @@ Venue BuildVenue(const VenueConfig& c) {
     // which a ball can come to rest wedged against the board.
     float neckFrom = major;
     Vec3 neckSize(c.neckWidth, c.neckThickness, c.boardFace - neckFrom);
-    eng::GameObject* neck = Visible("Neck", hoopT, eng::Mesh::Box(neckSize), Mat("ring", c.ringColor));
+    eng::GameObject* neck =
+        Visible("Neck", hoopT, eng::Mesh::Box(neckSize), Mat("ring", c.ringColor));
     neck->setTag("ring");
-    neck->transform()->setLocalPosition(Vec3(0.f, local(c.ringHeight - c.ringTubeRadius - c.neckThickness * 0.5f),
-                                             (neckFrom + c.boardFace) * 0.5f));
+    neck->transform()->setLocalPosition(
+        Vec3(0.f, local(c.ringHeight - c.ringTubeRadius - c.neckThickness * 0.5f),
+             (neckFrom + c.boardFace) * 0.5f));
     AddBox(neck, neckSize, c.ringSurface);
 
     Vec3 boardSize(c.boardWidth, c.boardHeight, c.boardThickness);
@@ -280,8 +296,8 @@ Venue BuildVenue(const VenueConfig& c) {
     boardMat->secondary = c.ringColor;
     v.board = Visible("Board", hoopT, eng::Mesh::Box(boardSize), boardMat);
     v.board->setTag("Board");
-    v.board->transform()->setLocalPosition(
-        Vec3(0.f, local(c.boardBottom + c.boardHeight * 0.5f), c.boardFace + c.boardThickness * 0.5f));
+    v.board->transform()->setLocalPosition(Vec3(0.f, local(c.boardBottom + c.boardHeight * 0.5f),
+                                                c.boardFace + c.boardThickness * 0.5f));
     AddBox(v.board, boardSize, c.boardSurface);
 
     // Goal triggers above and below the ring plane, invisible and out of the aiming ray's way.
@@ -296,9 +312,9 @@ Venue BuildVenue(const VenueConfig& c) {
     v.trigger2 = trigger("trigger2", c.trigger2Size, c.trigger2Offset);
 
     // The net hangs from the ring's tube; its top row is pinned to the ring.
-    eng::GameObject* net = Visible("Net", v.ring,
-                                   NetMesh(major, c.netBottomRadius, c.netLength, c.netColumns, c.netRows),
-                                   NetMaterial(c));
+    eng::GameObject* net = Visible(
+        "Net", v.ring, NetMesh(major, c.netBottomRadius, c.netLength, c.netColumns, c.netRows),
+        NetMaterial(c));
     auto* cloth = net->AddComponent<eng::Cloth>();
     cloth->coefficients.assign(static_cast<size_t>(c.netColumns * (c.netRows + 1)), 1.f);
     for (int k = 0; k < c.netColumns; ++k) cloth->coefficients[static_cast<size_t>(k)] = 0.f;
@@ -310,21 +326,24 @@ Venue BuildVenue(const VenueConfig& c) {
     // Stand: pole and arm behind the board, and the padded base on the floor.
     auto standMat = Mat("stand", c.standColor);
     float poleH = c.armHeight + c.armRadius;
-    eng::GameObject* pole = Visible("Pole", nullptr, eng::Mesh::Cylinder(c.poleRadius, poleH), standMat);
+    eng::GameObject* pole =
+        Visible("Pole", nullptr, eng::Mesh::Cylinder(c.poleRadius, poleH), standMat);
     pole->transform()->setPosition(Vec3(0.f, poleH * 0.5f, c.poleZ));
     auto* pc = pole->AddComponent<eng::CapsuleCollider>();
     pc->radius = c.poleRadius;
     pc->height = poleH + 2.f * c.poleRadius;
     float armFrom = c.boardFace + c.boardThickness, armLen = c.poleZ - armFrom;
     if (armLen > 0.f) {
-        eng::GameObject* arm = Visible("Arm", nullptr, eng::Mesh::Cylinder(c.armRadius, armLen), standMat);
+        eng::GameObject* arm =
+            Visible("Arm", nullptr, eng::Mesh::Cylinder(c.armRadius, armLen), standMat);
         arm->transform()->setPosition(Vec3(0.f, c.armHeight, armFrom + armLen * 0.5f));
         arm->transform()->setRotation(eng::Euler(90.f, 0.f, 0.f));
         auto* ac = arm->AddComponent<eng::CapsuleCollider>();
         ac->radius = c.armRadius;
         ac->height = armLen + 2.f * c.armRadius;
     }
-    v.playZone = Visible("PlayZone", nullptr, eng::Mesh::Box(c.baseSize), Mat("stand_base", c.baseColor));
+    v.playZone =
+        Visible("PlayZone", nullptr, eng::Mesh::Box(c.baseSize), Mat("stand_base", c.baseColor));
     v.playZone->transform()->setPosition(Vec3(0.f, c.baseSize.y * 0.5f, c.baseZ));
     AddBox(v.playZone, c.baseSize, c.baseSurface);
 
@@ -335,7 +354,8 @@ Venue BuildVenue(const VenueConfig& c) {
 }
 
 eng::GameObject* BuildBall(const VenueConfig& c) {
-    eng::GameObject* ball = Visible("Ball", nullptr, eng::Mesh::Sphere(c.ballRadius), BallMaterial("ball", c.ballColor, "ball_seams"));
+    eng::GameObject* ball = Visible("Ball", nullptr, eng::Mesh::Sphere(c.ballRadius),
+                                    BallMaterial("ball", c.ballColor, "ball_seams"));
     ball->setTag("Ball");
     ball->setLayer(Layers::Ball);
     ball->GetComponent<eng::MeshRenderer>()->castShadow = true;
@@ -385,6 +405,8 @@ eng::GameObject* BuildBall(const VenueConfig& c) {
     return ball;
 }
 
-eng::Prefab BallPrefab() { return eng::Prefab{"Prefabs/Ball", [] { return BuildBall(); }}; }
+eng::Prefab BallPrefab() {
+    return eng::Prefab{"Prefabs/Ball", [] { return BuildBall(); }};
+}
 
 }  // namespace swish

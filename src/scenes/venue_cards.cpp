@@ -41,7 +41,8 @@ public:
         for (int i = 0; i < static_cast<int>(dots.size()); ++i) {
             if (!dots[static_cast<size_t>(i)]) continue;
             dots[static_cast<size_t>(i)]->gameObject()->SetActive(i < view->pageCount());
-            dots[static_cast<size_t>(i)]->color = i == view->currentPage() ? kGold : Color{1, 1, 1, 0.35f};
+            dots[static_cast<size_t>(i)]->color =
+                i == view->currentPage() ? kGold : Color{1, 1, 1, 0.35f};
         }
     }
 };
@@ -69,9 +70,11 @@ eng::GameObject* BuildVenueCard() {
     auto* button = card->AddComponent<eng::Button>();
     auto* page = card->AddComponent<ScenePage>();
     eng::Handle<ScenePage> hp = page;
-    button->onClick.Subscribe([hp] {
-        if (hp) hp->OnPointerClick();
-    }).Detach();
+    button->onClick
+        .Subscribe([hp] {
+            if (hp) hp->OnPointerClick();
+        })
+        .Detach();
     eng::Transform* t = card->transform();
     for (int i = 0; i < VenueCount(); ++i) {
         page->_frontSprites.push_back({std::string("rounded_") + kVenueColors[i], 440, 560});
@@ -83,7 +86,8 @@ eng::GameObject* BuildVenueCard() {
     eng::GameObject* front = ui::Node(t, "Front", {0, 0}, {440, 560});
     eng::Transform* f = front->transform();
     page->_frontSide = front;
-    page->_frontImage = Stretch(ui::Picture(f, "FrontImage", page->_frontSprites[0].name, {0, 0}, {440, 560}));
+    page->_frontImage =
+        Stretch(ui::Picture(f, "FrontImage", page->_frontSprites[0].name, {0, 0}, {440, 560}));
     ui::Picture(f, "FrontShade", "rounded", {0, -110}, {400, 300}, {0, 0, 0, 0.35f});
     page->_titleImage = ui::Picture(f, "TitleImage", "icon_ball", {0, 190}, {90, 90});
     auto* name = ui::Label(f, "VenueName", "", {0, 110}, {420, 56}, 42);
@@ -112,7 +116,8 @@ eng::GameObject* BuildVenueCard() {
     page->_backDescText = ui::Label(b, "BackDesc", "", {0, 80}, {380, 160}, 30);
     ui::Label(b, "BackPrizeLabel", "PRIZE", {0, -40}, {300, 40}, 28, {0.85f, 0.9f, 1, 1});
     ui::Picture(b, "BackPrizeCoin", "icon_coin", {-60, -100}, {48, 48});
-    page->_backPrizeText = Left(ui::Label(b, "BackPrizeText", "0", {52, -100}, {160, 52}, 40, kGold));
+    page->_backPrizeText =
+        Left(ui::Label(b, "BackPrizeText", "0", {52, -100}, {160, 52}, 40, kGold));
     ui::Label(b, "BackHint", "Tap to turn back", {0, -230}, {400, 40}, 26, {1, 1, 1, 0.8f});
     // A turned card is the topmost thing the back key closes: it turns to its front.
     back->AddComponent<eng::Layer>()->onBack = [hp] {
@@ -127,11 +132,14 @@ eng::GameObject* BuildVenueCard() {
 
 std::string VenueName(int index) {
     const std::vector<VenueEntry>& all = Venues();
-    if (index >= 0 && static_cast<size_t>(index) < all.size()) return all[static_cast<size_t>(index)].name;
+    if (index >= 0 && static_cast<size_t>(index) < all.size())
+        return all[static_cast<size_t>(index)].name;
     return "Venue " + std::to_string(index + 1);
 }
 
-void RegisterVenueCardTemplate() { eng::Resources::Register("Prefabs/VenueCard", BuildVenueCard); }
+void RegisterVenueCardTemplate() {
+    eng::Resources::Register("Prefabs/VenueCard", BuildVenueCard);
+}
 
 eng::PageView* BuildVenueRow(eng::Transform* page, const std::string& name) {
     eng::GameObject* row = ui::Node(page, name, {0, -30}, {640, 580});
@@ -141,17 +149,19 @@ eng::PageView* BuildVenueRow(eng::Transform* page, const std::string& name) {
     dots->view = view;
     const int venues = VenueCount();
     for (int i = 0; i < venues; ++i)
-        dots->dots.push_back(ui::Picture(dots->transform(), name + "_Dot" + std::to_string(i), "circle",
-                                         {-15.f * static_cast<float>(venues - 1) + 30.f * static_cast<float>(i), 0},
-                                         {16, 16}));
+        dots->dots.push_back(ui::Picture(
+            dots->transform(), name + "_Dot" + std::to_string(i), "circle",
+            {-15.f * static_cast<float>(venues - 1) + 30.f * static_cast<float>(i), 0}, {16, 16}));
     eng::Handle<eng::PageView> hv = view;
-    eng::Button* prev = ui::Btn(page, "Btn_PagePrev", "", "button_gray", {-285, -30}, {56, 110}, [hv] {
-        if (hv) hv->GoToPage(hv->currentPage() - 1);
-    });
+    eng::Button* prev =
+        ui::Btn(page, "Btn_PagePrev", "", "button_gray", {-285, -30}, {56, 110}, [hv] {
+            if (hv) hv->GoToPage(hv->currentPage() - 1);
+        });
     ui::Picture(prev->transform(), "Btn_PagePrev_Icon", "icon_arrow_left", {0, 0}, {36, 36});
-    eng::Button* next = ui::Btn(page, "Btn_PageNext", "", "button_gray", {285, -30}, {56, 110}, [hv] {
-        if (hv) hv->GoToPage(hv->currentPage() + 1);
-    });
+    eng::Button* next =
+        ui::Btn(page, "Btn_PageNext", "", "button_gray", {285, -30}, {56, 110}, [hv] {
+            if (hv) hv->GoToPage(hv->currentPage() + 1);
+        });
     ui::Picture(next->transform(), "Btn_PageNext_Icon", "icon_arrow", {0, 0}, {36, 36});
     return view;
 }

@@ -6,15 +6,15 @@
 #include "platform/services/config_reader.h"
 #include "rules/energy_bar.h"
 #include "scenes/game_scene.h"
-#include "shooting/miss_cue.h"
 #include "scenes/ui_kit.h"
-#include "shell/back_key.h"
-#include "services/interruption.h"
 #include "scenes/venue.h"
+#include "services/interruption.h"
 #include "services/panel_manager.h"
+#include "shell/back_key.h"
 #include "shell/pause_panel.h"
 #include "shooting/effects.h"
 #include "shooting/hoop_core.h"
+#include "shooting/miss_cue.h"
 #include "shooting/shoot_ai.h"
 #include "state/global_data.h"
 #include "versus/cs_match_core.h"
@@ -42,7 +42,8 @@ VersusConfig LoadVersusConfig() {
     r.Int("scoreBonusPercent", c.scoreBonusPercent, 0, 100);
     r.Int("ballBonusPercent", c.ballBonusPercent, 0, 100);
     if (c.scoreBonusPercent + c.ballBonusPercent > 100) {
-        r.Fail("ballBonusPercent", "at most 100 less \"scoreBonusPercent\" (score bonuses only, then)");
+        r.Fail("ballBonusPercent",
+               "at most 100 less \"scoreBonusPercent\" (score bonuses only, then)");
         c.scoreBonusPercent = 100;
         c.ballBonusPercent = 0;
     }
@@ -56,7 +57,9 @@ VersusConfig LoadVersusConfig() {
         std::vector<ShootPoint> pts(n);
         bool ok = true;
         for (size_t i = 0; i < n; ++i)
-            ok = ReadShootPoint(r, "shootPoints[" + std::to_string(i) + "]", pts[i], 90.f, 1.f, 7.17f) && ok;
+            ok = ReadShootPoint(r, "shootPoints[" + std::to_string(i) + "]", pts[i], 90.f, 1.f,
+                                7.17f) &&
+                 ok;
         if (ok) c.shootPoints = pts;
     }
     r.LogErrors("using the default");
@@ -64,11 +67,13 @@ VersusConfig LoadVersusConfig() {
 }
 
 // One side's energy bar: a fill, its background and the "X1" multiplier.
-EnergyBar* SideEnergyBar(eng::Transform* parent, const std::string& name, Vec2 pos, Vec2 anchor, Color fill) {
+EnergyBar* SideEnergyBar(eng::Transform* parent, const std::string& name, Vec2 pos, Vec2 anchor,
+                         Color fill) {
     eng::GameObject* go = ui::Node(parent, name, pos, {220, 26}, anchor);
     auto* eb = go->AddComponent<EnergyBar>();
     eb->_barBg = ui::Picture(go->transform(), name + "_Bg", "bar_bg", {0, 0}, {220, 24});
-    eng::Image* bar = ui::Picture(go->transform(), name + "_Fill", "bar_fill", {0, 0}, {212, 16}, fill);
+    eng::Image* bar =
+        ui::Picture(go->transform(), name + "_Fill", "bar_fill", {0, 0}, {212, 16}, fill);
     bar->type = eng::Image::Type::Filled;
     bar->fillAmount = 0.f;
     eb->_bar = bar;
@@ -85,10 +90,12 @@ void SideHeader(eng::Transform* h, bool player) {
     const Vec2 anchor{player ? 1.f : 0.f, 1.f};
     const std::string who = player ? "Player" : "Competitor";
     const Color color = player ? kPlayerColor : kCompetitorColor;
-    eng::Text* name = ui::Label(h, who + "Name", player ? GlobalData::kUnnamedPlayer : "", {-side * 20, -16}, {230, 34}, 26, color, anchor);
-    eng::Text* score = ui::Label(h, who + "Score", "0", {-side * 25, -54}, {220, 66}, 58, Color::White(), anchor);
-    EnergyBar* bar = SideEnergyBar(h, who + "Energy", {-side * 25, -128}, anchor, player ? Color{0.35f, 0.75f, 1, 1}
-                                                                                             : Color{1, 0.55f, 0.3f, 1});
+    eng::Text* name = ui::Label(h, who + "Name", player ? GlobalData::kUnnamedPlayer : "",
+                                {-side * 20, -16}, {230, 34}, 26, color, anchor);
+    eng::Text* score =
+        ui::Label(h, who + "Score", "0", {-side * 25, -54}, {220, 66}, 58, Color::White(), anchor);
+    EnergyBar* bar = SideEnergyBar(h, who + "Energy", {-side * 25, -128}, anchor,
+                                   player ? Color{0.35f, 0.75f, 1, 1} : Color{1, 0.55f, 0.3f, 1});
     if (player) {
         g_versus.playerName = name;
         g_versus.playerScore = score;
@@ -158,9 +165,13 @@ const VersusConfig& VersusSettings() {
     return c;
 }
 
-const VersusScreens& CurrentVersusScreens() { return g_versus; }
+const VersusScreens& CurrentVersusScreens() {
+    return g_versus;
+}
 
-void RegisterCompetitorTemplate() { eng::Resources::Register("Prefabs/Competitor", BuildCompetitorShooter); }
+void RegisterCompetitorTemplate() {
+    eng::Resources::Register("Prefabs/Competitor", BuildCompetitorShooter);
+}
 
 const VersusScreens& BuildVersusScreens() {
     g_versus = VersusScreens{};
@@ -183,23 +194,25 @@ const VersusScreens& BuildVersusScreens() {
     eng::Animator* hud = ui::Panel(canvas, "VersusMainMenu", false);
     g_versus.mainMenu = hud;
     eng::Transform* h = hud->transform();
-    ui::Picture(h, "TopBar", "rounded", {0, 10}, {640, 190}, {0.05f, 0.08f, 0.2f, 0.8f}, {0.5f, 1.f});
+    ui::Picture(h, "TopBar", "rounded", {0, 10}, {640, 190}, {0.05f, 0.08f, 0.2f, 0.8f},
+                {0.5f, 1.f});
     SideHeader(h, false);
     SideHeader(h, true);
 
     // The clock between the two sides: its fill empties as the match runs.
     eng::GameObject* clock = ui::Node(h, "Clock", {0, -12}, {116, 116}, {0.5f, 1.f});
-    ui::Picture(clock->transform(), "ClockBg", "circle", {0, 0}, {116, 116}, {0.05f, 0.07f, 0.14f, 0.9f});
-    eng::Image* fill = ui::Picture(clock->transform(), "ClockFill", "circle", {0, 0}, {108, 108}, {1, 0.8f, 0.2f, 0.55f});
+    ui::Picture(clock->transform(), "ClockBg", "circle", {0, 0}, {116, 116},
+                {0.05f, 0.07f, 0.14f, 0.9f});
+    eng::Image* fill = ui::Picture(clock->transform(), "ClockFill", "circle", {0, 0}, {108, 108},
+                                   {1, 0.8f, 0.2f, 0.55f});
     fill->type = eng::Image::Type::Filled;
     fill->fillMethod = eng::Image::FillMethod::Radial360;
     g_versus.timeImage = fill;
     g_versus.timeText = ui::Label(clock->transform(), "TimeText", "0", {0, 0}, {110, 60}, 46);
 
     eng::Handle<eng::GameObject> quitTour;
-    eng::Button* pauseBtn = ui::Btn(h, "Btn_Pause", "", "button_blue", {0, -134}, {64, 48}, [hm] {
-        OpenVersusPause(hm);
-    }, {0.5f, 1.f});
+    eng::Button* pauseBtn = ui::Btn(h, "Btn_Pause", "", "button_blue", {0, -134}, {64, 48},
+                                    [hm] { OpenVersusPause(hm); }, {0.5f, 1.f});
     // An interruption pauses the player's throwing as the pause button does.
     canvas->gameObject()->GetComponent<InterruptionGuard>()->pauseGame = [hm] {
         if (!hm || !g_versus.pausePanel || !g_versus.mainMenu) return false;
@@ -222,8 +235,8 @@ const VersusScreens& BuildVersusScreens() {
                 rt->anchoredPosition = {150.f, 60.f};
             }
 
-    auto* activeTip = ui::Label(h, "BonusActiveTip", "Bank it off the board for the bonus!", {0, -250}, {600, 40}, 26,
-                                {0.5f, 0.9f, 1, 1}, {0.5f, 1.f});
+    auto* activeTip = ui::Label(h, "BonusActiveTip", "Bank it off the board for the bonus!",
+                                {0, -250}, {600, 40}, 26, {0.5f, 0.9f, 1, 1}, {0.5f, 1.f});
     activeTip->gameObject()->SetActive(false);
     auto* getTip = ui::Label(h, "BonusGetTip", "BONUS!", {0, 230}, {400, 70}, 56, kGold);
     getTip->gameObject()->SetActive(false);
@@ -241,8 +254,10 @@ const VersusScreens& BuildVersusScreens() {
     // ---- waiting for the last ball ----------------------------------------------------------
     eng::Animator* waiting = ui::Panel(canvas, "WaitingPanel", false);
     g_versus.waitingPanel = waiting;
-    ui::Picture(waiting->transform(), "WaitingBg", "rounded", {0, 0}, {460, 90}, {0.02f, 0.03f, 0.08f, 0.75f});
-    ui::Label(waiting->transform(), "WaitingText", "TIME UP! Last ball in the air...", {0, 0}, {440, 60}, 30, kGold);
+    ui::Picture(waiting->transform(), "WaitingBg", "rounded", {0, 0}, {460, 90},
+                {0.02f, 0.03f, 0.08f, 0.75f});
+    ui::Label(waiting->transform(), "WaitingText", "TIME UP! Last ball in the air...", {0, 0},
+              {440, 60}, 30, kGold);
 
     // ---- pause ---------------------------------------------------------------------------------
     eng::Animator* pause = ui::Panel(canvas, "VersusPausePanel", true);
@@ -250,26 +265,29 @@ const VersusScreens& BuildVersusScreens() {
     eng::Transform* p = pause->transform();
     ui::Frame(p, "PauseFrame", {0, 0}, {500, 560});
     ui::Label(p, "PauseTitle", "PAUSED", {0, 200}, {400, 60}, 48, kGold);
-    ui::Label(p, "PauseNote", "The clock keeps running!", {0, 135}, {440, 40}, 26, {0.8f, 0.86f, 1, 1});
+    ui::Label(p, "PauseNote", "The clock keeps running!", {0, 135}, {440, 40}, 26,
+              {0.8f, 0.86f, 1, 1});
     auto* pp = pause->gameObject()->AddComponent<PausePanel>();
     eng::Handle<PausePanel> hp = pp;
     eng::Handle<eng::Animator> hpause = pause;
-    ui::AsBack(ui::Once(ui::Btn(p, "Btn_Resume", "Resume", "button_green", {0, 40}, {320, 84}, [hp, hm, hpause] {
-        if (hm) hm->CloseSubPanel(hpause.get());
-        if (hp) hp->Resume();
-    })));
+    ui::AsBack(ui::Once(
+        ui::Btn(p, "Btn_Resume", "Resume", "button_green", {0, 40}, {320, 84}, [hp, hm, hpause] {
+            if (hm) hm->CloseSubPanel(hpause.get());
+            if (hp) hp->Resume();
+        })));
     ui::Once(ui::Btn(p, "Btn_Quit", "Quit match", "button_orange", {0, -70}, {320, 84}, [hp] {
         if (hp) hp->Quit();
     }));
-    eng::Button* qt = ui::Once(ui::Btn(p, "Btn_QuitTournament", "Quit tournament", "button_red", {0, -180}, {320, 84}, [hp] {
-        if (hp) hp->QuitChampionShips();
-    }));
+    eng::Button* qt = ui::Once(ui::Btn(p, "Btn_QuitTournament", "Quit tournament", "button_red",
+                                       {0, -180}, {320, 84}, [hp] {
+                                           if (hp) hp->QuitChampionShips();
+                                       }));
     g_versus.quitTournamentButton = qt->gameObject();
     // The back key pauses a match in play, as the pause button does; on the pause panel it resumes.
     mgrGo->AddComponent<BackKeyReader>();
     SetSceneBack(canvas->gameObject(), [hm] {
-        if (hm && g_versus.mainMenu && hm->m_Open.get() == g_versus.mainMenu.get() && g_versus.pausePanel &&
-            !g_versus.pausePanel->gameObject()->activeSelf())
+        if (hm && g_versus.mainMenu && hm->m_Open.get() == g_versus.mainMenu.get() &&
+            g_versus.pausePanel && !g_versus.pausePanel->gameObject()->activeSelf())
             OpenVersusPause(hm);
         return true;
     });

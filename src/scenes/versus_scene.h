@@ -25,7 +25,8 @@ class PlusScoreText;
 /// Scene values of versus matches, from assets/versus.json.
 struct VersusConfig {
     /// The spots both shooters walk through, in order.
-    std::vector<ShootPoint> shootPoints{{0.f, 3.f}, {-35.f, 3.6f}, {35.f, 4.2f}, {-55.f, 4.8f}, {55.f, 5.4f}, {0.f, 6.f}};
+    std::vector<ShootPoint> shootPoints{{0.f, 3.f},    {-35.f, 3.6f}, {35.f, 4.2f},
+                                        {-55.f, 4.8f}, {55.f, 5.4f},  {0.f, 6.f}};
     int energyIncreaseAmp = 40;
     int energyDecreaseAmp = 10;
     /// The competitor's delay before each throw and its largest sideways turn.

@@ -29,7 +29,8 @@ struct WagerScreens {
 void OverSide(eng::Transform* o, OverInfo& info, bool player) {
     const float x = player ? 135.f : -135.f;
     const std::string who = player ? "Player" : "Competitor";
-    eng::Image* rect = ui::Picture(o, who + "WinRect", "glow", {x, 40}, {250, 380}, {1, 0.85f, 0.3f, 0.45f});
+    eng::Image* rect =
+        ui::Picture(o, who + "WinRect", "glow", {x, 40}, {250, 380}, {1, 0.85f, 0.3f, 0.45f});
     info._winRect = rect;
     info._headImage = ui::Picture(o, who + "Head", "icon_user", {x, 150}, {110, 110},
                                   player ? Color{0.45f, 0.8f, 1, 1} : Color{1, 0.5f, 0.4f, 1});
@@ -63,7 +64,8 @@ eng::GameObject* BuildClassicController() {
 
 }  // namespace
 
-eng::ParticleSystem* UiBurst(eng::Transform* parent, const std::string& name, Vec2 pos, bool coins, int count) {
+eng::ParticleSystem* UiBurst(eng::Transform* parent, const std::string& name, Vec2 pos, bool coins,
+                             int count) {
     eng::GameObject* go = ui::Node(parent, name, pos, {10, 10});
     auto* ps = go->AddComponent<eng::ParticleSystem>();
     ps->look = coins ? Look::Coin : Look::Confetti;
@@ -144,10 +146,11 @@ void BuildWagerScene(ControllerCreator* creator) {
         if (hm) hm->ButtonClick();
         if (ho) ho->BackToMainMenu();
     }));
-    ui::Once(ui::Btn(o, "Btn_Replay", "Play again", "button_green", {130, -335}, {220, 76}, [ho, hm] {
-        if (hm) hm->ButtonClick();
-        if (ho) ho->Replay();
-    }));
+    ui::Once(
+        ui::Btn(o, "Btn_Replay", "Play again", "button_green", {130, -335}, {220, 76}, [ho, hm] {
+            if (hm) hm->ButtonClick();
+            if (ho) ho->Replay();
+        }));
 
     eng::Resources::Register("Prefabs/ClassicController", BuildClassicController);
     if (creator) creator->_classicController = eng::Resources::Load("Prefabs/ClassicController");

@@ -18,7 +18,8 @@ class ControllerCreator;
 void BuildWagerScene(ControllerCreator* creator);
 
 /// A one-shot burst of coins (or confetti) on a UI element, for the wager's screens.
-eng::ParticleSystem* UiBurst(eng::Transform* parent, const std::string& name, eng::Vec2 pos, bool coins, int count);
+eng::ParticleSystem* UiBurst(eng::Transform* parent, const std::string& name, eng::Vec2 pos,
+                             bool coins, int count);
 
 /// Switches its text to the result of the versus match being played when shown.
 class VersusResultTitle : public eng::Component {

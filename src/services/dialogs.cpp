@@ -55,8 +55,9 @@ eng::Image* Box(eng::Transform* parent, const std::string& name, eng::Vec2 pos, 
     return img;
 }
 
-eng::Text* Words(eng::Transform* parent, const std::string& name, const std::string& text, eng::Vec2 pos,
-                 eng::Vec2 size, float fontSize, eng::Color color = eng::Color::White()) {
+eng::Text* Words(eng::Transform* parent, const std::string& name, const std::string& text,
+                 eng::Vec2 pos, eng::Vec2 size, float fontSize,
+                 eng::Color color = eng::Color::White()) {
     eng::GameObject* go = eng::GameObject::Create(name, parent);
     Rect(go, pos, size);
     auto* t = go->AddComponent<eng::Text>();
@@ -68,7 +69,8 @@ eng::Text* Words(eng::Transform* parent, const std::string& name, const std::str
 }
 
 eng::Button* Press(eng::Transform* parent, const std::string& name, const std::string& label,
-                   const std::string& sprite, eng::Vec2 pos, eng::Vec2 size, std::function<void()> fn) {
+                   const std::string& sprite, eng::Vec2 pos, eng::Vec2 size,
+                   std::function<void()> fn) {
     eng::GameObject* go = eng::GameObject::Create(name, parent);
     Rect(go, pos, size);
     auto* img = go->AddComponent<eng::Image>();
@@ -99,7 +101,8 @@ eng::GameObject* BuildConfirmDialog() {
     eng::GameObject* root = Backdrop("ConfirmDialog");
     auto* d = root->AddComponent<ConfirmDialog>();
     eng::Handle<ConfirmDialog> h = d;
-    eng::Transform* box = Box(root->transform(), "ConfirmDialog_Box", {0, 0}, {540, 380})->transform();
+    eng::Transform* box =
+        Box(root->transform(), "ConfirmDialog_Box", {0, 0}, {540, 380})->transform();
     d->_content = Words(box, "ConfirmDialog_Text", "", {0, 60}, {480, 190}, 30);
     Press(box, "Btn_DialogConfirm", "Yes", "button_green", {-120, -120}, {200, 76}, [h] {
         if (h) h->ConfirmCallback();
@@ -153,9 +156,13 @@ void TextDialogPanel::CloseDialog() {
     gameObject()->SetActive(false);
 }
 
-void TextDialogPanel::Start() { PlaceOverParent(this); }
+void TextDialogPanel::Start() {
+    PlaceOverParent(this);
+}
 
-void TextDialogPanel::OnDisable() { eng::GameObject::Destroy(gameObject()); }
+void TextDialogPanel::OnDisable() {
+    eng::GameObject::Destroy(gameObject());
+}
 
 // ---- ConfirmDialog ------------------------------------------------------------------------
 
@@ -163,9 +170,13 @@ void ConfirmDialog::SetContent(const std::string& desc) {
     if (_content) _content->text = desc;
 }
 
-void ConfirmDialog::AddConfirmListener(Listener listener) { _confirmListener = std::move(listener); }
+void ConfirmDialog::AddConfirmListener(Listener listener) {
+    _confirmListener = std::move(listener);
+}
 
-void ConfirmDialog::AddCancelListener(Listener listener) { _cancelListener = std::move(listener); }
+void ConfirmDialog::AddCancelListener(Listener listener) {
+    _cancelListener = std::move(listener);
+}
 
 void ConfirmDialog::ConfirmCallback() {
     PlayButtonSound();
@@ -179,9 +190,13 @@ void ConfirmDialog::CancelCallBack() {
     if (Listener fn = _cancelListener) fn(gameObject());
 }
 
-void ConfirmDialog::Start() { PlaceOverParent(this); }
+void ConfirmDialog::Start() {
+    PlaceOverParent(this);
+}
 
-void ConfirmDialog::OnDisable() { eng::GameObject::Destroy(gameObject()); }
+void ConfirmDialog::OnDisable() {
+    eng::GameObject::Destroy(gameObject());
+}
 
 // ---- MessageDialog ------------------------------------------------------------------------
 
@@ -217,14 +232,16 @@ void RegisterDialogTemplates() {
     eng::Resources::Register(kMessageDialogTemplate, BuildMessageDialog);
 }
 
-TextDialogPanel* ShowTextDialog(const eng::Prefab& tpl, eng::Transform* parent, const std::string& text) {
+TextDialogPanel* ShowTextDialog(const eng::Prefab& tpl, eng::Transform* parent,
+                                const std::string& text) {
     TextDialogPanel* d = CopyUnder<TextDialogPanel>(tpl, parent, "TextDialogPanel");
     if (d) d->SetText(text);
     return d;
 }
 
-ConfirmDialog* ShowConfirmDialog(const eng::Prefab& tpl, eng::Transform* parent, const std::string& content,
-                                 ConfirmDialog::Listener onConfirm, ConfirmDialog::Listener onCancel) {
+ConfirmDialog* ShowConfirmDialog(const eng::Prefab& tpl, eng::Transform* parent,
+                                 const std::string& content, ConfirmDialog::Listener onConfirm,
+                                 ConfirmDialog::Listener onCancel) {
     ConfirmDialog* d = CopyUnder<ConfirmDialog>(tpl, parent, "ConfirmDialog");
     if (!d) return nullptr;
     d->SetContent(content);
@@ -233,7 +250,8 @@ ConfirmDialog* ShowConfirmDialog(const eng::Prefab& tpl, eng::Transform* parent,
     return d;
 }
 
-MessageDialog* ShowMessageDialog(const eng::Prefab& tpl, eng::Transform* parent, const std::string& content) {
+MessageDialog* ShowMessageDialog(const eng::Prefab& tpl, eng::Transform* parent,
+                                 const std::string& content) {
     MessageDialog* d = CopyUnder<MessageDialog>(tpl, parent, "MessageDialog");
     if (d) d->SetContent(content);
     return d;

@@ -79,11 +79,14 @@ void RegisterDialogTemplates();
 
 /// Copies a notice template under `parent` and fills it; null when the template
 /// is missing or carries no TextDialogPanel.
-TextDialogPanel* ShowTextDialog(const eng::Prefab& tpl, eng::Transform* parent, const std::string& text);
+TextDialogPanel* ShowTextDialog(const eng::Prefab& tpl, eng::Transform* parent,
+                                const std::string& text);
 /// Copies a question template under `parent`, fills it and sets its callbacks.
-ConfirmDialog* ShowConfirmDialog(const eng::Prefab& tpl, eng::Transform* parent, const std::string& content,
-                                 ConfirmDialog::Listener onConfirm = {}, ConfirmDialog::Listener onCancel = {});
+ConfirmDialog* ShowConfirmDialog(const eng::Prefab& tpl, eng::Transform* parent,
+                                 const std::string& content, ConfirmDialog::Listener onConfirm = {},
+                                 ConfirmDialog::Listener onCancel = {});
 /// Copies a message template under `parent` and fills it.
-MessageDialog* ShowMessageDialog(const eng::Prefab& tpl, eng::Transform* parent, const std::string& content);
+MessageDialog* ShowMessageDialog(const eng::Prefab& tpl, eng::Transform* parent,
+                                 const std::string& content);
 
 }  // namespace swish

@@ -5,9 +5,9 @@
 #include <map>
 #include <nlohmann/json.hpp>
 
+#include "platform/core/log.h"
 #include "platform/services/automation.h"
 #include "platform/store/store.h"
-#include "platform/core/log.h"
 #include "services/ad_manager.h"
 #include "state/global_data.h"
 
@@ -99,7 +99,9 @@ void GameSDKManager::GoogleLB() {
 void GameSDKManager::googleUploadLB(int data, int index) {
     CallAndroid("googleUploadLB", {data, index});
 }
-void UploadBestScore(int record, int index) { GameSDKManager::googleUploadLB(record, index); }
+void UploadBestScore(int record, int index) {
+    GameSDKManager::googleUploadLB(record, index);
+}
 
 void GameSDKManager::FacebookLogin() {
     CallAndroid("facebookLogin", {});
@@ -209,7 +211,8 @@ bool GameSDKManager::SetAnswer(const std::string& name, Answer fn) {
     // An answer to a name the bridge does not listen to would never run: a misspelt name.
     const std::vector<std::string>& names = HandlerNames();
     if (std::find(names.begin(), names.end(), name) == names.end()) {
-        eng::Log::Error("the bridge has no incoming message \"" + name + "\"; its answer is not registered");
+        eng::Log::Error("the bridge has no incoming message \"" + name +
+                        "\"; its answer is not registered");
         return false;
     }
     Answers()[name] = std::move(fn);
@@ -219,7 +222,8 @@ bool GameSDKManager::SetAnswer(const std::string& name, Answer fn) {
 void GameSDKManager::Answered(const char* name, const std::string& payload) {
     auto it = Answers().find(name);
     if (it == Answers().end() || !it->second) {
-        eng::Log::Warning(std::string(name) + ": nothing in this program answers it; the message is dropped");
+        eng::Log::Warning(std::string(name) +
+                          ": nothing in this program answers it; the message is dropped");
         return;
     }
     // A copy: an answer may register answers.
@@ -227,13 +231,17 @@ void GameSDKManager::Answered(const char* name, const std::string& payload) {
     fn(*this, payload);
 }
 
-void GameSDKManager::OnMessageVideoRelive(const std::string& str) { Answered("OnMessageVideoRelive", str); }
+void GameSDKManager::OnMessageVideoRelive(const std::string& str) {
+    Answered("OnMessageVideoRelive", str);
+}
 
 void GameSDKManager::OnMessageBillingSuccess(const std::string& productId) {
     Answered("OnMessageBillingSuccess", productId);
 }
 
-void GameSDKManager::OnMessageVideoReward(const std::string& str) { Answered("OnMessageVideoReward", str); }
+void GameSDKManager::OnMessageVideoReward(const std::string& str) {
+    Answered("OnMessageVideoReward", str);
+}
 
 // Sent by some native sides; the game has no use for the amounts.
 void GameSDKManager::OnMessageOfferReward(const std::string& str) {

@@ -24,6 +24,8 @@ void InterruptionGuard::OnFocus(bool focused) {
     if (!heldByGame_) eng::AudioListener::SetPaused(false);
 }
 
-void ResumeAfterInterruption() { eng::AudioListener::SetPaused(false); }
+void ResumeAfterInterruption() {
+    eng::AudioListener::SetPaused(false);
+}
 
 }  // namespace swish

@@ -9,8 +9,10 @@ namespace {
 // A closing panel takes no more input; one opened (again) takes it as before.
 void SetTakesInput(eng::Animator* anim, bool takes) {
     if (auto* layer = anim->GetComponent<eng::Layer>()) {
-        if (takes) layer->Reopen();
-        else layer->EndInput();
+        if (takes)
+            layer->Reopen();
+        else
+            layer->EndInput();
     }
 }
 }  // namespace
@@ -26,8 +28,9 @@ void PanelManager::OpenPanel(eng::Animator* anim) {
     if (!anim || m_Open == anim) return;
     anim->gameObject()->SetActive(true);
     SetTakesInput(anim, true);
-    eng::GameObject* selected =
-        eng::EventSystem::current ? eng::EventSystem::current->currentSelectedGameObject.get() : nullptr;
+    eng::GameObject* selected = eng::EventSystem::current
+                                    ? eng::EventSystem::current->currentSelectedGameObject.get()
+                                    : nullptr;
     anim->transform()->SetAsLastSibling();
     CloseCurrent();
     m_PreviouslySelected = selected;
@@ -62,7 +65,8 @@ void PanelManager::OpenSubPanel(eng::Animator* anim) {
 }
 
 void PanelManager::CloseSubPanel(eng::Animator* anim) {
-    std::erase_if(subPanels_, [anim](const eng::Handle<eng::Animator>& h) { return !h || h.get() == anim; });
+    std::erase_if(subPanels_,
+                  [anim](const eng::Handle<eng::Animator>& h) { return !h || h.get() == anim; });
     if (!anim || !anim->gameObject()->activeSelf()) return;
     if (anim->hasController()) anim->SetBool(m_OpenParameterId, false);
     SetTakesInput(anim, false);
@@ -90,7 +94,8 @@ void PanelManager::ButtonClick() {
 eng::GameObject* PanelManager::FindFirstEnabledSelectable(eng::GameObject* panel) {
     if (!panel) return nullptr;
     for (auto* s : panel->GetComponentsInChildren<eng::Selectable>(true))
-        if (s->gameObject()->activeInHierarchy() && s->enabled() && s->IsInteractable()) return s->gameObject();
+        if (s->gameObject()->activeInHierarchy() && s->enabled() && s->IsInteractable())
+            return s->gameObject();
     return nullptr;
 }
 

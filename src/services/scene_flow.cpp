@@ -36,7 +36,9 @@ void GameSceneManager::GotoMainMenuScene(MenuType type) {
     eng::SceneManager::LoadScene("MenuScene");
 }
 
-void GameSceneManager::GotoScene(const std::string& sceneName) { eng::SceneManager::LoadScene(sceneName); }
+void GameSceneManager::GotoScene(const std::string& sceneName) {
+    eng::SceneManager::LoadScene(sceneName);
+}
 
 // The design resolution keeps the 640 x 960 design in the screen's aspect:
 // wider screens keep the height 960, taller ones the width 640. It is applied
@@ -103,18 +105,33 @@ void ModelSelectController::OnEnable() {
     if (!GlobalData::share) return;
     eng::Handle<eng::GameObject>* pick = nullptr;
     switch (GlobalData::share->_singleType) {
-        case SingleType::CHALLENGE: pick = &_challengeController; break;
-        case SingleType::ARCADE: pick = &_arcadeController; break;
-        case SingleType::TIME_ATTACK: pick = &_timeattackController; break;
-        case SingleType::NOT_MISS: pick = &_notmissController; break;
-        case SingleType::FREE_THROW: pick = &_freethrowController; break;
-        case SingleType::THREE_POINT: pick = &_3PointController; break;
-        default: break;
+        case SingleType::CHALLENGE:
+            pick = &_challengeController;
+            break;
+        case SingleType::ARCADE:
+            pick = &_arcadeController;
+            break;
+        case SingleType::TIME_ATTACK:
+            pick = &_timeattackController;
+            break;
+        case SingleType::NOT_MISS:
+            pick = &_notmissController;
+            break;
+        case SingleType::FREE_THROW:
+            pick = &_freethrowController;
+            break;
+        case SingleType::THREE_POINT:
+            pick = &_3PointController;
+            break;
+        default:
+            break;
     }
     if (pick && *pick) (*pick)->SetActive(true);
 }
 
-void SceneLoadingCore::Start() { eng::StartCoroutine(this, SwitchOn()); }
+void SceneLoadingCore::Start() {
+    eng::StartCoroutine(this, SwitchOn());
+}
 
 eng::Routine SceneLoadingCore::SwitchOn() {
     for (auto& o : Objects) {

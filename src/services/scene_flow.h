@@ -71,8 +71,8 @@ private:
 /// Switches on the controller of the chosen single-player mode.
 class ModelSelectController : public eng::Component {
 public:
-    eng::Handle<eng::GameObject> _challengeController, _arcadeController, _timeattackController, _notmissController,
-        _freethrowController, _3PointController;
+    eng::Handle<eng::GameObject> _challengeController, _arcadeController, _timeattackController,
+        _notmissController, _freethrowController, _3PointController;
     void OnEnable() override;
 };
 

@@ -30,7 +30,9 @@ void ScenePage::InitPage(int index, int fee, int prize, int online, const std::s
     if (_backDescText) _backDescText->text = desc;
 }
 
-void ScenePage::AddClickListener(std::function<void(int)> listener) { _clickListener = std::move(listener); }
+void ScenePage::AddClickListener(std::function<void(int)> listener) {
+    _clickListener = std::move(listener);
+}
 
 void ScenePage::OnPointerClick() {
     if (BackShown()) {
@@ -61,7 +63,9 @@ void ScenePage::Flip(bool toBack, float endYaw, int jumpSound) {
                     if (!p) return;
                     if (p->_frontSide) p->_frontSide->SetActive(!toBack);
                     if (p->_backSide) p->_backSide->SetActive(toBack);
-                    p->flip_ = eng::Tweens::LocalRotate(p->transform(), eng::Vec3(0.f, endYaw, 0.f), 0.2f).SetLink(p);
+                    p->flip_ =
+                        eng::Tweens::LocalRotate(p->transform(), eng::Vec3(0.f, endYaw, 0.f), 0.2f)
+                            .SetLink(p);
                 });
 }
 

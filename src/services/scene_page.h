@@ -49,5 +49,4 @@ private:
     eng::Tween flip_;
 };
 
-
 }  // namespace swish

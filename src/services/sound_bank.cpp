@@ -4,9 +4,9 @@
 #include <array>
 #include <atomic>
 #include <cmath>
-#include <numbers>
 #include <functional>
 #include <mutex>
+#include <numbers>
 #include <string>
 #include <thread>
 #include <utility>
@@ -38,12 +38,14 @@ ClipRef OneShotNow(std::string name, Signal s, float peak) {
 // know when a clip ends) never makes it; a test holds the two equal.
 ClipRef OneShot(std::string name, float seconds, std::function<Signal()> make, float peak) {
     return eng::AudioClip::Lazy(
-        name, [name, make = std::move(make), peak] { return OneShotNow(name, make(), peak)->samples; },
+        name,
+        [name, make = std::move(make), peak] { return OneShotNow(name, make(), peak)->samples; },
         SamplesFor(seconds));
 }
 
 ClipRef LazyClip(std::string name, std::function<Signal()> make) {
-    return eng::AudioClip::Lazy(name, [name, make = std::move(make)] { return MakeClip(name, make())->samples; });
+    return eng::AudioClip::Lazy(
+        name, [name, make = std::move(make)] { return MakeClip(name, make())->samples; });
 }
 
 Signal Sum(std::initializer_list<std::pair<const Signal*, float>> parts) {
@@ -155,7 +157,9 @@ Signal BoardThud(uint64_t seed, float f) {
 
 // A crowd cheering: singing voices through vowel formants ("ah", "yeah"), each rising at
 // its onset like a shout, over a broadband roar; claps and whistles join as the streak grows.
-float CheerSeconds(int level) { return 1.4f + 0.45f * static_cast<float>(level); }
+float CheerSeconds(int level) {
+    return 1.4f + 0.45f * static_cast<float>(level);
+}
 
 Signal Cheer(int level) {
     Noise rng(0xC4EE5000u + static_cast<uint64_t>(level));
@@ -482,7 +486,8 @@ Signal MissWomp() {
     for (size_t i = 0; i < notes.size(); ++i) {
         float f = NoteHz(notes[i]);
         float dur = i == 0 ? 0.15f : 0.3f;
-        Signal s = Tone(Wave::Triangle, dur, [f, dur](float t) { return f * (1.f - 0.06f * t / dur); });
+        Signal s =
+            Tone(Wave::Triangle, dur, [f, dur](float t) { return f * (1.f - 0.06f * t / dur); });
         LowPass(s, 1600.f);
         ApplyAdsr(s, {0.01f, 0.05f, 0.7f, 0.08f});
         MixInto(out, s, 0.16f * static_cast<float>(i));
@@ -876,7 +881,8 @@ SoundBank::SoundBank() {
     auto variants = [](const std::string& name, std::vector<Variant> vs, float peak) {
         std::vector<ClipRef> out;
         for (size_t i = 0; i < vs.size(); ++i)
-            out.push_back(OneShot(name + std::to_string(i), vs[i].seconds, std::move(vs[i].make), peak));
+            out.push_back(
+                OneShot(name + std::to_string(i), vs[i].seconds, std::move(vs[i].make), peak));
         return out;
     };
     ballImpactFloor_ = variants("ballImpactFloor",
@@ -900,12 +906,16 @@ SoundBank::SoundBank() {
 
     const std::array<float, 4> cheerPeak = {0.45f, 0.58f, 0.72f, 0.9f};
     for (int i = 0; i < 4; ++i)
-        cheers_.push_back(OneShot("cheers" + std::to_string(i), CheerSeconds(i), [i] { return Cheer(i); },
-                                  cheerPeak[static_cast<size_t>(i)]));
-    finding_ = {OneShot("finding0", 1.56f, SearchStart, 0.7f), OneShot("finding1", 0.8f, SearchFound, 0.75f),
+        cheers_.push_back(OneShot(
+            "cheers" + std::to_string(i), CheerSeconds(i), [i] { return Cheer(i); },
+            cheerPeak[static_cast<size_t>(i)]));
+    finding_ = {OneShot("finding0", 1.56f, SearchStart, 0.7f),
+                OneShot("finding1", 0.8f, SearchFound, 0.75f),
                 OneShot("finding2", 0.06f, SearchTick, 0.5f)};
-    jump_ = {OneShot("jump0", 0.3f, [] { return PageTurn(0x1A4B0u, true); }, 0.5f),
-             OneShot("jump1", 0.3f, [] { return PageTurn(0x1A4B1u, false); }, 0.5f)};
+    jump_ = {OneShot(
+                 "jump0", 0.3f, [] { return PageTurn(0x1A4B0u, true); }, 0.5f),
+             OneShot(
+                 "jump1", 0.3f, [] { return PageTurn(0x1A4B1u, false); }, 0.5f)};
 
     button_ = OneShot("button", 0.07f, Click, 0.55f);
     countDown_ = OneShot("countDown", 0.24f, Beep, 0.7f);
@@ -932,8 +942,8 @@ std::vector<ClipRef> SoundBank::All() const {
                               &ballImpactHoop_, &cheers_, &finding_, &jump_})
         all.insert(all.end(), group->begin(), group->end());
     for (const auto& c :
-         {button_, countDown_, victory_, defeat_, fightBegin_, timeOut_, hoopBonus_, shootBall_, miss_,
-          comboFire_, getCoin_, rest_, slide_, timeAlert_, bmgMain_, bmgSearching_})
+         {button_, countDown_, victory_, defeat_, fightBegin_, timeOut_, hoopBonus_, shootBall_,
+          miss_, comboFire_, getCoin_, rest_, slide_, timeAlert_, bmgMain_, bmgSearching_})
         all.push_back(c);
     return all;
 }

@@ -48,8 +48,10 @@ bool SoundSwitchOn() {
 }
 
 void GameSoundController::Start() {
-    if (SoundSwitchOn()) Resume();
-    else Pause();
+    if (SoundSwitchOn())
+        Resume();
+    else
+        Pause();
 }
 
 eng::ClipRef GameSoundController::At(const std::vector<eng::ClipRef>& v, int i) {
@@ -115,7 +117,9 @@ void GameBMGController::PlayTrack(int index) {
     if (!MusicSwitchOn()) audioSource->Pause();
 }
 
-void GameBMGController::SmoothVolume(float to) { eng::StartCoroutine(this, Fade(to)); }
+void GameBMGController::SmoothVolume(float to) {
+    eng::StartCoroutine(this, Fade(to));
+}
 
 eng::Routine GameBMGController::Fade(float to) {
     if (!audioSource) co_return;
@@ -141,8 +145,10 @@ void GameBMGController::Pause() {
 void GameBMGController::Resume() {
     if (!audioSource || audioSource->isPlaying()) return;
     // A paused track continues where it was; a stopped one starts again.
-    if (audioSource->isPaused()) audioSource->UnPause();
-    else audioSource->Play();
+    if (audioSource->isPaused())
+        audioSource->UnPause();
+    else
+        audioSource->Play();
 }
 
 void GameBMGController::Stop() {

@@ -24,8 +24,8 @@ public:
     std::vector<eng::ClipRef> cheers;
     std::vector<eng::ClipRef> finding;
     std::vector<eng::ClipRef> jump;
-    eng::ClipRef button, countDown, victory, defeat, fightBegin, timeOut, hoopBonus, shootBall, miss, comboFire, getCoin,
-        rest, slide, timeAlert;
+    eng::ClipRef button, countDown, victory, defeat, fightBegin, timeOut, hoopBonus, shootBall,
+        miss, comboFire, getCoin, rest, slide, timeAlert;
 
     GameSoundController() { share = this; }
     /// Assigns every clip from the game's sound bank.

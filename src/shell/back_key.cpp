@@ -33,8 +33,8 @@ bool MenuBack(PanelManager* menu, eng::Animator* mainPanel) {
         GameSDKManager::ExitGame();
         return true;
     }
-    ShowConfirmDialog(eng::Resources::Load(kConfirmDialogTemplate), canvas->transform(), "Quit the game?",
-                      [](eng::GameObject* dialog) {
+    ShowConfirmDialog(eng::Resources::Load(kConfirmDialogTemplate), canvas->transform(),
+                      "Quit the game?", [](eng::GameObject* dialog) {
                           dialog->SetActive(false);
                           GameSDKManager::ExitGame();
                       });

@@ -21,7 +21,6 @@ void Toggle(const eng::Handle<eng::GameObject>& go, bool on) {
 
 }  // namespace
 
-
 // ---- canvas helpers --------------------------------------------------------------------------
 
 eng::Vec2 CanvasCentre(const eng::RectTransform* rt) {
@@ -29,7 +28,9 @@ eng::Vec2 CanvasCentre(const eng::RectTransform* rt) {
     return {r.x + r.z * 0.5f, r.y + r.w * 0.5f};
 }
 
-void PlaceCentreAt(eng::RectTransform* rt, eng::Vec2 p) { rt->anchoredPosition += p - CanvasCentre(rt); }
+void PlaceCentreAt(eng::RectTransform* rt, eng::Vec2 p) {
+    rt->anchoredPosition += p - CanvasCentre(rt);
+}
 
 // ---- rows -------------------------------------------------------------------------------------
 
@@ -67,7 +68,9 @@ void BallItem::Use() {
 
 // ---- the store ---------------------------------------------------------------------------------
 
-void BallStore::OnEnable() { Rebuild(); }
+void BallStore::OnEnable() {
+    Rebuild();
+}
 
 void BallStore::StandardCLick(bool isOn) {
     if (!isOn) return;
@@ -106,7 +109,8 @@ void BallStore::Rebuild() {
                     : _index == 1 ? p->costType == MoneyType::Cash && !owned
                                   : owned;
         if (!show) continue;
-        eng::GameObject* row = eng::Instantiate(_itemPrefab, content ? content->transform() : transform());
+        eng::GameObject* row =
+            eng::Instantiate(_itemPrefab, content ? content->transform() : transform());
         if (!row) continue;
         row->transform()->setLocalScale(eng::Vec3(1.f));
         row->transform()->setLocalPosition(eng::Vec3(0.f));
@@ -139,7 +143,8 @@ void BallStore::SetBuyOpen(bool open, const BallItem* except) {
         if (!item || item == except || !item->_panel1) continue;
         for (auto* b : item->_panel1->GetComponentsInChildren<eng::Button>(true)) {
             b->interactable = open;
-            for (auto* g : b->gameObject()->GetComponentsInChildren<eng::Graphic>(true)) g->color.a = open ? 1.f : 0.4f;
+            for (auto* g : b->gameObject()->GetComponentsInChildren<eng::Graphic>(true))
+                g->color.a = open ? 1.f : 0.4f;
         }
     }
 }
@@ -182,8 +187,9 @@ void BallStore::PlayPurchase(BallItem* row) {
     }
     animating_ = true;
     SetBuyOpen(false, row);
-    eng::Vec2 from = row->_ballImage ? CanvasCentre(row->_ballImage->GetComponent<eng::RectTransform>())
-                                     : CanvasCentre(row->GetComponent<eng::RectTransform>());
+    eng::Vec2 from = row->_ballImage
+                         ? CanvasCentre(row->_ballImage->GetComponent<eng::RectTransform>())
+                         : CanvasCentre(row->GetComponent<eng::RectTransform>());
     eng::Sprite sprite = row->pf.imageSprite;
     if (row->_ballImage) row->_ballImage->gameObject()->SetActive(false);
     for (auto* g : row->gameObject()->GetComponentsInChildren<eng::Graphic>())
@@ -208,7 +214,9 @@ void BallStore::PlayPurchase(BallItem* row) {
             BallStore* s = self.get();
             if (!s) return;
             if (s->_animEnd)
-                eng::Tweens::Scale(s->_animEnd->transform(), 1.2f, 0.2f).SetLoops(2, eng::LoopType::Yoyo).SetUpdate(true);
+                eng::Tweens::Scale(s->_animEnd->transform(), 1.2f, 0.2f)
+                    .SetLoops(2, eng::LoopType::Yoyo)
+                    .SetUpdate(true);
             if (s->_animIcon) s->_animIcon->gameObject()->SetActive(false);
             if (s->_scroll) s->_currentNorPos = s->_scroll->verticalNormalizedPosition;
             s->animating_ = false;

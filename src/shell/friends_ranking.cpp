@@ -28,7 +28,8 @@ void AnswerFriendsScores(GameSDKManager& manager, const std::string& str) {
     std::string why;
     std::optional<std::vector<FacebookUserInfo>> friends = ReadFriendsScores(str, &why);
     if (!friends) {
-        eng::Log::Warning("OnMessageFacebookGetScore: the payload is refused (" + why + "); the friends list is kept");
+        eng::Log::Warning("OnMessageFacebookGetScore: the payload is refused (" + why +
+                          "); the friends list is kept");
         return;
     }
     manager.facebookRankList = std::move(*friends);
@@ -43,7 +44,8 @@ void AnswerFriendPicture(GameSDKManager& manager, const std::string& str) {
     std::string why;
     std::optional<FriendPicture> pic = ReadFriendPicture(str, &why);
     if (!pic) {
-        eng::Log::Warning("OnMessageFacebookGetUserInfo: the payload is refused (" + why + "); nothing changes");
+        eng::Log::Warning("OnMessageFacebookGetUserInfo: the payload is refused (" + why +
+                          "); nothing changes");
         return;
     }
     // A message without an id names nobody, not a friend whose id was missing too.
@@ -71,7 +73,9 @@ const Json* Member(const Json* j, const char* key) {
     return it == j->end() ? nullptr : &*it;
 }
 
-std::string TextOf(const Json* j) { return j && j->is_string() ? j->get<std::string>() : std::string(); }
+std::string TextOf(const Json* j) {
+    return j && j->is_string() ? j->get<std::string>() : std::string();
+}
 
 // A whole number within int range; anything else reads as 0.
 int WholeOf(const Json* j) {
@@ -87,7 +91,8 @@ int WholeOf(const Json* j) {
     }
     if (j->is_number_float()) {
         double v = j->get<double>();
-        return std::isfinite(v) && v == std::trunc(v) && v >= lo && v <= hi ? static_cast<int>(v) : 0;
+        return std::isfinite(v) && v == std::trunc(v) && v >= lo && v <= hi ? static_cast<int>(v)
+                                                                            : 0;
     }
     return 0;
 }
@@ -98,7 +103,9 @@ const Json* FirstOf(const Json& root) {
     return nullptr;
 }
 
-std::optional<Json> Parse(const std::string& payload, std::string* why) { return eng::ReadOrderedJson(payload, why); }
+std::optional<Json> Parse(const std::string& payload, std::string* why) {
+    return eng::ReadOrderedJson(payload, why);
+}
 
 }  // namespace
 
@@ -107,7 +114,8 @@ int UserComparer::Compare(const FacebookUserInfo& x, const FacebookUserInfo& y) 
     return x.score > y.score ? -1 : x.score < y.score ? 1 : 0;
 }
 
-std::optional<std::vector<FacebookUserInfo>> ReadFriendsScores(const std::string& payload, std::string* why) {
+std::optional<std::vector<FacebookUserInfo>> ReadFriendsScores(const std::string& payload,
+                                                               std::string* why) {
     std::optional<Json> root = Parse(payload, why);
     if (!root) return std::nullopt;
     std::vector<FacebookUserInfo> out;
@@ -155,7 +163,9 @@ void FacebookRankItem::SetName(const std::string& name) {
     if (nameText) nameText->text = name;
 }
 
-void FacebookRankItem::downloadPicture(const std::string& url) { eng::StartCoroutine(this, Download(url)); }
+void FacebookRankItem::downloadPicture(const std::string& url) {
+    eng::StartCoroutine(this, Download(url));
+}
 
 void FacebookRankItem::ShowFriend(int place, const FacebookUserInfo& f) {
     // A row handed from one place to another drops the picture it was showing or fetching.
@@ -209,11 +219,12 @@ void FacebookRankLayer::OnEnable() {
     std::vector<FacebookUserInfo>& list = sdk->facebookRankList;
     std::stable_sort(list.begin(), list.end(), UserComparer{});
     shown_ = list;
-    const auto faceless = std::count_if(shown_.begin(), shown_.end(), [](const FacebookUserInfo& f) {
-        return f.imageSource.empty();
-    });
+    const auto faceless =
+        std::count_if(shown_.begin(), shown_.end(),
+                      [](const FacebookUserInfo& f) { return f.imageSource.empty(); });
     if (faceless > 0)
-        eng::Log::Info("friends ranking: " + std::to_string(faceless) + " of " + std::to_string(shown_.size()) +
+        eng::Log::Info("friends ranking: " + std::to_string(faceless) + " of " +
+                       std::to_string(shown_.size()) +
                        " friends have no picture; they keep the default face");
     if (auto* crt = c->gameObject()->GetComponent<eng::RectTransform>())
         crt->sizeDelta.y = _rowHeight * static_cast<float>(shown_.size());
@@ -226,7 +237,9 @@ void FacebookRankLayer::OnEnable() {
     ShowWindow();
 }
 
-void FacebookRankLayer::LateUpdate() { ShowWindow(); }
+void FacebookRankLayer::LateUpdate() {
+    ShowWindow();
+}
 
 void FacebookRankLayer::Window(int* first, int* end) const {
     const int n = static_cast<int>(shown_.size());
@@ -262,8 +275,10 @@ void FacebookRankLayer::ShowWindow() {
     std::vector<bool> covered(static_cast<size_t>(end - first), false);
     for (Row& r : rows_) {
         if (!r.go) continue;
-        if (r.place >= first && r.place < end) covered[static_cast<size_t>(r.place - first)] = true;
-        else free.push_back(&r);
+        if (r.place >= first && r.place < end)
+            covered[static_cast<size_t>(r.place - first)] = true;
+        else
+            free.push_back(&r);
     }
     for (int place = first; place < end; ++place) {
         if (covered[static_cast<size_t>(place - first)]) continue;
@@ -303,7 +318,9 @@ void FacebookRankLayer::Fill(Row& row, int place) {
     item->ShowFriend(place, f);
 }
 
-void FacebookRankLayer::CloseBtnCallback() { gameObject()->SetActive(false); }
+void FacebookRankLayer::CloseBtnCallback() {
+    gameObject()->SetActive(false);
+}
 
 // ---- dialogs --------------------------------------------------------------------------
 
@@ -319,7 +336,9 @@ void FacebookDialog::RankBtnCallback() {
     if (facebookRankingLayer) facebookRankingLayer->SetActive(true);
 }
 
-void FacebookDialog::CloseBtnCallback() { gameObject()->SetActive(false); }
+void FacebookDialog::CloseBtnCallback() {
+    gameObject()->SetActive(false);
+}
 
 void GoogleDialog::LikeBtnCallback() {
     if (GameSDKManager::share) GameSDKManager::GoogleLike();
@@ -333,6 +352,8 @@ void GoogleDialog::RankBtnCallback() {
     if (GameSDKManager::share) GameSDKManager::GoogleLB();
 }
 
-void GoogleDialog::CloseBtnCallback() { gameObject()->SetActive(false); }
+void GoogleDialog::CloseBtnCallback() {
+    gameObject()->SetActive(false);
+}
 
 }  // namespace swish

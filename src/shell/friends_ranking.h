@@ -20,13 +20,16 @@ namespace swish {
 struct UserComparer {
     /// Negative when `x` comes first, positive when `y` does, 0 for equal scores.
     static int Compare(const FacebookUserInfo& x, const FacebookUserInfo& y);
-    bool operator()(const FacebookUserInfo& x, const FacebookUserInfo& y) const { return Compare(x, y) < 0; }
+    bool operator()(const FacebookUserInfo& x, const FacebookUserInfo& y) const {
+        return Compare(x, y) < 0;
+    }
 };
 
 /// The friends of a friends-score payload (an array whose first element holds "data", a list of
 /// {"user": {"id", "name"}, "score"}); members missing or of another type read as "" and 0.
 /// Nothing when the payload is not JSON or is nested too deeply (`why` says which).
-std::optional<std::vector<FacebookUserInfo>> ReadFriendsScores(const std::string& payload, std::string* why = nullptr);
+std::optional<std::vector<FacebookUserInfo>> ReadFriendsScores(const std::string& payload,
+                                                               std::string* why = nullptr);
 
 /// The picture address of one friend, from a user-info payload (an array whose first element
 /// holds "id" and "picture" → "data" → "url").
@@ -35,7 +38,8 @@ struct FriendPicture {
     std::string url;
 };
 /// Nothing when the payload is not JSON or is nested too deeply (`why` says which).
-std::optional<FriendPicture> ReadFriendPicture(const std::string& payload, std::string* why = nullptr);
+std::optional<FriendPicture> ReadFriendPicture(const std::string& payload,
+                                               std::string* why = nullptr);
 
 /// One row of the ranking.
 class FacebookRankItem : public eng::Component {

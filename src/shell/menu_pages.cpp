@@ -7,12 +7,12 @@
 #include "platform/services/automation.h"
 #include "platform/store/store.h"
 #include "rules/task.h"
-#include "shell/back_key.h"
 #include "services/game_sdk_manager.h"
 #include "services/panel_manager.h"
 #include "services/scene_flow.h"
-#include "shooting/miss_tip.h"
 #include "services/sound_controller.h"
+#include "shell/back_key.h"
+#include "shooting/miss_tip.h"
 #include "shooting/player_shooter.h"
 #include "state/global_data.h"
 #include "state/venues.h"
@@ -41,9 +41,12 @@ void MenuSceneCore::Start() {
     if (!_menuManager) return;
     MenuType m = MainMenuManager::share ? MainMenuManager::share->currentMenu : MenuType::Main;
     eng::Animator* panel = _mainMenu.get();
-    if (m == MenuType::Missions && _missionsMenu) panel = _missionsMenu.get();
-    else if (m == MenuType::CSMath && _championshipsMenu) panel = _championshipsMenu.get();
-    else if (m == MenuType::ClassicSelect && _classicSelectMenu) panel = _classicSelectMenu.get();
+    if (m == MenuType::Missions && _missionsMenu)
+        panel = _missionsMenu.get();
+    else if (m == MenuType::CSMath && _championshipsMenu)
+        panel = _championshipsMenu.get();
+    else if (m == MenuType::ClassicSelect && _classicSelectMenu)
+        panel = _classicSelectMenu.get();
     _menuManager->OpenPanel(panel);
     eng::Handle<MenuSceneCore> self = this;
     SetSceneBack(eng::GameObject::FindWithTag("Canvas"), [self] {
@@ -51,17 +54,25 @@ void MenuSceneCore::Start() {
     });
 }
 
-void MenuSceneCore::Update() { HandleBackKey(); }
+void MenuSceneCore::Update() {
+    HandleBackKey();
+}
 
-void MenuSceneCore::gPlusRank() { GameSDKManager::GoogleLB(); }
+void MenuSceneCore::gPlusRank() {
+    GameSDKManager::GoogleLB();
+}
 
 void SinglePlayerPage::OnEnable() {
     if (!GlobalData::share) return;
     for (size_t i = 0; i < records.size() && i < 6; ++i)
-        if (records[i]) records[i]->text = std::to_string(GlobalData::share->GetSingleRecord(static_cast<SingleType>(i)));
+        if (records[i])
+            records[i]->text =
+                std::to_string(GlobalData::share->GetSingleRecord(static_cast<SingleType>(i)));
 }
 
-void SinglePlayerPage::GotoScene(int type) { ChooseMode(type); }
+void SinglePlayerPage::GotoScene(int type) {
+    ChooseMode(type);
+}
 
 void SinglePlayerPage::ChooseMode(int type) {
     std::string ev = "gamemode" + std::to_string(type);
@@ -80,15 +91,19 @@ void SettingPanel::OnEnable() {
     if (!GlobalData::share) return;
     if (_musicBar) _musicBar->SetValueWithoutNotify(GlobalData::share->IsBMGOn() ? 1.f : 0.f);
     if (_audioBar) _audioBar->SetValueWithoutNotify(GlobalData::share->IsAudioOn() ? 1.f : 0.f);
-    if (_practiceTipsBar) _practiceTipsBar->SetValueWithoutNotify(MissTip::Enabled(true) ? 1.f : 0.f);
+    if (_practiceTipsBar)
+        _practiceTipsBar->SetValueWithoutNotify(MissTip::Enabled(true) ? 1.f : 0.f);
     if (_gameTipsBar) _gameTipsBar->SetValueWithoutNotify(MissTip::Enabled(false) ? 1.f : 0.f);
     if (_vibrationBar) _vibrationBar->SetValueWithoutNotify(ShootTest::VibrationOn() ? 1.f : 0.f);
 }
 
-void SettingPanel::VibrationSetting(float val) { eng::PlayerPrefs::SetInt(ShootTest::kVibrationKey, val >= 0.5f ? 1 : 0); }
+void SettingPanel::VibrationSetting(float val) {
+    eng::PlayerPrefs::SetInt(ShootTest::kVibrationKey, val >= 0.5f ? 1 : 0);
+}
 
 void SettingPanel::TipsSetting(bool practice, float val) {
-    eng::PlayerPrefs::SetInt(practice ? MissTip::kPracticeKey : MissTip::kGamesKey, val >= 0.5f ? 1 : 0);
+    eng::PlayerPrefs::SetInt(practice ? MissTip::kPracticeKey : MissTip::kGamesKey,
+                             val >= 0.5f ? 1 : 0);
 }
 
 void SettingPanel::MusicSetting(float val) {
@@ -98,8 +113,10 @@ void SettingPanel::MusicSetting(float val) {
     if (v == stored) return;
     GlobalData::share->SaveBMGPrefs(v);
     if (!GameBMGController::share) return;
-    if (v == 1) GameBMGController::share->Resume();
-    else GameBMGController::share->Pause();
+    if (v == 1)
+        GameBMGController::share->Resume();
+    else
+        GameBMGController::share->Pause();
 }
 
 void SettingPanel::AudioSetting(float val) {
@@ -109,8 +126,10 @@ void SettingPanel::AudioSetting(float val) {
     if (v == stored) return;
     GlobalData::share->SaveAudioPrefs(v);
     if (!GameSoundController::share) return;
-    if (v == 1) GameSoundController::share->Resume();
-    else GameSoundController::share->Pause();
+    if (v == 1)
+        GameSoundController::share->Resume();
+    else
+        GameSoundController::share->Pause();
 }
 
 }  // namespace swish

@@ -3,8 +3,8 @@
 #include <fstream>
 #include <limits>
 #include <memory>
-#include <sstream>
 #include <nlohmann/json.hpp>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -100,7 +100,8 @@ void PlayVideo(int type, int reward) {
 // A store's test mode: a dialog names the pack and its price, says that no money is
 // taken, and answers a confirmed purchase as a bought one. Cancelling answers nothing.
 
-eng::GameObject* BillingNode(eng::Transform* parent, const std::string& name, eng::Vec2 pos, eng::Vec2 size) {
+eng::GameObject* BillingNode(eng::Transform* parent, const std::string& name, eng::Vec2 pos,
+                             eng::Vec2 size) {
     eng::GameObject* go = eng::GameObject::Create(name, parent);
     auto* rt = go->AddComponent<eng::RectTransform>();
     rt->anchoredPosition = pos;
@@ -108,8 +109,8 @@ eng::GameObject* BillingNode(eng::Transform* parent, const std::string& name, en
     return go;
 }
 
-eng::Text* BillingText(eng::Transform* parent, const std::string& name, const std::string& text, eng::Vec2 pos,
-                       float fontSize, eng::Color color = eng::Color::White()) {
+eng::Text* BillingText(eng::Transform* parent, const std::string& name, const std::string& text,
+                       eng::Vec2 pos, float fontSize, eng::Color color = eng::Color::White()) {
     auto* t = BillingNode(parent, name, pos, {520, fontSize * 1.5f})->AddComponent<eng::Text>();
     t->text = text;
     t->fontSize = fontSize;
@@ -118,8 +119,9 @@ eng::Text* BillingText(eng::Transform* parent, const std::string& name, const st
     return t;
 }
 
-eng::Button* BillingButton(eng::Transform* parent, const std::string& name, const std::string& label,
-                           const std::string& sprite, eng::Vec2 pos, std::function<void()> fn) {
+eng::Button* BillingButton(eng::Transform* parent, const std::string& name,
+                           const std::string& label, const std::string& sprite, eng::Vec2 pos,
+                           std::function<void()> fn) {
     eng::GameObject* go = BillingNode(parent, name, pos, {210, 76});
     auto* img = go->AddComponent<eng::Image>();
     img->sprite = {sprite, 210, 76};
@@ -130,7 +132,8 @@ eng::Button* BillingButton(eng::Transform* parent, const std::string& name, cons
 }
 
 void OpenBillingDialog(const std::string& productId) {
-    if (eng::GameObject* old = eng::GameObject::Find("NativeBilling")) eng::GameObject::Destroy(old);
+    if (eng::GameObject* old = eng::GameObject::Find("NativeBilling"))
+        eng::GameObject::Destroy(old);
     EnsurePurchaseCatalogue();
     const PurchaseProfile* pack = FindPurchase(productId);
     eng::GameObject* root = eng::GameObject::Create("NativeBilling");
@@ -161,15 +164,18 @@ void OpenBillingDialog(const std::string& productId) {
             BillingButton(b, "Btn_BillingCancel", "Close", "button_gray", {0, -140}, close);
         return;
     }
-    std::string amount = FormatMoney(pack->nowCount) + (pack->type == MoneyType::Cash ? " Cash" : " Coins");
+    std::string amount =
+        FormatMoney(pack->nowCount) + (pack->type == MoneyType::Cash ? " Cash" : " Coins");
     BillingText(b, "NativeBilling_Pack", amount + "  for  " + PriceText(pack->price), {0, 100}, 34);
-    BillingText(b, "NativeBilling_Note", "Test mode: no money is taken.", {0, 40}, 28, {0.6f, 0.95f, 0.6f, 1});
+    BillingText(b, "NativeBilling_Note", "Test mode: no money is taken.", {0, 40}, 28,
+                {0.6f, 0.95f, 0.6f, 1});
     BillingText(b, "NativeBilling_Id", productId, {0, -10}, 22, {0.7f, 0.75f, 0.85f, 1});
-    BillingButton(b, "Btn_BillingConfirm", "Buy", "button_green", {-120, -140}, [close, answered, productId] {
-        if (*answered) return;
-        close();
-        Answer("OnMessageBillingSuccess", productId);
-    });
+    BillingButton(b, "Btn_BillingConfirm", "Buy", "button_green", {-120, -140},
+                  [close, answered, productId] {
+                      if (*answered) return;
+                      close();
+                      Answer("OnMessageBillingSuccess", productId);
+                  });
     // The back key cancels, as on a phone's billing sheet.
     root->AddComponent<eng::Layer>()->backButton =
         BillingButton(b, "Btn_BillingCancel", "Cancel", "button_gray", {120, -140}, close);
@@ -221,7 +227,8 @@ void OnRequest(const std::string& method, const std::string& line) {
         if (Side().hasFriends) Answer("OnMessageFacebookGetScore", Side().scores);
     } else if (method == "facebookGetUserInfo") {
         if (!Side().hasFriends) return;
-        std::string id = args && !args->empty() && (*args)[0].is_string() ? (*args)[0].get<std::string>() : "";
+        std::string id =
+            args && !args->empty() && (*args)[0].is_string() ? (*args)[0].get<std::string>() : "";
         for (const auto& [uid, payload] : Side().users)
             if (uid == id) {
                 Answer("OnMessageFacebookGetUserInfo", payload);

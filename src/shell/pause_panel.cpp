@@ -22,7 +22,8 @@ void PausePanel::Resume() {
 }
 
 bool PausePanel::InTournamentMatch() {
-    return GlobalData::share && GlobalData::share->_playModel == ControllerMode::Tourament && CSMatchCore::Live() &&
+    return GlobalData::share && GlobalData::share->_playModel == ControllerMode::Tourament &&
+           CSMatchCore::Live() &&
            dynamic_cast<ChampionshipsController*>(GameController::share.get());
 }
 
@@ -36,15 +37,17 @@ void PausePanel::Quit() {
     // retried for free by quitting and playing the match again. The question covers the
     // panel at once; a "No" leaves Quit match offered again.
     eng::Button::GivePressBack();
-    ShowConfirmDialog(eng::Resources::Load(kConfirmDialogTemplate), transform(), "Quit and lose this match?",
-                      [](eng::GameObject* dialog) {
+    ShowConfirmDialog(eng::Resources::Load(kConfirmDialogTemplate), transform(),
+                      "Quit and lose this match?", [](eng::GameObject* dialog) {
                           dialog->SetActive(false);
-                          auto* c = dynamic_cast<ChampionshipsController*>(GameController::share.get());
+                          auto* c =
+                              dynamic_cast<ChampionshipsController*>(GameController::share.get());
                           CSMatchCore* core = CSMatchCore::Live();
                           if (!c || !core) return;
                           core->Forfeit(c->_playerWinTimes);
                           ResumeAfterInterruption();
-                          if (GameSceneManager::share) GameSceneManager::share->GotoMainMenuScene(MenuType::CSMath);
+                          if (GameSceneManager::share)
+                              GameSceneManager::share->GotoMainMenuScene(MenuType::CSMath);
                       });
 }
 

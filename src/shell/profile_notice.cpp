@@ -14,7 +14,9 @@ void ProfileNotice::Start() {
     eng::Scene* scene = eng::SceneManager::GetActiveScene();
     if (!scene || scene->name() == "StartScene" || scene->name() == "LoadingScene") return;
     eng::Prefab tpl = eng::Resources::Load(kMessageDialogTemplate);
-    if (tpl && ShowMessageDialog(tpl, transform(), "Progress will not be saved:\nthe profile is read-only")) shown = true;
+    if (tpl && ShowMessageDialog(tpl, transform(),
+                                 "Progress will not be saved:\nthe profile is read-only"))
+        shown = true;
 }
 
 }  // namespace swish

@@ -9,8 +9,8 @@
 #include "platform/ui/widgets.h"
 #include "services/ad_manager.h"
 #include "services/game_sdk_manager.h"
-#include "shell/shop.h"
 #include "services/sound_controller.h"
+#include "shell/shop.h"
 #include "state/global_data.h"
 
 namespace swish {
@@ -20,8 +20,11 @@ namespace {
 // pays what its video button advertises, once per earned reward (its own payment plays the
 // coin sound, pays the cash, starts the video cooldown and lets the cash rain fall).
 void Instance_OnWatchAdCompletion() {
-    if (RewardCenter* center = RewardCenter::share.get()) center->VideoCallback();
-    else eng::Log::Warning("a rewarded video ended after the reward center had gone; nothing is paid");
+    if (RewardCenter* center = RewardCenter::share.get())
+        center->VideoCallback();
+    else
+        eng::Log::Warning(
+            "a rewarded video ended after the reward center had gone; nothing is paid");
 }
 
 // The bridge's answer to OnMessageVideoReward: the rewarded video plays while the reward
@@ -44,13 +47,16 @@ void AnswerVideoReward(GameSDKManager& manager, const std::string&) {
         });
     }
 }
-[[maybe_unused]] const bool kVideoRewardAnswered = GameSDKManager::SetAnswer("OnMessageVideoReward", AnswerVideoReward);
+[[maybe_unused]] const bool kVideoRewardAnswered =
+    GameSDKManager::SetAnswer("OnMessageVideoReward", AnswerVideoReward);
 }  // namespace
 
 eng::Handle<RewardCenter> RewardCenter::share;
 
 namespace {
-long long SystemClock() { return static_cast<long long>(std::time(nullptr)); }
+long long SystemClock() {
+    return static_cast<long long>(std::time(nullptr));
+}
 }  // namespace
 
 long long (*g_wallClock)() = SystemClock;
@@ -70,12 +76,14 @@ std::optional<long long> ParseLocalTimeText(const std::string& text) {
     int y, mo, d, h, mi, s;
     char tail;
     // Exactly "YYYY-MM-DDTHH:MM:SS"; anything around it makes it no time.
-    if (text.size() != 19 || text[4] != '-' || text[7] != '-' || text[10] != 'T' || text[13] != ':' ||
-        text[16] != ':')
+    if (text.size() != 19 || text[4] != '-' || text[7] != '-' || text[10] != 'T' ||
+        text[13] != ':' || text[16] != ':')
         return std::nullopt;
-    if (std::sscanf(text.c_str(), "%4d-%2d-%2dT%2d:%2d:%2d%c", &y, &mo, &d, &h, &mi, &s, &tail) != 6)
+    if (std::sscanf(text.c_str(), "%4d-%2d-%2dT%2d:%2d:%2d%c", &y, &mo, &d, &h, &mi, &s, &tail) !=
+        6)
         return std::nullopt;
-    if (y < 1970 || mo < 1 || mo > 12 || d < 1 || d > 31 || h > 23 || mi > 59 || s > 60 || h < 0 || mi < 0 || s < 0)
+    if (y < 1970 || mo < 1 || mo > 12 || d < 1 || d > 31 || h > 23 || mi > 59 || s > 60 || h < 0 ||
+        mi < 0 || s < 0)
         return std::nullopt;
     std::tm tm{};
     tm.tm_year = y - 1900;
@@ -87,11 +95,13 @@ std::optional<long long> ParseLocalTimeText(const std::string& text) {
     tm.tm_isdst = -1;  // the zone's own rule for that date
     std::time_t t = std::mktime(&tm);
     // mktime moves 31 February on to March: such a text is no date.
-    if (t == static_cast<std::time_t>(-1) || tm.tm_mday != d || tm.tm_mon != mo - 1) return std::nullopt;
+    if (t == static_cast<std::time_t>(-1) || tm.tm_mday != d || tm.tm_mon != mo - 1)
+        return std::nullopt;
     return static_cast<long long>(t);
 }
 
-// ---- cooldowns -----------------------------------------------------------------------------------
+// ---- cooldowns
+// -----------------------------------------------------------------------------------
 
 void CDManager::InitCD() {
     std::string stored = eng::PlayerPrefs::GetString(_name, "");
@@ -99,7 +109,8 @@ void CDManager::InitCD() {
     if (stored.empty()) return;
     std::optional<long long> at = ParseLocalTimeText(stored);
     if (!at) {
-        eng::Log::Warning("cooldown \"" + _name + "\": stored time \"" + stored + "\" is no date; the reward is free");
+        eng::Log::Warning("cooldown \"" + _name + "\": stored time \"" + stored +
+                          "\" is no date; the reward is free");
         return;
     }
     double elapsed = static_cast<double>(g_wallClock() - *at);
@@ -139,15 +150,20 @@ std::string CDManager::TransToDataTime(float seconds) {
     return buf;
 }
 
-// ---- the dialog -------------------------------------------------------------------------------------
+// ---- the dialog
+// -------------------------------------------------------------------------------------
 
-void RewardCenter::Awake() { share = this; }
+void RewardCenter::Awake() {
+    share = this;
+}
 
 void RewardCenter::OnDestroy() {
     if (share == this) share.reset();
 }
 
-void RewardCenter::OnEnable() { GameSDKManager::CheckHasVideo(); }
+void RewardCenter::OnEnable() {
+    GameSDKManager::CheckHasVideo();
+}
 
 namespace {
 // A button that cannot be pressed now looks dimmer, so a waiting reward reads as waiting.
@@ -173,8 +189,9 @@ void RewardCenter::Update() {
         if (face) face->sprite = _hasVideoSprite;
         if (_videoRewardText) {
             _videoRewardText->gameObject()->SetActive(true);
-            _videoRewardText->text = videoWaits ? CDManager::TransToDataTime(_videoCD->GetLeftTime())
-                                                : std::to_string(_videoReward) + " Cash";
+            _videoRewardText->text = videoWaits
+                                         ? CDManager::TransToDataTime(_videoCD->GetLeftTime())
+                                         : std::to_string(_videoReward) + " Cash";
         }
     } else {
         if (_videoRewardText) _videoRewardText->gameObject()->SetActive(false);
@@ -203,8 +220,10 @@ void RewardCenter::TimeRewardButtonCallback() {
 }
 
 void RewardCenter::VideoRewardButtonCallback() {
-    if (GameSDKManager::VideoAvailable()) GameSDKManager::ShowVideo(1, _videoReward);
-    else eng::Button::GivePressBack();  // nothing was asked for: the offer stays as it was
+    if (GameSDKManager::VideoAvailable())
+        GameSDKManager::ShowVideo(1, _videoReward);
+    else
+        eng::Button::GivePressBack();  // nothing was asked for: the offer stays as it was
 }
 
 void RewardCenter::VideoCallback() {
@@ -222,7 +241,8 @@ void RewardCenter::VideoCallback() {
 
 void RewardCenter::RechargeEvent(MoneyType type) {
     if (!gameObject()->activeInHierarchy()) return;
-    eng::StartCoroutine(this, AwardRain(transform(), type == MoneyType::Cash ? _cashPrefab : _coinPrefab));
+    eng::StartCoroutine(
+        this, AwardRain(transform(), type == MoneyType::Cash ? _cashPrefab : _coinPrefab));
 }
 
 }  // namespace swish

@@ -1,25 +1,25 @@
 #include "shell/shop.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <cmath>
 #include <limits>
 #include <nlohmann/json.hpp>
 
-#include "platform/input/focus.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/core/random.h"
+#include "platform/input/focus.h"
 #include "platform/input/input.h"
 #include "platform/services/assets.h"
 #include "platform/services/config_reader.h"
 #include "platform/services/json_reader.h"
 #include "platform/store/store.h"
 #include "platform/tween/tween.h"
-#include "shell/ball_store.h"
 #include "services/game_sdk_manager.h"
 #include "services/panel_manager.h"
 #include "services/sound_controller.h"
+#include "shell/ball_store.h"
 #include "state/global_data.h"
 
 namespace swish {
@@ -37,7 +37,8 @@ void Purchase::Awake() {
 
 std::vector<PurchaseProfile> ParsePurchaseCatalogue(const std::string& text, std::string* error) {
     using Need = eng::ConfigReader::Need;
-    eng::ConfigReader r(eng::ReadJson(text, nullptr).value_or(nlohmann::json::value_t::discarded), "purchases.json");
+    eng::ConfigReader r(eng::ReadJson(text, nullptr).value_or(nlohmann::json::value_t::discarded),
+                        "purchases.json");
     const size_t n = r.List("packs", 0, eng::ConfigReader::kAnyCount, Need::Required);
     std::vector<PurchaseProfile> out;
     // One bad pack and the shop has none: a catalogue with holes would renumber the rest.
@@ -80,7 +81,9 @@ eng::GameObject* BuildPurchaseCatalogue(const std::vector<PurchaseProfile>& pack
     eng::LifecycleBatch batch;
     eng::GameObject* root = eng::GameObject::Create("PurchaseCatalogue");
     for (const PurchaseProfile& p : packs)
-        eng::GameObject::Create("Purchase_" + p.purchaseID, root->transform())->AddComponent<Purchase>()->profile = p;
+        eng::GameObject::Create("Purchase_" + p.purchaseID, root->transform())
+            ->AddComponent<Purchase>()
+            ->profile = p;
     return root;
 }
 
@@ -151,7 +154,8 @@ void PackPage::OnEnable() {
         row->setName("PurchaseItem_" + it->second.purchaseID);
         if (auto* rt = row->GetComponent<eng::RectTransform>())
             rt->anchoredPosition = {0.f, _top - _rowPitch * static_cast<float>(_itemList.size())};
-        if (auto* b = row->GetComponentInChildren<eng::Button>(true)) b->gameObject()->setName("Btn_Pack_" + it->second.purchaseID);
+        if (auto* b = row->GetComponentInChildren<eng::Button>(true))
+            b->gameObject()->setName("Btn_Pack_" + it->second.purchaseID);
         _itemList.push_back(row);
         if (auto* item = row->GetComponent<PurchaseItem>()) item->InitItem(it->second);
     }
@@ -185,11 +189,13 @@ eng::Routine AwardRain(eng::Handle<eng::Transform> under, eng::Prefab tpl) {
     }
 }
 
-// ---- the panel ------------------------------------------------------------------------------------
+// ---- the panel
+// ------------------------------------------------------------------------------------
 
 void ShopPanel::Awake() {
     share = this;
-    if (eng::GameObject* m = eng::GameObject::Find("MenuManager")) _menuManager = m->GetComponent<PanelManager>();
+    if (eng::GameObject* m = eng::GameObject::Find("MenuManager"))
+        _menuManager = m->GetComponent<PanelManager>();
     _shopMenu = GetComponent<eng::Animator>();
 }
 
@@ -199,9 +205,12 @@ void ShopPanel::OnDestroy() {
 
 void ShopPanel::Return() {
     if (!_menuManager)
-        if (eng::GameObject* m = eng::GameObject::Find("MenuManager")) _menuManager = m->GetComponent<PanelManager>();
-    if (_menuManager) _menuManager->CloseSubPanel(_shopMenu.get());
-    else gameObject()->SetActive(false);
+        if (eng::GameObject* m = eng::GameObject::Find("MenuManager"))
+            _menuManager = m->GetComponent<PanelManager>();
+    if (_menuManager)
+        _menuManager->CloseSubPanel(_shopMenu.get());
+    else
+        gameObject()->SetActive(false);
 }
 
 void ShopPanel::OnEnable() {
@@ -222,8 +231,10 @@ void ShopPanel::Update() {
     // while it runs; the shop on top again means it has gone, bought or cancelled.
     eng::Layer* top = eng::Layer::Top();
     bool covered = top && !top->transform()->IsChildOf(transform());
-    if (covered) billingSeen_ = true;
-    else if (billingSeen_) RearmPacks();
+    if (covered)
+        billingSeen_ = true;
+    else if (billingSeen_)
+        RearmPacks();
 }
 
 void ShopPanel::RearmPacks() {
@@ -235,7 +246,8 @@ void ShopPanel::RearmPacks() {
 void ShopPanel::RechargeEvent(MoneyType type) {
     RearmPacks();
     if (GameSoundController::share) GameSoundController::share->PlayGetCoins();
-    eng::StartCoroutine(this, AwardRain(transform(), type == MoneyType::Cash ? _cashPrefab : _coinPrefab));
+    eng::StartCoroutine(
+        this, AwardRain(transform(), type == MoneyType::Cash ? _cashPrefab : _coinPrefab));
 }
 
 void ShopTitle::OnEnable() {
@@ -248,7 +260,8 @@ bool PayBilledPack(const std::string& productId) {
     EnsurePurchaseCatalogue();
     const PurchaseProfile* p = FindPurchase(productId);
     if (!p) {
-        eng::Log::Warning("billing success for \"" + productId + "\", which is no pack of the shop; nothing is paid");
+        eng::Log::Warning("billing success for \"" + productId +
+                          "\", which is no pack of the shop; nothing is paid");
         return false;
     }
     GameSDKManager::UmengPay(p->price, p->purchaseID, 1);
@@ -256,7 +269,8 @@ bool PayBilledPack(const std::string& productId) {
         eng::PrefsTransaction tx;
         gd->AddUserMoney(p->type, p->nowCount);
     } else {
-        eng::Log::Error("billing success for \"" + productId + "\" before the game state exists; nothing is paid");
+        eng::Log::Error("billing success for \"" + productId +
+                        "\" before the game state exists; nothing is paid");
         return false;
     }
     if (ShopPanel* shop = ShopPanel::share.get(); shop && shop->gameObject()->activeInHierarchy())
@@ -266,7 +280,8 @@ bool PayBilledPack(const std::string& productId) {
 
 namespace {
 [[maybe_unused]] const bool kBillingAnswered = GameSDKManager::SetAnswer(
-    "OnMessageBillingSuccess", [](GameSDKManager&, const std::string& productId) { PayBilledPack(productId); });
+    "OnMessageBillingSuccess",
+    [](GameSDKManager&, const std::string& productId) { PayBilledPack(productId); });
 }  // namespace
 
 }  // namespace swish

@@ -11,12 +11,16 @@ void SingleMainMenu::Start() {
     };
     switch (GlobalData::share->_singleType) {
         case SingleType::THREE_POINT:
-        case SingleType::TIME_ATTACK: on(_timePanel); break;
+        case SingleType::TIME_ATTACK:
+            on(_timePanel);
+            break;
         case SingleType::CHALLENGE:
             on(_targetPanel);
             on(_timePanel);
             break;
-        default: on(_ballPanel); break;
+        default:
+            on(_ballPanel);
+            break;
     }
     if (_playerName)
         if (PlayerInfo* p = GlobalData::share->Player()) _playerName->text = p->name;

@@ -63,9 +63,13 @@ void TaskItem::GetReward() {
 
 // ---- the list ------------------------------------------------------------------------------
 
-void TaskPanel::Awake() { FindShop("Panel_Gold", &_menuMgr, &_shopMenu, &_shopPanelMgr, &_goldPanel); }
+void TaskPanel::Awake() {
+    FindShop("Panel_Gold", &_menuMgr, &_shopMenu, &_shopPanelMgr, &_goldPanel);
+}
 
-void TaskPanel::OnEnable() { RefreshList(); }
+void TaskPanel::OnEnable() {
+    RefreshList();
+}
 
 std::vector<int> TaskPanel::ListedIds(int itemMax) {
     std::vector<int> out;
@@ -185,7 +189,8 @@ void TaskPanel::SkipDialogConfirmCallback(eng::GameObject* dialog) {
     }
     if (gd->GetUserMoney(MoneyType::Coin) < _task->skipCost) {
         if (!OpenShopPage(_menuMgr, _shopMenu, _shopPanelMgr, _goldPanel))
-            eng::Log::Info("not enough coins to skip the mission, and this scene has no shop to open");
+            eng::Log::Info(
+                "not enough coins to skip the mission, and this scene has no shop to open");
         return;
     }
     {

@@ -15,14 +15,18 @@ eng::Handle<CoinsAnimate> CoinsAnimate::share;
 // ---- the money bar --------------------------------------------------------------------------
 
 void MoneyBarCore::Awake() {
-    if (eng::GameObject* m = eng::GameObject::Find("MenuManager")) _menuManager = m->GetComponent<PanelManager>();
+    if (eng::GameObject* m = eng::GameObject::Find("MenuManager"))
+        _menuManager = m->GetComponent<PanelManager>();
     eng::GameObject* canvas = eng::GameObject::FindWithTag("Canvas");
     eng::Transform* shop = canvas ? canvas->transform()->Find("Shop") : nullptr;
     if (!shop) return;
     _shopMenu = shop->gameObject()->GetComponent<eng::Animator>();
-    if (auto* t = shop->Find("ShopPanelManager")) _shopPanelMgr = t->gameObject()->GetComponent<PanelManager>();
-    if (auto* t = shop->Find("Panel_Gold")) _goldPanel = t->gameObject()->GetComponent<eng::Animator>();
-    if (auto* t = shop->Find("Panel_Cash")) _cashPanel = t->gameObject()->GetComponent<eng::Animator>();
+    if (auto* t = shop->Find("ShopPanelManager"))
+        _shopPanelMgr = t->gameObject()->GetComponent<PanelManager>();
+    if (auto* t = shop->Find("Panel_Gold"))
+        _goldPanel = t->gameObject()->GetComponent<eng::Animator>();
+    if (auto* t = shop->Find("Panel_Cash"))
+        _cashPanel = t->gameObject()->GetComponent<eng::Animator>();
 }
 
 void MoneyBarCore::Update() {
@@ -32,9 +36,13 @@ void MoneyBarCore::Update() {
     if (_cashText) _cashText->text = FormatMoney(gd->GetUserMoney(MoneyType::Cash));
 }
 
-void MoneyBarCore::AddCoin() { OpenShop(_goldPanel.get()); }
+void MoneyBarCore::AddCoin() {
+    OpenShop(_goldPanel.get());
+}
 
-void MoneyBarCore::AddCash() { OpenShop(_cashPanel.get()); }
+void MoneyBarCore::AddCash() {
+    OpenShop(_cashPanel.get());
+}
 
 void MoneyBarCore::OpenShop(eng::Animator* page) {
     if (GameSoundController::share) GameSoundController::share->PlayButton();
@@ -61,7 +69,8 @@ float CoinsAnimate::BeginAnimation(int type, eng::Vec3 source, eng::Vec3 target,
     return flightTime;
 }
 
-eng::Routine CoinsAnimate::Flight(float flightTime, int type, eng::Vec3 source, eng::Vec3 target, int count) {
+eng::Routine CoinsAnimate::Flight(float flightTime, int type, eng::Vec3 source, eng::Vec3 target,
+                                  int count) {
     struct Coin {
         float mMoveTime = 0;
         eng::Handle<eng::GameObject> mTransform;
@@ -77,12 +86,15 @@ eng::Routine CoinsAnimate::Flight(float flightTime, int type, eng::Vec3 source, 
         float dt = eng::Time::deltaTime;
         if (spawned < count && spawnTimer <= 0) {
             Coin c;
-            c.mRotateSpeed = eng::Vec3(eng::Random::Range(0.f, 360.f), eng::Random::Range(0.f, 360.f),
-                                       eng::Random::Range(0.f, 360.f)) *
-                             mRotateSpeed;
+            c.mRotateSpeed =
+                eng::Vec3(eng::Random::Range(0.f, 360.f), eng::Random::Range(0.f, 360.f),
+                          eng::Random::Range(0.f, 360.f)) *
+                mRotateSpeed;
             eng::Quat q = eng::Euler(eng::Random::Range(0.f, 360.f), eng::Random::Range(0.f, 360.f),
                                      eng::Random::Range(0.f, 360.f));
-            c.mTransform = known ? eng::Instantiate(mCoinPrefab[static_cast<size_t>(type)], source, q) : nullptr;
+            c.mTransform = known
+                               ? eng::Instantiate(mCoinPrefab[static_cast<size_t>(type)], source, q)
+                               : nullptr;
             coins.push_back(c);
             spawnTimer = mRate;
             ++spawned;

@@ -25,7 +25,8 @@ std::string Hex(const eng::Color& c) {
     return buf;
 }
 
-const char* const kPatterns[] = {"classic", "stripes", "panels", "halves", "checker", "spiral", "dots", "rings"};
+const char* const kPatterns[] = {"classic", "stripes", "panels", "halves",
+                                 "checker", "spiral",  "dots",   "rings"};
 
 // The one ball the game has when its catalogue cannot be read.
 BallProfile BuiltInBall() {
@@ -43,9 +44,13 @@ BallProfile BuiltInBall() {
 
 // ---- profile and catalogue -----------------------------------------------------------------
 
-bool BallProfile::IsBuy() const { return ParseBool(eng::PlayerPrefs::GetString("Ball_" + name, "false")); }
+bool BallProfile::IsBuy() const {
+    return ParseBool(eng::PlayerPrefs::GetString("Ball_" + name, "false"));
+}
 
-void BallProfile::SetIsBuy(bool owned) const { eng::PlayerPrefs::SetString("Ball_" + name, BoolText(owned)); }
+void BallProfile::SetIsBuy(bool owned) const {
+    eng::PlayerPrefs::SetString("Ball_" + name, BoolText(owned));
+}
 
 const BallProfile* Ball::GetProfile(int id) {
     auto it = all.find(id);
@@ -67,7 +72,8 @@ eng::Sprite BallPicture(const std::string& pattern, const eng::Color& a, const e
 
 std::vector<BallProfile> ParseBallCatalogue(const std::string& text, std::string* error) {
     using Need = eng::ConfigReader::Need;
-    eng::ConfigReader r(eng::ReadJson(text, nullptr).value_or(nlohmann::json::value_t::discarded), "balls.json");
+    eng::ConfigReader r(eng::ReadJson(text, nullptr).value_or(nlohmann::json::value_t::discarded),
+                        "balls.json");
     const size_t n = r.List("balls", 1, eng::ConfigReader::kAnyCount, Need::Required);
     const std::vector<std::string> patterns(std::begin(kPatterns), std::end(kPatterns));
     std::vector<BallProfile> out;
@@ -80,7 +86,9 @@ std::vector<BallProfile> ParseBallCatalogue(const std::string& text, std::string
         e.Int("price", b.price, 0, 100000000, Need::Required);
         std::string cost = "Coin";
         e.Word("costType", cost, {"Coin", "Cash", "None"});
-        b.costType = cost == "Coin" ? MoneyType::Coin : cost == "Cash" ? MoneyType::Cash : MoneyType::None;
+        b.costType = cost == "Coin"   ? MoneyType::Coin
+                     : cost == "Cash" ? MoneyType::Cash
+                                      : MoneyType::None;
         e.Float("speed", b.speed, 0.f, 100.f);
         e.Float("grip", b.grip, 0.f, 100.f);
         std::string pattern;
@@ -118,7 +126,9 @@ eng::GameObject* BuildBallCatalogue(const std::vector<BallProfile>& balls) {
     eng::LifecycleBatch batch;
     eng::GameObject* root = eng::GameObject::Create("BallCatalogue");
     for (const BallProfile& b : balls)
-        eng::GameObject::Create("Ball_" + b.name, root->transform())->AddComponent<Ball>()->profile = b;
+        eng::GameObject::Create("Ball_" + b.name, root->transform())
+            ->AddComponent<Ball>()
+            ->profile = b;
     return root;
 }
 

@@ -52,8 +52,12 @@ void BallCore::OnCollisionEnter(const eng::Collision& c) {
     EventOnCollisionEnter.Raise(this, c);
 }
 
-void BallCore::OnCollisionStay(const eng::Collision& c) { EventOnCollisionStay.Raise(this, c); }
+void BallCore::OnCollisionStay(const eng::Collision& c) {
+    EventOnCollisionStay.Raise(this, c);
+}
 
-void BallCore::OnTriggerEnter(eng::Collider* other) { EventOnTriggerEnter.Raise(this, other); }
+void BallCore::OnTriggerEnter(eng::Collider* other) {
+    EventOnTriggerEnter.Raise(this, other);
+}
 
 }  // namespace swish

@@ -66,8 +66,10 @@ void MainCameraCore::SetRing(eng::Transform* ring) {
 void MainCameraCore::UpdateCamera() {
     Vec3 p(eng::Input::pointerPosition(), 0.f);
     if (_cameraIsReady && _ballIsReady) {
-        if (eng::Input::GetPointerDown()) _touchBeginPos = _touchCurPos = p;
-        else if (eng::Input::GetPointer()) Drag(p);
+        if (eng::Input::GetPointerDown())
+            _touchBeginPos = _touchCurPos = p;
+        else if (eng::Input::GetPointer())
+            Drag(p);
         else if (eng::Input::GetPointerUp()) {
             _isLookAtHoop = true;
             _touchBeginPos = _touchCurPos;
@@ -89,7 +91,8 @@ void MainCameraCore::Drag(Vec3 p) {
     float v = eng::Clamp(d.y / static_cast<float>(eng::Screen::height), -0.2f, 0.4f);
     float u = d.x / static_cast<float>(eng::Screen::width);
     Vec3 e = eng::EulerAngles(_startRotation) + Vec3(-v * _verticalDeg, u * _horizantalDeg, 0);
-    transform()->setRotation(eng::Slerp(transform()->rotation(), eng::Euler(e), damping * eng::Time::deltaTime));
+    transform()->setRotation(
+        eng::Slerp(transform()->rotation(), eng::Euler(e), damping * eng::Time::deltaTime));
 }
 
 void MainCameraCore::FixedUpdate() {
@@ -108,7 +111,8 @@ void MainCameraCore::FixedUpdate() {
             Vec3 D = end - _startPos;
             float t = _curve.Evaluate(_dt);
             float ct = eng::Clamp01(t);
-            transform()->setPosition(_startPos + Vec3(D.x * ct, D.y * eng::Clamp01(_movePath.Evaluate(t)), D.z * ct));
+            transform()->setPosition(
+                _startPos + Vec3(D.x * ct, D.y * eng::Clamp01(_movePath.Evaluate(t)), D.z * ct));
         }
     }
 }

@@ -12,7 +12,8 @@ namespace swish {
 class MainCameraCore : public eng::Component {
 public:
     static eng::Handle<MainCameraCore> share;
-    /// True when the camera has arrived at its resting place, false when it starts following a throw.
+    /// True when the camera has arrived at its resting place, false when it starts following a
+    /// throw.
     static eng::Event<bool> EventCameraReady;
 
     eng::Handle<eng::Transform> _ball;

@@ -1,7 +1,7 @@
 #include "shooting/miss_cue.h"
 
-#include "shooting/player_shooter.h"
 #include "services/sound_controller.h"
+#include "shooting/player_shooter.h"
 
 namespace swish {
 

@@ -13,7 +13,9 @@ void NetCore::addBallCollider2Net(eng::SphereCollider* collider) {
         if (pair.first) continue;
         pair.first = collider;
         pair.second.reset();
-        if (_net) _net->setSphereColliders(std::vector<eng::ClothSphereColliderPair>(_colPair.begin(), _colPair.end()));
+        if (_net)
+            _net->setSphereColliders(
+                std::vector<eng::ClothSphereColliderPair>(_colPair.begin(), _colPair.end()));
         return;
     }
 }

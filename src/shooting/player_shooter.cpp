@@ -10,11 +10,11 @@
 #include "platform/scene/render_data.h"
 #include "platform/store/store.h"
 #include "platform/ui/animator.h"
+#include "services/sound_controller.h"
 #include "shooting/ball_catalogue.h"
 #include "shooting/ball_core.h"
-#include "shooting/match_clock.h"
 #include "shooting/main_camera_core.h"
-#include "services/sound_controller.h"
+#include "shooting/match_clock.h"
 #include "state/global_data.h"
 
 namespace swish {
@@ -40,7 +40,8 @@ void ShootTest::Init() {
     // The ball the player chose in the store; an id the catalogue lacks keeps the template's look.
     EnsureBallCatalogue();
     if (GlobalData::share)
-        if (const BallProfile* p = Ball::GetProfile(GlobalData::share->UsingBall()); p && p->mat) _ballMat = p->mat;
+        if (const BallProfile* p = Ball::GetProfile(GlobalData::share->UsingBall()); p && p->mat)
+            _ballMat = p->mat;
     PoolBall();
     if (MainCameraCore* cam = MainCameraCore::share.get()) {
         cam->SetLookDefault(_cameraDefaultLook.get());
@@ -56,7 +57,8 @@ void ShootTest::OnEnable() {
 }
 
 void ShootTest::GiveCameraBall() {
-    if (MainCameraCore::share) MainCameraCore::share->SetLookBall(_currentBall ? _currentBall->transform() : nullptr);
+    if (MainCameraCore::share)
+        MainCameraCore::share->SetLookBall(_currentBall ? _currentBall->transform() : nullptr);
 }
 
 // ---- input --------------------------------------------------------------------
@@ -72,8 +74,8 @@ void ShootTest::Update() {
             turnBack_.Kill();
         } else if (eng::Input::GetPointer()) {
             DragStep(p);
-        }
-        else if (eng::Input::GetPointerUp()) ReleaseStep(p);
+        } else if (eng::Input::GetPointerUp())
+            ReleaseStep(p);
     } else if (eng::Input::GetPointer()) {
         _beginPos = p;
     }
@@ -112,7 +114,8 @@ void ShootTest::DragStep(Vec3 p) {
 void ShootTest::ReleaseStep(Vec3 p) {
     _curPos = p;
     BallCore* ball = _currentBall.get();
-    if (ball && ball->transform()->childCount() > 1) CurrentPlayer = ball->transform()->GetChild(1)->gameObject();
+    if (ball && ball->transform()->childCount() > 1)
+        CurrentPlayer = ball->transform()->GetChild(1)->gameObject();
     if (OutsideScreen(p)) {
         _beginPos = _curPos;
         if (_ballIsReady) BallMoveBack();
@@ -136,7 +139,9 @@ void ShootTest::ReleaseStep(Vec3 p) {
 void ShootTest::BallMoveBack() {
     BallCore* ball = _currentBall.get();
     if (!ball) return;
-    moveBack_ = eng::Tweens::Move(ball->transform(), _shootPoint, 0.4f).SetEase(eng::Ease::OutCubic).SetLink(this);
+    moveBack_ = eng::Tweens::Move(ball->transform(), _shootPoint, 0.4f)
+                    .SetEase(eng::Ease::OutCubic)
+                    .SetLink(this);
     turnBack_ = eng::Tweens::LocalRotate(ball->transform(), eng::QuatIdentity(), 0.8f)
                     .SetEase(eng::Ease::OutCubic)
                     .SetLink(this);
@@ -192,10 +197,13 @@ void ShootTest::OnGoal(GoalType type) {
     comb += 1;
     if (GameSoundController::share) GameSoundController::share->PlayCheers(std::clamp(comb, 0, 3));
     if (type == GoalType::CLEAR && MainCameraCore::share) MainCameraCore::share->Shake();
-    if (VibrationOn()) eng::Haptics::Pulse(type == GoalType::CLEAR ? _swishVibrationMs : _goalVibrationMs);
+    if (VibrationOn())
+        eng::Haptics::Pulse(type == GoalType::CLEAR ? _swishVibrationMs : _goalVibrationMs);
 }
 
-bool ShootTest::VibrationOn() { return eng::PlayerPrefs::GetInt(kVibrationKey, 1) != 0; }
+bool ShootTest::VibrationOn() {
+    return eng::PlayerPrefs::GetInt(kVibrationKey, 1) != 0;
+}
 
 void ShootTest::OnFail() {
     PoolBall();
@@ -229,11 +237,15 @@ void ShootTest::ResetPos() {
     ResetPos(pos);
 }
 
-void ShootTest::ResetPos(ShootPoint pos) { ResetPos(pos, PositionDirection::CENTER); }
+void ShootTest::ResetPos(ShootPoint pos) {
+    ResetPos(pos, PositionDirection::CENTER);
+}
 
 void ShootTest::ResetPos(ShootPoint pos, PositionDirection dir) {
-    if (_onGoal) eng::StartCoroutine(this, WaitGoal(pos, dir));
-    else ResetCamera(pos, dir);
+    if (_onGoal)
+        eng::StartCoroutine(this, WaitGoal(pos, dir));
+    else
+        ResetCamera(pos, dir);
 }
 
 eng::Routine ShootTest::WaitGoal(ShootPoint pos, PositionDirection dir) {
@@ -298,7 +310,8 @@ void ShootTest::InitPlayer() {
     // The model holds the same ball as the one it throws.
     if (_ballMat)
         if (eng::Transform* held = model->transform()->Find("HeldBall"))
-            if (auto* mr = held->gameObject()->GetComponent<eng::MeshRenderer>()) mr->material = _ballMat;
+            if (auto* mr = held->gameObject()->GetComponent<eng::MeshRenderer>())
+                mr->material = _ballMat;
     CurrentPlayer = model;
 }
 

@@ -37,7 +37,8 @@ public:
     static bool VibrationOn();
     /// The point the camera looks at between shots (scene-set).
     eng::Handle<eng::Transform> _cameraDefaultLook;
-    /// Offset of the camera's resting position from the ball's spot, in the shooter's frame (scene-set).
+    /// Offset of the camera's resting position from the ball's spot, in the shooter's frame
+    /// (scene-set).
     eng::Vec3 _cameraDeltaPos{0.f, 0.6f, -1.6f};
     float _verticalMoveConstant = 0.5f;
     float _rotateVerticalDeg = 30.f;

@@ -4,12 +4,12 @@
 #include <cmath>
 
 #include "platform/core/time.h"
+#include "services/sound_controller.h"
 #include "shooting/ball_core.h"
 #include "shooting/hoop_core.h"
 #include "shooting/match_clock.h"
 #include "shooting/net_core.h"
 #include "shooting/player_shooter.h"
-#include "services/sound_controller.h"
 
 namespace swish {
 
@@ -22,12 +22,15 @@ void ShootBase::SetBallFire(bool f) {
     if (_currentBall) _currentBall->BallFire(f);
 }
 
-void ShootBase::Init() { _controller = MatchClock::current; }
+void ShootBase::Init() {
+    _controller = MatchClock::current;
+}
 
 void ShootBase::OnEnable() {
     Listen(BallCore::EventOnCollisionEnter,
            [this](BallCore* b, const eng::Collision& c) { OnBallCollisionEnter(b, c); });
-    Listen(BallCore::EventOnTriggerEnter, [this](BallCore* b, eng::Collider* c) { OnBallTriggerEnter(b, c); });
+    Listen(BallCore::EventOnTriggerEnter,
+           [this](BallCore* b, eng::Collider* c) { OnBallTriggerEnter(b, c); });
     Listen(BallCore::EventOnCollisionStay,
            [this](BallCore* b, const eng::Collision& c) { OnBallCollisionStay(b, c); });
 }
@@ -46,8 +49,10 @@ void ShootBase::ResetPos(ShootPoint pos, PositionDirection dir) {
 
     float theta = SideAngle(_ballRadius, pos.z);
     float yaw = pos.angle;
-    if (dir == PositionDirection::LEFT) yaw += theta;
-    else if (dir == PositionDirection::RIGHT) yaw -= theta;
+    if (dir == PositionDirection::LEFT)
+        yaw += theta;
+    else if (dir == PositionDirection::RIGHT)
+        yaw -= theta;
     // Balls still in the air are children of the shooter; turning it must not
     // drag them along, not even for the one frame before physics writes them back.
     struct Kept {
@@ -59,7 +64,8 @@ void ShootBase::ResetPos(ShootPoint pos, PositionDirection dir) {
     for (auto& h : _balls)
         if (h && h->activeSelf())
             if (auto* rb = h->GetComponent<eng::Rigidbody>(); rb && !rb->isKinematic())
-                flying.push_back({h->transform(), h->transform()->position(), h->transform()->rotation()});
+                flying.push_back(
+                    {h->transform(), h->transform()->position(), h->transform()->rotation()});
     transform()->setLocalRotation(eng::Euler(0.f, yaw, 0.f));
     for (const Kept& k : flying) {
         k.t->setPosition(k.position);
@@ -97,7 +103,8 @@ void ShootBase::addBall() {
     if (_ballMat)
         if (auto* mr = ball->GetComponent<eng::MeshRenderer>()) mr->material = _ballMat;
     if (NetCore::share)
-        if (auto* sc = ball->GetComponent<eng::SphereCollider>()) NetCore::share->addBallCollider2Net(sc);
+        if (auto* sc = ball->GetComponent<eng::SphereCollider>())
+            NetCore::share->addBallCollider2Net(sc);
 }
 
 void ShootBase::PoolBall() {

@@ -87,7 +87,9 @@ void ShootCore::disableTouch() {
     eng::StartCoroutine(this, Later::Run(this));
 }
 
-void ShootCore::mouseBegin(Vec3 pos) { beginPos = _prePos = _curPos = pos; }
+void ShootCore::mouseBegin(Vec3 pos) {
+    beginPos = _prePos = _curPos = pos;
+}
 
 void ShootCore::mouseMove(Vec3 p) {
     if (p == _curPos) return;
@@ -128,8 +130,10 @@ void ShootCore::Update() {
     if (!_isShooting) return;
     if (_enableTouch && !_isInTutorial) {
         Vec3 pointer(eng::Input::pointerPosition(), 0.f);
-        if (eng::Input::GetPointerDown()) mouseBegin(pointer);
-        else if (eng::Input::GetPointer()) mouseMove(pointer);
+        if (eng::Input::GetPointerDown())
+            mouseBegin(pointer);
+        else if (eng::Input::GetPointer())
+            mouseMove(pointer);
     }
     if (_isShoot) {
         // The forward speed is held for the whole flight.

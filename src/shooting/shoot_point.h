@@ -17,7 +17,7 @@ struct ShootPoint {
 
 /// Reads the spot {"angle": a, "z": z} at `path` of a config file, with |a| at most
 /// `maxAngle` and z in zLo..zHi; true when both were good and `out` took them.
-bool ReadShootPoint(eng::ConfigReader& r, const std::string& path, ShootPoint& out, float maxAngle, float zLo,
-                    float zHi);
+bool ReadShootPoint(eng::ConfigReader& r, const std::string& path, ShootPoint& out, float maxAngle,
+                    float zLo, float zHi);
 
 }  // namespace swish

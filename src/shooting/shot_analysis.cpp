@@ -1,7 +1,7 @@
 #include "shooting/shot_analysis.h"
 
-#include <cmath>
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 namespace swish {
@@ -23,21 +23,29 @@ ThrowAnalysis AnalyseThrow(const ThrowRecord& t) {
     if (pct >= kStrengthSlack) {
         char b[48];
         bool shortOf = a.strengthPct < 0;
-        if (pct < kLittle) std::snprintf(b, sizeof b, shortOf ? "a little short" : "a little strong");
-        else if (shortOf) std::snprintf(b, sizeof b, "%.0f %% short", pct);
-        else std::snprintf(b, sizeof b, "%.0f %% too strong", pct);
+        if (pct < kLittle)
+            std::snprintf(b, sizeof b, shortOf ? "a little short" : "a little strong");
+        else if (shortOf)
+            std::snprintf(b, sizeof b, "%.0f %% short", pct);
+        else
+            std::snprintf(b, sizeof b, "%.0f %% too strong", pct);
         strength = b;
     }
     float deg = std::fabs(a.yawDeg);
     if (deg >= kYawSlack) {
         char b[32];
-        std::snprintf(b, sizeof b, "%.0f\u00b0 %s", std::max(1.f, std::round(deg)), a.yawDeg < 0 ? "left" : "right");
+        std::snprintf(b, sizeof b, "%.0f\u00b0 %s", std::max(1.f, std::round(deg)),
+                      a.yawDeg < 0 ? "left" : "right");
         side = b;
     }
-    if (strength.empty() && side.empty()) a.text = "a good throw: an unlucky bounce";
-    else if (side.empty()) a.text = strength;
-    else if (strength.empty()) a.text = side;
-    else a.text = strength + " \u00b7 " + side;
+    if (strength.empty() && side.empty())
+        a.text = "a good throw: an unlucky bounce";
+    else if (side.empty())
+        a.text = strength;
+    else if (strength.empty())
+        a.text = side;
+    else
+        a.text = strength + " \u00b7 " + side;
     return a;
 }
 

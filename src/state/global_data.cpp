@@ -12,17 +12,23 @@ using eng::PlayerPrefs;
 
 eng::Handle<GlobalData> GlobalData::share;
 
-GlobalData::GlobalData() { share = this; }
+GlobalData::GlobalData() {
+    share = this;
+}
 
 namespace {
 // The stored name, or "You" for a player the native side has not named.
 std::string PlayerName() {
     std::string name = PlayerPrefs::GetString("User_Name", "");
-    return name.find_first_not_of(" \t\r\n") == std::string::npos ? std::string(GlobalData::kUnnamedPlayer) : name;
+    return name.find_first_not_of(" \t\r\n") == std::string::npos
+               ? std::string(GlobalData::kUnnamedPlayer)
+               : name;
 }
 }  // namespace
 
-void GlobalData::Start() { _userInfo = std::make_unique<PlayerInfo>(PlayerInfo{"1111", PlayerName(), 100}); }
+void GlobalData::Start() {
+    _userInfo = std::make_unique<PlayerInfo>(PlayerInfo{"1111", PlayerName(), 100});
+}
 
 PlayerInfo* GlobalData::Player() {
     if (!_userInfo) return nullptr;
@@ -30,8 +36,12 @@ PlayerInfo* GlobalData::Player() {
     return _userInfo.get();
 }
 
-int GlobalData::UsingBall() const { return PlayerPrefs::GetInt("Using_Ball_ID", 1); }
-void GlobalData::SetUsingBall(int id) { PlayerPrefs::SetInt("Using_Ball_ID", id); }
+int GlobalData::UsingBall() const {
+    return PlayerPrefs::GetInt("Using_Ball_ID", 1);
+}
+void GlobalData::SetUsingBall(int id) {
+    PlayerPrefs::SetInt("Using_Ball_ID", id);
+}
 
 ChallengeProgress& GlobalData::GetChallengeProgress() {
     if (PlayerPrefs::HasKey("CD_Level")) {
@@ -51,13 +61,20 @@ void GlobalData::SaveChallengeProgress(const ChallengeProgress& data) {
 
 const char* GlobalData::RecordKey(SingleType type) {
     switch (type) {
-        case SingleType::CHALLENGE: return "SR_Challenge";
-        case SingleType::ARCADE: return "SR_Arcade";
-        case SingleType::TIME_ATTACK: return "SR_Attack";
-        case SingleType::NOT_MISS: return "SR_NotMiss";
-        case SingleType::FREE_THROW: return "SR_FreeThrow";
-        case SingleType::THREE_POINT: return "SR_ThreePoint";
-        default: return "";
+        case SingleType::CHALLENGE:
+            return "SR_Challenge";
+        case SingleType::ARCADE:
+            return "SR_Arcade";
+        case SingleType::TIME_ATTACK:
+            return "SR_Attack";
+        case SingleType::NOT_MISS:
+            return "SR_NotMiss";
+        case SingleType::FREE_THROW:
+            return "SR_FreeThrow";
+        case SingleType::THREE_POINT:
+            return "SR_ThreePoint";
+        default:
+            return "";
     }
 }
 
@@ -85,14 +102,30 @@ int Entry(const std::vector<int>& table, int i, const char* what) {
 }
 }  // namespace
 
-int GlobalData::GetClassicEntryFee(int i) const { return Entry(_classicEntryFee, i, "classic entry fee"); }
-int GlobalData::GetClassicPrize(int i) const { return GetClassicEntryFee(i) * 2; }
-int GlobalData::GetTouramentEntryFee(int i) const { return Entry(_touramentEntryFee, i, "tournament entry fee"); }
-int GlobalData::GetTouramentPrize(int i) const { return GetTouramentEntryFee(i) * 4; }
-int GlobalData::GetClassicGameTime(int i) const { return Entry(_classicGameTime, i, "classic game time"); }
-int GlobalData::GetTouramentGameTime(int i) const { return Entry(_touramentGameTime, i, "tournament game time"); }
-int GlobalData::GetCurrentClassicGameTime() const { return GetClassicGameTime(_gameSceneId - 1); }
-int GlobalData::GetCurrentTouramentGameTime() const { return GetTouramentGameTime(_gameSceneId - 1); }
+int GlobalData::GetClassicEntryFee(int i) const {
+    return Entry(_classicEntryFee, i, "classic entry fee");
+}
+int GlobalData::GetClassicPrize(int i) const {
+    return GetClassicEntryFee(i) * 2;
+}
+int GlobalData::GetTouramentEntryFee(int i) const {
+    return Entry(_touramentEntryFee, i, "tournament entry fee");
+}
+int GlobalData::GetTouramentPrize(int i) const {
+    return GetTouramentEntryFee(i) * 4;
+}
+int GlobalData::GetClassicGameTime(int i) const {
+    return Entry(_classicGameTime, i, "classic game time");
+}
+int GlobalData::GetTouramentGameTime(int i) const {
+    return Entry(_touramentGameTime, i, "tournament game time");
+}
+int GlobalData::GetCurrentClassicGameTime() const {
+    return GetClassicGameTime(_gameSceneId - 1);
+}
+int GlobalData::GetCurrentTouramentGameTime() const {
+    return GetTouramentGameTime(_gameSceneId - 1);
+}
 
 bool GlobalData::IsBMGOn() {
     if (!PlayerPrefs::HasKey("Music")) PlayerPrefs::SetInt("Music", 1);
@@ -104,23 +137,33 @@ bool GlobalData::IsAudioOn() {
     return PlayerPrefs::GetInt("Audio", 1) == 1;
 }
 
-void GlobalData::SaveBMGPrefs(int val) { PlayerPrefs::SetInt("Music", val); }
-void GlobalData::SaveAudioPrefs(int val) { PlayerPrefs::SetInt("Audio", val); }
+void GlobalData::SaveBMGPrefs(int val) {
+    PlayerPrefs::SetInt("Music", val);
+}
+void GlobalData::SaveAudioPrefs(int val) {
+    PlayerPrefs::SetInt("Audio", val);
+}
 
 int GlobalData::GetUserMoney(MoneyType type) const {
     switch (type) {
-        case MoneyType::Coin: return PlayerPrefs::GetInt("Coin_Count", 0);
-        case MoneyType::Cash: return PlayerPrefs::GetInt("Cash_Count", 0);
-        default: return 0;
+        case MoneyType::Coin:
+            return PlayerPrefs::GetInt("Coin_Count", 0);
+        case MoneyType::Cash:
+            return PlayerPrefs::GetInt("Cash_Count", 0);
+        default:
+            return 0;
     }
 }
 
 void GlobalData::AddUserMoney(MoneyType type, int val) {
-    const char* key = type == MoneyType::Coin ? "Coin_Count" : type == MoneyType::Cash ? "Cash_Count" : nullptr;
+    const char* key = type == MoneyType::Coin   ? "Coin_Count"
+                      : type == MoneyType::Cash ? "Cash_Count"
+                                                : nullptr;
     if (!key) return;
     // Saturate instead of wrapping: a huge amount must not turn a balance negative.
     long long sum = static_cast<long long>(GetUserMoney(type)) + val;
-    sum = std::clamp<long long>(sum, std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
+    sum = std::clamp<long long>(sum, std::numeric_limits<int>::min(),
+                                std::numeric_limits<int>::max());
     PlayerPrefs::SetInt(key, static_cast<int>(sum));
 }
 

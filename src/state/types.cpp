@@ -6,7 +6,8 @@ namespace swish {
 
 std::string FormatMoney(long long amount) {
     bool neg = amount < 0;
-    unsigned long long v = neg ? 0ULL - static_cast<unsigned long long>(amount) : static_cast<unsigned long long>(amount);
+    unsigned long long v = neg ? 0ULL - static_cast<unsigned long long>(amount)
+                               : static_cast<unsigned long long>(amount);
     std::string digits = std::to_string(v), out;
     int n = 0;
     for (auto it = digits.rbegin(); it != digits.rend(); ++it) {
@@ -19,17 +20,26 @@ std::string FormatMoney(long long amount) {
 
 const char* SingleTypeName(SingleType t) {
     switch (t) {
-        case SingleType::CHALLENGE: return "CHALLENGE";
-        case SingleType::ARCADE: return "ARCADE";
-        case SingleType::TIME_ATTACK: return "TIME_ATTACK";
-        case SingleType::NOT_MISS: return "NOT_MISS";
-        case SingleType::FREE_THROW: return "FREE_THROW";
-        case SingleType::THREE_POINT: return "THREE_POINT";
-        default: return "NONE";
+        case SingleType::CHALLENGE:
+            return "CHALLENGE";
+        case SingleType::ARCADE:
+            return "ARCADE";
+        case SingleType::TIME_ATTACK:
+            return "TIME_ATTACK";
+        case SingleType::NOT_MISS:
+            return "NOT_MISS";
+        case SingleType::FREE_THROW:
+            return "FREE_THROW";
+        case SingleType::THREE_POINT:
+            return "THREE_POINT";
+        default:
+            return "NONE";
     }
 }
 
-const char* BoolText(bool b) { return b ? "True" : "False"; }
+const char* BoolText(bool b) {
+    return b ? "True" : "False";
+}
 
 bool ParseBool(const std::string& s) {
     if (s.size() != 4) return false;

@@ -8,7 +8,15 @@ namespace swish {
 enum class GoalType { NORMAL = 0, CLEAR = 1, HOOP = 2 };
 enum class HoopBonusType { NONE = 0, SCORE = 1, BALL = 2, TIME = 3 };
 enum class GameModel { NONE = 0, TIME = 1, COUNT = 2 };
-enum class SingleType { NONE = -1, CHALLENGE = 0, ARCADE = 1, TIME_ATTACK = 2, NOT_MISS = 3, FREE_THROW = 4, THREE_POINT = 5 };
+enum class SingleType {
+    NONE = -1,
+    CHALLENGE = 0,
+    ARCADE = 1,
+    TIME_ATTACK = 2,
+    NOT_MISS = 3,
+    FREE_THROW = 4,
+    THREE_POINT = 5
+};
 enum class ControllerMode { None = -1, NewGuide = 0, Classic = 1, Tourament = 2, Single = 3 };
 enum class MoneyType { None = -1, Coin = 0, Cash = 1 };
 enum class ShootorType { PLAYER = 0, COMPETITOR = 1 };

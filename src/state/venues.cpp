@@ -9,7 +9,9 @@
 namespace swish {
 
 namespace {
-std::string BuiltInName(size_t index) { return "Venue " + std::to_string(index + 1); }
+std::string BuiltInName(size_t index) {
+    return "Venue " + std::to_string(index + 1);
+}
 
 std::vector<VenueEntry> BuiltInVenues() {
     std::vector<VenueEntry> v(kMaxVenues);
@@ -20,7 +22,8 @@ std::vector<VenueEntry> BuiltInVenues() {
 void ReadVenues(eng::ConfigReader& r, std::vector<VenueEntry>& out) {
     size_t n = r.List("venues", 1, eng::ConfigReader::kAnyCount, eng::ConfigReader::Required);
     if (n > static_cast<size_t>(kMaxVenues)) {
-        r.Fail("venues", "a list of 1 to " + std::to_string(kMaxVenues) + " venues (the others are left out)");
+        r.Fail("venues", "a list of 1 to " + std::to_string(kMaxVenues) +
+                             " venues (the others are left out)");
         n = kMaxVenues;
     }
     if (n == 0) {
@@ -62,8 +65,12 @@ const std::vector<VenueEntry>& Venues() {
     return all;
 }
 
-int VenueCount() { return static_cast<int>(Venues().size()); }
+int VenueCount() {
+    return static_cast<int>(Venues().size());
+}
 
-int TutorialVenue() { return std::min(3, VenueCount()); }
+int TutorialVenue() {
+    return std::min(3, VenueCount());
+}
 
 }  // namespace swish

@@ -21,7 +21,8 @@ void ChampionshipsController::Start() {
     if (GlobalData::share) _gameTime = GlobalData::share->GetCurrentTouramentGameTime();
     if (CSMatchCore* core = CSMatchCore::Live()) {
         if (_player.nameText && core->Player()) _player.nameText->text = core->Player()->name;
-        if (_competitor.nameText && core->Competitor()) _competitor.nameText->text = core->Competitor()->name;
+        if (_competitor.nameText && core->Competitor())
+            _competitor.nameText->text = core->Competitor()->name;
     }
     NextRound();
 }
@@ -32,7 +33,9 @@ void ChampionshipsController::NextRound() {
     if (_menuManager) _menuManager->OpenPanel(_roundPanel.get());
 }
 
-void ChampionshipsController::OnGoal(GoalType type, GamePlayer& player) { MultiModelController::OnGoal(type, player); }
+void ChampionshipsController::OnGoal(GoalType type, GamePlayer& player) {
+    MultiModelController::OnGoal(type, player);
+}
 
 eng::Image* ChampionshipsController::WinnerSlot() const {
     size_t k = static_cast<size_t>(Round() - 1);
@@ -45,8 +48,10 @@ void ChampionshipsController::OnGameOver() {
     size_t k = static_cast<size_t>(Round() - 1);
     if (k >= _scoreSets.size()) return;
     _scoreSets[k] = ScoreSet(_player.Score(), _competitor.Score());
-    if (_player.Score() > _competitor.Score()) ++_playerWinTimes;
-    else ++_competitorWinTimes;
+    if (_player.Score() > _competitor.Score())
+        ++_playerWinTimes;
+    else
+        ++_competitorWinTimes;
     CupAction(WinnerSlot());
 }
 
@@ -65,14 +70,17 @@ void ChampionshipsController::CupAction(eng::Image* target) {
     // The slot's place in the cup's parent: the cup sits at its parent's centre.
     eng::Vec4 parent = eng::Vec4(0, 0, eng::Canvas::Size().x, eng::Canvas::Size().y);
     if (auto* p = cup->transform()->parent())
-        if (auto* prt = p->gameObject()->GetComponent<eng::RectTransform>()) parent = prt->CanvasRect();
+        if (auto* prt = p->gameObject()->GetComponent<eng::RectTransform>())
+            parent = prt->CanvasRect();
     eng::Vec4 slot = targetRt->CanvasRect();
-    eng::Vec2 to = eng::Vec2(slot.x + slot.z / 2, slot.y + slot.w / 2) - eng::Vec2(parent.x + parent.z / 2, parent.y + parent.w / 2);
+    eng::Vec2 to = eng::Vec2(slot.x + slot.z / 2, slot.y + slot.w / 2) -
+                   eng::Vec2(parent.x + parent.z / 2, parent.y + parent.w / 2);
     if (_cupEffect)
         if (auto* ert = _cupEffect->GetComponent<eng::RectTransform>()) ert->anchoredPosition = to;
     cup->color.a = 0.1f;
     eng::Vec2 size = cupRt->sizeDelta, tsize = targetRt->sizeDelta;
-    eng::Vec3 endScale(size.x > 0 ? tsize.x / size.x : 1.f, size.y > 0 ? tsize.y / size.y : 1.f, 1.f);
+    eng::Vec3 endScale(size.x > 0 ? tsize.x / size.x : 1.f, size.y > 0 ? tsize.y / size.y : 1.f,
+                       1.f);
     using eng::Ease;
     using eng::Tweens;
     eng::Transform* t = cup->transform();

@@ -25,7 +25,9 @@ void CircularRolling::OnEnable() {
     StartRolling();
 }
 
-void CircularRolling::OnDisable() { StopAllCoroutines(); }
+void CircularRolling::OnDisable() {
+    StopAllCoroutines();
+}
 
 void CircularRolling::StartRolling() {
     isRolling = true;
@@ -98,7 +100,9 @@ void ClassicMatchPanel::SetIndex(int index) {
     eng::StartCoroutine(this, MatchTimer());
 }
 
-void ClassicMatchPanel::OnDisable() { StopAllCoroutines(); }
+void ClassicMatchPanel::OnDisable() {
+    StopAllCoroutines();
+}
 
 eng::Routine ClassicMatchPanel::MatchTimer() {
     if (GameBMGController::share) GameBMGController::share->PlaySearching();
@@ -138,7 +142,8 @@ eng::Routine ClassicMatchPanel::RefreshGold() {
     const int stakeStep = std::max(1, fee / 36);
     const int potStep = std::max(1, target / 44);
     for (;;) {
-        if (PlayerFee() == 0 && CompetitorFee() == 0 && PrizeCount() == std::max(target, 0)) co_return;
+        if (PlayerFee() == 0 && CompetitorFee() == 0 && PrizeCount() == std::max(target, 0))
+            co_return;
         SetPlayerFee(PlayerFee() - stakeStep);
         SetCompetitorFee(CompetitorFee() - stakeStep);
         SetPrizeCount(std::clamp(PrizeCount() + potStep, 0, std::max(target, 0)));

@@ -7,8 +7,8 @@
 #include "platform/store/store.h"
 #include "services/panel_manager.h"
 #include "services/scene_flow.h"
-#include "shooting/effects.h"
 #include "services/sound_controller.h"
+#include "shooting/effects.h"
 #include "state/global_data.h"
 
 namespace swish {
@@ -41,7 +41,8 @@ void ClassicModelController::OnGameOver() {
         prizePaid_ = true;
     }
     if (!_scorePanel) return;
-    if (auto* sp = _scorePanel->GetComponent<ScorePanel>()) sp->SetScore(_player.Score(), _competitor.Score());
+    if (auto* sp = _scorePanel->GetComponent<ScorePanel>())
+        sp->SetScore(_player.Score(), _competitor.Score());
     if (_menuManager) _menuManager->OpenPanel(_scorePanel.get());
 }
 
@@ -67,21 +68,24 @@ void ClassicOverPanel::BackToMainMenu() {
 }
 
 void ClassicOverPanel::Replay() {
-    if (GameSceneManager::share) GameSceneManager::share->GotoMainMenuScene(MenuType::ClassicSelect);
+    if (GameSceneManager::share)
+        GameSceneManager::share->GotoMainMenuScene(MenuType::ClassicSelect);
 }
 
 void ClassicOverPanel::OnEnable() {
     auto* c = dynamic_cast<ClassicModelController*>(GameController::share.get());
     if (!c) return;
     if (_player._scoreText) _player._scoreText->text = std::to_string(c->_player.Score());
-    if (_competitor._scoreText) _competitor._scoreText->text = std::to_string(c->_competitor.Score());
+    if (_competitor._scoreText)
+        _competitor._scoreText->text = std::to_string(c->_competitor.Score());
     if (_prizeText) _prizeText->gameObject()->SetActive(true);
     SetPlayerFee(0);
     SetCompetitorFee(0);
     SetPrizeCount(CurrentPrize());
 
     const bool won = c->IsPlayerWin();
-    if (GameSoundController* s = GameSoundController::share.get()) won ? s->PlayVictory() : s->PlayDefeat();
+    if (GameSoundController* s = GameSoundController::share.get())
+        won ? s->PlayVictory() : s->PlayDefeat();
     if (_titleImage) _titleImage->sprite = won ? _victorySprite : _defeatSprite;
     OverInfo& winner = won ? _player : _competitor;
     OverInfo& loser = won ? _competitor : _player;

@@ -24,7 +24,9 @@ public:
     void Start() override;
 
 protected:
-    void OnGoal(GoalType type, GamePlayer& player) override { MultiModelController::OnGoal(type, player); }
+    void OnGoal(GoalType type, GamePlayer& player) override {
+        MultiModelController::OnGoal(type, player);
+    }
     /// Decides the match, pays the pot to a winning player and shows the score panel.
     void OnGameOver() override;
 

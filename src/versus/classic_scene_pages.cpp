@@ -4,8 +4,8 @@
 #include "platform/core/random.h"
 #include "services/panel_manager.h"
 #include "state/global_data.h"
-#include "versus/classic_match_panel.h"
 #include "state/venues.h"
+#include "versus/classic_match_panel.h"
 
 namespace swish {
 
@@ -38,7 +38,9 @@ void ClassicScenePageManager::Lookup() {
     if (!_goldPanel) _goldPanel = On<eng::Animator>(shop->Find("Panel_Gold"));
 }
 
-void ClassicScenePageManager::Awake() { Lookup(); }
+void ClassicScenePageManager::Awake() {
+    Lookup();
+}
 
 void ClassicScenePageManager::OnEnable() {
     if (pageView) Listen(pageView->onPageChanged, [this](int i) { OnPageChanged(i); });
@@ -54,8 +56,8 @@ void ClassicScenePageManager::Start() {
         if (!page) continue;
         made.push_back(go);
         pages.push_back(page);
-        page->InitPage(i, gd->GetClassicEntryFee(i), gd->GetClassicPrize(i), eng::Random::Range(100, 2000),
-                       Description(gd->GetClassicGameTime(i)));
+        page->InitPage(i, gd->GetClassicEntryFee(i), gd->GetClassicPrize(i),
+                       eng::Random::Range(100, 2000), Description(gd->GetClassicGameTime(i)));
         eng::Handle<ClassicScenePageManager> self = this;
         page->AddClickListener([self](int index) {
             if (self) self->SelectScene(index);
@@ -97,7 +99,8 @@ void ClassicScenePage::Start() {
 void ClassicScenePage::InitPage(int index) {
     _index = index;
     auto show = [index](const eng::Handle<eng::Image>& img, const std::vector<eng::Sprite>& v) {
-        if (img && index >= 0 && index < static_cast<int>(v.size())) img->sprite = v[static_cast<size_t>(index)];
+        if (img && index >= 0 && index < static_cast<int>(v.size()))
+            img->sprite = v[static_cast<size_t>(index)];
     };
     show(_titleImage, _titleSprites);
     if (_titleImage) _titleImage->SetNativeSize();

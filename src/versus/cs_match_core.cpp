@@ -8,7 +8,9 @@
 
 namespace swish {
 
-void GlobalData::AddCSMatchCore() { gameObject()->AddComponent<CSMatchCore>(); }
+void GlobalData::AddCSMatchCore() {
+    gameObject()->AddComponent<CSMatchCore>();
+}
 
 void GlobalData::RemoveCSMatchCore() {
     if (auto* c = GetComponent<CSMatchCore>()) eng::GameObject::Destroy(c);
@@ -31,7 +33,8 @@ void CSMatchCore::Start() {
     _finalGroups.clear();
     _player = GlobalData::share ? GlobalData::share->Player() : nullptr;
     if (!_player) {
-        _ownPlayer = std::make_unique<PlayerInfo>(PlayerInfo{"1111", GlobalData::kUnnamedPlayer, 100});
+        _ownPlayer =
+            std::make_unique<PlayerInfo>(PlayerInfo{"1111", GlobalData::kUnnamedPlayer, 100});
         _player = _ownPlayer.get();
     }
     _isPromoted = false;
@@ -41,11 +44,20 @@ void CSMatchCore::Start() {
 
 void CSMatchCore::DoGroup() {
     switch (_status) {
-        case CSStatus::NONE: QuarterfinalDraw(); break;
-        case CSStatus::QUARTERFINAL: Promote(_quarterfinalGroups, _semifinalGroups, CSStatus::SEMIFINAL); break;
-        case CSStatus::SEMIFINAL: Promote(_semifinalGroups, _finalGroups, CSStatus::FINAL); break;
-        case CSStatus::FINAL: EndTournament(); break;
-        case CSStatus::END: break;
+        case CSStatus::NONE:
+            QuarterfinalDraw();
+            break;
+        case CSStatus::QUARTERFINAL:
+            Promote(_quarterfinalGroups, _semifinalGroups, CSStatus::SEMIFINAL);
+            break;
+        case CSStatus::SEMIFINAL:
+            Promote(_semifinalGroups, _finalGroups, CSStatus::FINAL);
+            break;
+        case CSStatus::FINAL:
+            EndTournament();
+            break;
+        case CSStatus::END:
+            break;
     }
 }
 
@@ -83,10 +95,12 @@ void CSMatchCore::QuarterfinalDraw() {
     _isPromoted = true;
 }
 
-void CSMatchCore::Promote(const std::vector<CSMatchGroup>& from, std::vector<CSMatchGroup>& to, CSStatus status) {
+void CSMatchCore::Promote(const std::vector<CSMatchGroup>& from, std::vector<CSMatchGroup>& to,
+                          CSStatus status) {
     _status = status;
     for (const CSMatchGroup& g : from) AddPlayerToGroup(to, g.Winner());
-    _isPromoted = std::any_of(to.begin(), to.end(), [this](const CSMatchGroup& g) { return g.Has(_player); });
+    _isPromoted =
+        std::any_of(to.begin(), to.end(), [this](const CSMatchGroup& g) { return g.Has(_player); });
 }
 
 void CSMatchCore::EndTournament() {
@@ -100,10 +114,14 @@ void CSMatchCore::EndTournament() {
 
 std::vector<CSMatchGroup>* CSMatchCore::CurrentGroups() {
     switch (_status) {
-        case CSStatus::QUARTERFINAL: return &_quarterfinalGroups;
-        case CSStatus::SEMIFINAL: return &_semifinalGroups;
-        case CSStatus::FINAL: return &_finalGroups;
-        default: return nullptr;
+        case CSStatus::QUARTERFINAL:
+            return &_quarterfinalGroups;
+        case CSStatus::SEMIFINAL:
+            return &_semifinalGroups;
+        case CSStatus::FINAL:
+            return &_finalGroups;
+        default:
+            return nullptr;
     }
 }
 
@@ -123,8 +141,10 @@ PlayerInfo* CSMatchCore::Competitor() {
 
 void CSMatchCore::PlayPairing(CSMatchGroup& g) {
     while (!g.Decided()) {
-        if (eng::Random::Range(1, 3) == 1) ++g.score1;
-        else ++g.score2;
+        if (eng::Random::Range(1, 3) == 1)
+            ++g.score1;
+        else
+            ++g.score2;
     }
 }
 
@@ -132,8 +152,10 @@ void CSMatchCore::DoAI() {
     CSMatchGroup* mine = MyselfGroup();
     if (!mine) return;
     std::vector<CSMatchGroup>* groups = nullptr;
-    if (_status == CSStatus::QUARTERFINAL) groups = &_quarterfinalGroups;
-    else if (_status == CSStatus::SEMIFINAL) groups = &_semifinalGroups;
+    if (_status == CSStatus::QUARTERFINAL)
+        groups = &_quarterfinalGroups;
+    else if (_status == CSStatus::SEMIFINAL)
+        groups = &_semifinalGroups;
     if (!groups) return;
     for (CSMatchGroup& g : *groups)
         if (&g != mine) PlayPairing(g);  // a decided pairing is left as it stands

@@ -84,7 +84,8 @@ public:
 
 private:
     void QuarterfinalDraw();
-    void Promote(const std::vector<CSMatchGroup>& from, std::vector<CSMatchGroup>& to, CSStatus status);
+    void Promote(const std::vector<CSMatchGroup>& from, std::vector<CSMatchGroup>& to,
+                 CSStatus status);
     void EndTournament();
     std::vector<CSMatchGroup>* CurrentGroups();
 

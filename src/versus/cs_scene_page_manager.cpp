@@ -32,7 +32,8 @@ void CSScenePageManager::OnEnable() {
 }
 
 std::string CSScenePageManager::Description(int setSeconds) {
-    return "Best of 3 sets of " + std::to_string(setSeconds) + " seconds. Win 3 matches to be the champion!";
+    return "Best of 3 sets of " + std::to_string(setSeconds) +
+           " seconds. Win 3 matches to be the champion!";
 }
 
 void CSScenePageManager::Start() {
@@ -45,8 +46,8 @@ void CSScenePageManager::Start() {
         if (!card) continue;
         go->setName("CSCard_" + std::to_string(i + 1));
         // Players online: drawn once per card each time the row is built.
-        card->InitPage(i, gd->GetTouramentEntryFee(i), gd->GetTouramentPrize(i), eng::Random::Range(100, 2000),
-                       Description(gd->GetTouramentGameTime(i)));
+        card->InitPage(i, gd->GetTouramentEntryFee(i), gd->GetTouramentPrize(i),
+                       eng::Random::Range(100, 2000), Description(gd->GetTouramentGameTime(i)));
         eng::Handle<CSScenePageManager> self = this;
         card->AddClickListener([self](int index) {
             if (self) self->SelectScene(index);

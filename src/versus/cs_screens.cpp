@@ -17,8 +17,10 @@ namespace swish {
 void CSPanelManager::OnEnable() {
     if (!_panelManager) return;
     CSMatchCore* core = CSMatchCore::Live();
-    if (!core) _panelManager->OpenPanel(_searchPanel.get());
-    else if (core->Status() != CSStatus::NONE) _panelManager->OpenPanel(_matchPanel.get());
+    if (!core)
+        _panelManager->OpenPanel(_searchPanel.get());
+    else if (core->Status() != CSStatus::NONE)
+        _panelManager->OpenPanel(_matchPanel.get());
 }
 
 // ---- the opponent search --------------------------------------------------------------
@@ -43,7 +45,8 @@ eng::Routine CSMatchStart::Timer() {
 
 eng::Routine CSMatchStart::WaitMatch() {
     // A tournament abandoned meanwhile never completes its draw here: no fee, no bracket.
-    co_await eng::WaitUntil([] { return CSMatchCore::Live() && CSMatchCore::Live()->MatchSuccess(); });
+    co_await eng::WaitUntil(
+        [] { return CSMatchCore::Live() && CSMatchCore::Live()->MatchSuccess(); });
     CSMatchCore* core = CSMatchCore::Live();
     GlobalData* gd = GlobalData::share.get();
     if (!core || !gd) co_return;
@@ -136,13 +139,14 @@ void CSMathLayer::OnEnable() {
     } else {
         bool champion = core->ChallengeSuccess();
         eng::Log::Info(champion ? "tournament: champion" : "tournament: runner-up");
-        text = champion ? "Congratulations! You won the tournament!" : "Congratulations! You won the runner up!";
+        text = champion ? "Congratulations! You won the tournament!"
+                        : "Congratulations! You won the runner up!";
         // Paid once per tournament, however often the bracket is shown; written
         // before the notice and the wallet show it.
         if (gd && core->TakePrize()) {
             eng::PrefsTransaction tx;
-            gd->AddUserMoney(MoneyType::Coin,
-                             champion ? gd->GetTouramentPrize(venue) : gd->GetTouramentEntryFee(venue));
+            gd->AddUserMoney(MoneyType::Coin, champion ? gd->GetTouramentPrize(venue)
+                                                       : gd->GetTouramentEntryFee(venue));
         }
     }
     if (dialog) dialog->SetText(text);
@@ -159,7 +163,8 @@ eng::Routine CSMathLayer::MatchOver() {
     // Back at the tournament's own venue, even when another venue card led here.
     if (core->Venue()) gd->SetGameSceneID(core->Venue());
     gd->_playModel = ControllerMode::Tourament;
-    if (GameSceneManager::share) GameSceneManager::share->Loading("S" + std::to_string(gd->GameSceneID()));
+    if (GameSceneManager::share)
+        GameSceneManager::share->Loading("S" + std::to_string(gd->GameSceneID()));
 }
 
 void CSMathLayer::ReturnBtonCallback() {

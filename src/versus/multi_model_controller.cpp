@@ -6,16 +6,18 @@
 #include "platform/core/scene.h"
 #include "platform/core/time.h"
 #include "services/panel_manager.h"
+#include "services/sound_controller.h"
 #include "shooting/effects.h"
 #include "shooting/hoop_core.h"
-#include "shooting/shoot_base.h"
 #include "shooting/player_shooter.h"
-#include "services/sound_controller.h"
+#include "shooting/shoot_base.h"
 
 namespace swish {
 
 namespace {
-GameSoundController* Sound() { return GameSoundController::share.get(); }
+GameSoundController* Sound() {
+    return GameSoundController::share.get();
+}
 
 ShootBase* CreateShooterFrom(const char* path) {
     eng::Prefab prefab = eng::Resources::Load(path);
@@ -34,7 +36,9 @@ ShootBase* CreateShooterFrom(const char* path) {
 void MultiModelController::SetLeftTime(int v) {
     _leftTime = v;
     if (_timeText) _timeText->text = std::to_string(v);
-    if (_timeImage) _timeImage->fillAmount = _gameTime != 0 ? static_cast<float>(v) / static_cast<float>(_gameTime) : 0.f;
+    if (_timeImage)
+        _timeImage->fillAmount =
+            _gameTime != 0 ? static_cast<float>(v) / static_cast<float>(_gameTime) : 0.f;
 }
 
 void MultiModelController::OnEnable() {
@@ -155,7 +159,8 @@ GamePlayer& MultiModelController::RecordOf(ShootBase* shooter) {
 }
 
 void MultiModelController::BallOnGoal(GoalType type, ShootBase* shooter) {
-    if (!shooter || (shooter != _player.shootor.get() && shooter != _competitor.shootor.get())) return;
+    if (!shooter || (shooter != _player.shootor.get() && shooter != _competitor.shootor.get()))
+        return;
     GamePlayer& p = RecordOf(shooter);
     // Once the match is decided its score stands.
     if (!decided_) OnGoal(type, p);
@@ -171,7 +176,8 @@ void MultiModelController::BallOnGoal(GoalType type, ShootBase* shooter) {
 }
 
 void MultiModelController::BallOnFail(ShootBase* shooter) {
-    if (!shooter || (shooter != _player.shootor.get() && shooter != _competitor.shootor.get())) return;
+    if (!shooter || (shooter != _player.shootor.get() && shooter != _competitor.shootor.get()))
+        return;
     GamePlayer& p = RecordOf(shooter);
     OnFail(p);
     if (_isTimeOut) {
@@ -185,9 +191,12 @@ void MultiModelController::BallOnFail(ShootBase* shooter) {
 void MultiModelController::BallOnShoot(ShootBase* shooter) {
     if (!shooter) return;
     int n = 0;
-    if (shooter == _player.shootor.get()) n = ++_playerShoot;
-    else if (shooter == _competitor.shootor.get()) n = ++_competitorShoot;
-    else return;
+    if (shooter == _player.shootor.get())
+        n = ++_playerShoot;
+    else if (shooter == _competitor.shootor.get())
+        n = ++_competitorShoot;
+    else
+        return;
     HoopCore* hoop = HoopCore::share.get();
     if (hoop && !hoop->IsBonusShow() && n == _hoopBonusCond) hoop->ShowBonus();
 }
@@ -201,18 +210,21 @@ void MultiModelController::HoopHide() {
 void MultiModelController::OnGoal(GoalType type, GamePlayer& player) {
     const bool isPlayer = &player == &_player;
     HoopCore* hoop = HoopCore::share.get();
-    const GoalScore s = ScoreGoal(type, OfferOf(hoop), player.ScoreFactor(), ScoringVariant::Versus);
+    const GoalScore s =
+        ScoreGoal(type, OfferOf(hoop), player.ScoreFactor(), ScoringVariant::Versus);
     if (s.collected) {
         if (isPlayer && _bonusGetTip) _bonusGetTip->SetActive(true);
         hoop->HideBonus();
     }
-    if (EnergyMeter::Charge(player, _energyIncreaseAmp) && isPlayer && Sound()) Sound()->PlayComboFire();
+    if (EnergyMeter::Charge(player, _energyIncreaseAmp) && isPlayer && Sound())
+        Sound()->PlayComboFire();
     const int points = s.points;
     player.SetScore(player.Score() + points);
 
     PlusScoreText* popup = isPlayer ? _playerPlusScore.get() : _competitorPlusScore.get();
     if (!popup) return;
-    if (isPlayer) popup->SetDesc(type == GoalType::CLEAR ? "PERFECT SHOT!" : "", static_cast<int>(type));
+    if (isPlayer)
+        popup->SetDesc(type == GoalType::CLEAR ? "PERFECT SHOT!" : "", static_cast<int>(type));
     popup->SetScore(PointsText(points), static_cast<int>(type));
     ShowPopup(popup);
 }
@@ -223,7 +235,9 @@ void MultiModelController::ShowPopup(PlusScoreText* popup) {
     popup->gameObject()->SetActive(true);
 }
 
-void MultiModelController::Update() { EnergyUpdate(); }
+void MultiModelController::Update() {
+    EnergyUpdate();
+}
 
 void MultiModelController::EnergyUpdate() {
     if (!_energyUpdateTime.Advance(eng::Time::deltaTime)) return;

@@ -13,10 +13,10 @@
 #include "services/game_sdk_manager.h"
 #include "services/panel_manager.h"
 #include "services/scene_flow.h"
+#include "services/sound_controller.h"
 #include "shooting/effects.h"
 #include "shooting/hoop_core.h"
 #include "shooting/shoot_base.h"
-#include "services/sound_controller.h"
 #include "state/global_data.h"
 
 namespace swish {
@@ -25,26 +25,38 @@ namespace {
 // The demonstration swipe of step 2 counts once the finger has gone this far up (screen heights).
 constexpr float kDemoSwipe = 0.3f;
 
-GameSoundController* Sound() { return GameSoundController::share.get(); }
+GameSoundController* Sound() {
+    return GameSoundController::share.get();
+}
 
 template <class T>
 void SetShown(const eng::Handle<T>& h, bool on) {
     if (!h) return;
-    if constexpr (std::is_same_v<T, eng::GameObject>) h->SetActive(on);
-    else h->gameObject()->SetActive(on);
+    if constexpr (std::is_same_v<T, eng::GameObject>)
+        h->SetActive(on);
+    else
+        h->gameObject()->SetActive(on);
 }
 }  // namespace
 
 const char* NewGuideController::StepText(int step) {
     switch (step) {
-        case 1: return "Hey! Let's shoot!";
-        case 2: return "Press your finger at the ball! THEN swing the ball straight forward!";
-        case 3: return "Adjust the angle and strength, then release!";
-        case 4: return "Well done! You already know how to shoot, let's shoot 3 baskets!";
-        case 6: return "Good job! Let's try to get a backboard bonus!";
-        case 7: return "Shoot the ball to the basket after hitting the backboard!";
-        case 8: return "Perfect! Let\u2019s try other game mode!";
-        default: return "";
+        case 1:
+            return "Hey! Let's shoot!";
+        case 2:
+            return "Press your finger at the ball! THEN swing the ball straight forward!";
+        case 3:
+            return "Adjust the angle and strength, then release!";
+        case 4:
+            return "Well done! You already know how to shoot, let's shoot 3 baskets!";
+        case 6:
+            return "Good job! Let's try to get a backboard bonus!";
+        case 7:
+            return "Shoot the ball to the basket after hitting the backboard!";
+        case 8:
+            return "Perfect! Let\u2019s try other game mode!";
+        default:
+            return "";
     }
 }
 
@@ -94,7 +106,9 @@ void NewGuideController::StartGame() {
     Step();
 }
 
-void NewGuideController::PlaceBall() { _player.ResetBallPos(_fixPoint, PositionDirection::CENTER); }
+void NewGuideController::PlaceBall() {
+    _player.ResetBallPos(_fixPoint, PositionDirection::CENTER);
+}
 
 // ---- the steps ----------------------------------------------------------------------------
 
@@ -171,7 +185,8 @@ eng::Routine NewGuideController::OpenThrowingWhenFingerUp() {
 eng::Routine NewGuideController::OpenRewardAfterPopup() {
     // The goal that ends the tutorial starts its popup later in this frame.
     co_await eng::WaitForEndOfFrame();
-    co_await eng::WaitWhile([this] { return _plusScoreText && _plusScoreText->gameObject()->activeSelf(); });
+    co_await eng::WaitWhile(
+        [this] { return _plusScoreText && _plusScoreText->gameObject()->activeSelf(); });
     if (_panelManager && _rewardDialog) _panelManager->OpenSubPanel(_rewardDialog.get());
 }
 
@@ -250,7 +265,8 @@ void NewGuideController::OnGoal(GoalType type) {
     p.SetScore(p.Score() + points);
 
     if (_plusScoreText) {
-        _plusScoreText->SetDesc(type == GoalType::CLEAR ? "PERFECT SHOT!" : "", static_cast<int>(type));
+        _plusScoreText->SetDesc(type == GoalType::CLEAR ? "PERFECT SHOT!" : "",
+                                static_cast<int>(type));
         _plusScoreText->SetScore(PointsText(points), static_cast<int>(type));
         // Activating a popup that is still up restarts it from its start.
         eng::GameObject* pop = _plusScoreText->gameObject();
@@ -265,7 +281,8 @@ void NewGuideController::OnGoal(GoalType type) {
     if (_step == 3) Step();
     if (_step == 5) {
         if (_goalCount >= 0 && _goalCount < static_cast<int>(_ballImages.size()))
-            if (eng::Image* icon = _ballImages[static_cast<size_t>(_goalCount)].get()) icon->color = eng::Color::White();
+            if (eng::Image* icon = _ballImages[static_cast<size_t>(_goalCount)].get())
+                icon->color = eng::Color::White();
         _goalCount += 1;
         if (_goalCount == 3) Step();
     }

@@ -32,8 +32,9 @@ std::vector<nlohmann::json> JsonLines(const std::string& out) {
 class BalanceTool : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("swish-balance-test-" + std::to_string(::getpid()) + "-" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir_ = fs::temp_directory_path() /
+               ("swish-balance-test-" + std::to_string(::getpid()) + "-" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(dir_);
         fs::create_directories(dir_);
     }
@@ -46,8 +47,8 @@ protected:
         std::string profile = At(mode.substr(0, mode.find(':')) + std::to_string(seed) + ".db");
         eng::KeyValueStore::Open(profile)->SetInt("Coin_Count", coins);
         int st = 0;
-        std::string out = RunSwish("--headless --autoplay " + mode + " --bot-skill 0.5 --seed " + std::to_string(seed) +
-                                       " --profile " + profile,
+        std::string out = RunSwish("--headless --autoplay " + mode + " --bot-skill 0.5 --seed " +
+                                       std::to_string(seed) + " --profile " + profile,
                                    &st);
         EXPECT_EQ(st, 0) << out;
         auto lines = JsonLines(out);
@@ -59,14 +60,20 @@ TEST_F(BalanceTool, ItsFiguresAreThoseOfTheGamesPlayedOneByOne) {
     struct Case {
         const char* mode;
         int coins;  // the starting balance: versus needs its fee
-    } cases[] = {{"notmiss", 0}, {"challenge", 0}, {"mission:3", 0}, {"wager:1", 500}, {"tournament:1", 2000}};
+    } cases[] = {{"notmiss", 0},
+                 {"challenge", 0},
+                 {"mission:3", 0},
+                 {"wager:1", 500},
+                 {"tournament:1", 2000}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mode);
         int st = 0;
-        std::string out = RunProgram("swish-lab", std::string("balance --mode ") + c.mode +
-                                                       " --games 2 --seed 7 --skill 0.5 --jobs 2 --histogram '' --coins " +
-                                                       std::to_string(c.coins),
-                                     &st);
+        std::string out =
+            RunProgram("swish-lab",
+                       std::string("balance --mode ") + c.mode +
+                           " --games 2 --seed 7 --skill 0.5 --jobs 2 --histogram '' --coins " +
+                           std::to_string(c.coins),
+                       &st);
         ASSERT_EQ(st, 0) << out;
         auto lines = JsonLines(out);
         ASSERT_EQ(lines.size(), 1u) << out;
@@ -128,10 +135,11 @@ TEST_F(BalanceTool, AModeThatCannotBePlayedSaysSoAndFails) {
 
 TEST_F(BalanceTool, SeveralSkillsMakeOneTable) {
     int st = 0;
-    std::string out = RunProgram("swish-lab",
-                                 "balance --mode timeattack --games 2 --skills 0,1 --jobs 2 --table --histogram " +
-                                     At("h.png"),
-                                 &st);
+    std::string out = RunProgram(
+        "swish-lab",
+        "balance --mode timeattack --games 2 --skills 0,1 --jobs 2 --table --histogram " +
+            At("h.png"),
+        &st);
     ASSERT_EQ(st, 0) << out;
     EXPECT_NE(out.find("| timeattack | 0 | 2 |"), std::string::npos) << out;
     EXPECT_NE(out.find("| timeattack | 1 | 2 |"), std::string::npos) << out;

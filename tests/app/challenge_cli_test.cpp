@@ -22,7 +22,8 @@ protected:
     }
     void TearDown() override { fs::remove_all(dir); }
     /// A profile past the tutorial with the given string and integer keys.
-    std::string Profile(const std::string& name, const std::vector<std::pair<std::string, int>>& ints,
+    std::string Profile(const std::string& name,
+                        const std::vector<std::pair<std::string, int>>& ints,
                         const std::vector<std::string>& closedMissions = {}) {
         std::string path = (dir / name).string();
         auto store = eng::KeyValueStore::Open(path);
@@ -44,11 +45,13 @@ TEST_F(CliTest, TheLadderPlaysOnFromTheSavedCheckpointAndPaysEachLevel) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::vector<std::pair<std::string, int>> keys;
-        if (c.checkpointLevel >= 0) keys = {{"CD_Level", c.checkpointLevel}, {"CD_Score", c.checkpointScore}};
+        if (c.checkpointLevel >= 0)
+            keys = {{"CD_Level", c.checkpointLevel}, {"CD_Score", c.checkpointScore}};
         std::string profile = Profile(c.name, keys);
         int status = -1;
-        std::string out =
-            RunSwish("--headless --seed 1 --bot-skill 0.9 --autoplay challenge --profile " + profile, &status);
+        std::string out = RunSwish(
+            "--headless --seed 1 --bot-skill 0.9 --autoplay challenge --profile " + profile,
+            &status);
         ASSERT_EQ(status, 0);
         nlohmann::json j = nlohmann::json::parse(out);
         EXPECT_GE(j["levels_cleared"].get<int>(), 3);
@@ -60,7 +63,8 @@ TEST_F(CliTest, TheLadderPlaysOnFromTheSavedCheckpointAndPaysEachLevel) {
         EXPECT_EQ((j["checkpoint_level"].get<int>() + 1) % 5, 0);
         EXPECT_GT(j["coins_paid"].get<int>(), 0);
         EXPECT_EQ(store->GetInt("Coin_Count", -1), j["coins_paid"].get<int>());
-        // The best total is that of the last cleared level: above the checkpoint, at most the final total.
+        // The best total is that of the last cleared level: above the checkpoint, at most the final
+        // total.
         EXPECT_GT(store->GetInt("SR_Challenge", -1), c.checkpointScore);
         EXPECT_LE(store->GetInt("SR_Challenge", -1), j["total_score"].get<int>());
     }
@@ -69,14 +73,16 @@ TEST_F(CliTest, TheLadderPlaysOnFromTheSavedCheckpointAndPaysEachLevel) {
 TEST_F(CliTest, AMissionFromTheListIsAccomplishedCollectedOnceAndTheListMovesOn) {
     std::string profile = Profile("missions.db", {}, {"2", "3", "4", "5", "6"});
     int status = -1;
-    std::string out = RunSwish("--headless --seed 1 --bot-skill 0.9 --autoplay mission:1 --profile " + profile, &status);
+    std::string out = RunSwish(
+        "--headless --seed 1 --bot-skill 0.9 --autoplay mission:1 --profile " + profile, &status);
     ASSERT_EQ(status, 0);
     nlohmann::json j = nlohmann::json::parse(out);
     EXPECT_EQ(j["mission"], 1);
     ASSERT_EQ(j["finished"], true);
     auto store = eng::KeyValueStore::Open(profile);
     EXPECT_EQ(store->GetString("Mission_1", ""), "True");
-    EXPECT_EQ(store->GetInt("Coin_Count", 0), 0);  // a mission pays from the list, not at the end of its game
+    EXPECT_EQ(store->GetInt("Coin_Count", 0),
+              0);  // a mission pays from the list, not at the end of its game
     store.reset();
 
     // Back in the menu: where is the collect button?
@@ -95,8 +101,9 @@ TEST_F(CliTest, AMissionFromTheListIsAccomplishedCollectedOnceAndTheListMovesOn)
     }
     ASSERT_GE(x, 0) << "no collect button on the list";
     // Collect the reward, and a second finger tap right after on the same place; look at the list.
-    std::ofstream(script) << "0.5 click Btn_Missions\n1.5 click Btn_TaskGet_1\n1.6 down " << x << " " << y
-                          << "\n1.65 up " << x << " " << y << "\n2.5 dump-ui " << ui << "\n3 quit\n";
+    std::ofstream(script) << "0.5 click Btn_Missions\n1.5 click Btn_TaskGet_1\n1.6 down " << x
+                          << " " << y << "\n1.65 up " << x << " " << y << "\n2.5 dump-ui " << ui
+                          << "\n3 quit\n";
     RunSwish("--headless --profile " + profile + " --script " + script, &status);
     EXPECT_EQ(status, 0);
     store = eng::KeyValueStore::Open(profile);
@@ -105,8 +112,8 @@ TEST_F(CliTest, AMissionFromTheListIsAccomplishedCollectedOnceAndTheListMovesOn)
     std::vector<std::string> titles;
     for (auto& e : nlohmann::json::parse(std::ifstream(ui)))
         if (e["name"] == "TaskTitle" && e["active"] == true) titles.push_back(e["text"]);
-    EXPECT_EQ(titles, (std::vector<std::string>{"Mission 7", "Mission 8", "Mission 9", "Mission 10", "Mission 11",
-                                                "Mission 12"}));
+    EXPECT_EQ(titles, (std::vector<std::string>{"Mission 7", "Mission 8", "Mission 9", "Mission 10",
+                                                "Mission 11", "Mission 12"}));
 }
 
 TEST_F(CliTest, AMissionOutsideTheCatalogueIsRefusedWithAMessage) {

@@ -31,11 +31,13 @@ int RunGame(const std::string& args) {
 
 TEST(CommandLine, AcceptsEveryDocumentedOption) {
     std::string err;
-    auto o = Parse({"--headless", "--profile", "p.db", "--seed", "7", "--scene", "S2", "--size", "720x1280",
-                    "--seconds", "2.5", "--script", "s.txt", "--autoplay", "arcade", "--screenshot", "a.png",
-                    "--dump-ui", "u.json", "--bridge-log", "b.log", "--analytics-log", "a.log", "--native", "none",
-                    "--bot-max-shots", "40", "--msaa", "2", "--cloth"},
-                   &err);
+    auto o =
+        Parse({"--headless", "--profile",       "p.db",     "--seed",          "7",     "--scene",
+               "S2",         "--size",          "720x1280", "--seconds",       "2.5",   "--script",
+               "s.txt",      "--autoplay",      "arcade",   "--screenshot",    "a.png", "--dump-ui",
+               "u.json",     "--bridge-log",    "b.log",    "--analytics-log", "a.log", "--native",
+               "none",       "--bot-max-shots", "40",       "--msaa",          "2",     "--cloth"},
+              &err);
     ASSERT_TRUE(o) << err;
     EXPECT_TRUE(o->headless);
     EXPECT_EQ(*o->seed, 7u);
@@ -50,11 +52,22 @@ TEST(CommandLine, AcceptsEveryDocumentedOption) {
 
 TEST(CommandLine, RefusesBadArgumentsWithOneLine) {
     const std::vector<std::vector<std::string>> bad = {
-        {"--bogus"},         {"--seed"},          {"--seed", "-1"},      {"--seed", "12x"},
-        {"--size", "100"},   {"--size", "0x900"}, {"--frames", "-3"},    {"--seconds", "nan"},
-        {"--native", "ios"}, {"--frames", "1", "--seconds", "1"},      {"stray"},
-        {"--bot-max-shots", "0"}, {"--bot-max-shots", "2.5"},
-        {"--msaa", "3"},     {"--msaa", "-1"},    {"--msaa"},
+        {"--bogus"},
+        {"--seed"},
+        {"--seed", "-1"},
+        {"--seed", "12x"},
+        {"--size", "100"},
+        {"--size", "0x900"},
+        {"--frames", "-3"},
+        {"--seconds", "nan"},
+        {"--native", "ios"},
+        {"--frames", "1", "--seconds", "1"},
+        {"stray"},
+        {"--bot-max-shots", "0"},
+        {"--bot-max-shots", "2.5"},
+        {"--msaa", "3"},
+        {"--msaa", "-1"},
+        {"--msaa"},
     };
     for (auto& args : bad) {
         std::string err;
@@ -66,10 +79,12 @@ TEST(CommandLine, RefusesBadArgumentsWithOneLine) {
 
 TEST(Script, ParsesCommandsAndNamesTheBadLine) {
     std::string err;
-    auto s = ParseScript("# a comment\n0.5 down 270 100\n0.6 move 270 300\n0.7 up 270 400\n1 click Btn_Play\n"
-                         "1.5 key back\n2 bridge OnMessageVideoRelive 3\n2 bridge OnMessageGoogleUserName Ada Lovelace\n"
-                         "2.5 screenshot /tmp/x.png\n3 dump-ui /tmp/u.json\n4 quit\n",
-                         "t.txt", &err);
+    auto s = ParseScript(
+        "# a comment\n0.5 down 270 100\n0.6 move 270 300\n0.7 up 270 400\n1 click Btn_Play\n"
+        "1.5 key back\n2 bridge OnMessageVideoRelive 3\n2 bridge OnMessageGoogleUserName Ada "
+        "Lovelace\n"
+        "2.5 screenshot /tmp/x.png\n3 dump-ui /tmp/u.json\n4 quit\n",
+        "t.txt", &err);
     ASSERT_TRUE(s) << err;
     ASSERT_EQ(s->size(), 10u);
     EXPECT_EQ((*s)[0].verb, "down");
@@ -77,8 +92,8 @@ TEST(Script, ParsesCommandsAndNamesTheBadLine) {
     EXPECT_EQ((*s)[5].payload, "3");
     EXPECT_EQ((*s)[6].payload, "Ada Lovelace");
     const std::vector<std::pair<std::string, std::string>> bad = {
-        {"1 down 3\n", ":1:"},          {"x down 1 2\n", ":1:"},       {"\n\n2 fly 1 2\n", ":3:"},
-        {"2 up 1 2\n1 up 1 2\n", ":2:"}, {"1 key home\n", ":1:"},       {"1 click\n", ":1:"},
+        {"1 down 3\n", ":1:"},           {"x down 1 2\n", ":1:"}, {"\n\n2 fly 1 2\n", ":3:"},
+        {"2 up 1 2\n1 up 1 2\n", ":2:"}, {"1 key home\n", ":1:"}, {"1 click\n", ":1:"},
         {"1 quit now\n", ":1:"},         {"1 bridge\n", ":1:"},
     };
     for (auto& [text, where] : bad) {
@@ -99,10 +114,9 @@ TEST(Program, HeadlessRunLeavesAProfileAndBadInputWritesNothing) {
     std::string other = (d / "q.db").string();
     EXPECT_NE(RunGame("--headless --seconds 1 --frobnicate --profile " + other), 0);
     EXPECT_NE(RunGame("--headless --scene NoSuchScene --profile " + other), 0);
-    {
-        std::ofstream(d / "bad.txt") << "0.5 down 1 2\n0.6 wiggle\n";
-    }
-    EXPECT_EQ(RunGame("--headless --script " + (d / "bad.txt").string() + " --profile " + other), 2);
+    { std::ofstream(d / "bad.txt") << "0.5 down 1 2\n0.6 wiggle\n"; }
+    EXPECT_EQ(RunGame("--headless --script " + (d / "bad.txt").string() + " --profile " + other),
+              2);
     EXPECT_FALSE(fs::exists(other));
     fs::remove_all(d);
 }
@@ -118,16 +132,20 @@ TEST(Program, ScriptClicksPressOnlyWhatAFingerCouldReach) {
     } cases[] = {
         {"1 click Btn_Settings\n1.5 click SettingsPanel_Back\n2 quit\n", 0, ""},
         // The back key on the main panel asks before quitting; its question covers the entries.
-        {"0.5 key back\n1.5 click Btn_Settings\n3 quit\n", 1, "script line 2: click Btn_Settings: something covers"},
+        {"0.5 key back\n1.5 click Btn_Settings\n3 quit\n", 1,
+         "script line 2: click Btn_Settings: something covers"},
         {"1 click Btn_NoSuchThing\n2 quit\n", 1, "script line 1: click Btn_NoSuchThing: no button"},
     };
     int n = 0;
     for (const Case& c : cases) {
-        fs::path script = d / ("s" + std::to_string(n) + ".txt"), out = d / ("o" + std::to_string(n) + ".txt");
+        fs::path script = d / ("s" + std::to_string(n) + ".txt"),
+                 out = d / ("o" + std::to_string(n) + ".txt");
         ++n;
         std::ofstream(script) << c.script;
-        std::string cmd = std::string(SWISH_BUILD_DIR) + "/swish --headless --scene MenuScene --seconds 5 --profile " +
-                          (d / "p.db").string() + " --script " + script.string() + " >" + out.string() + " 2>&1";
+        std::string cmd = std::string(SWISH_BUILD_DIR) +
+                          "/swish --headless --scene MenuScene --seconds 5 --profile " +
+                          (d / "p.db").string() + " --script " + script.string() + " >" +
+                          out.string() + " 2>&1";
         int st = std::system(cmd.c_str());
         EXPECT_EQ(WIFEXITED(st) ? WEXITSTATUS(st) : -1, c.status) << c.script;
         std::stringstream text;
@@ -176,8 +194,10 @@ TEST(Program, ScriptClicksFlipTheSettingsSwitches) {
     fs::path d = TempDir();
     std::string profile = (d / "p.db").string();
     KeyValueStore::Open(profile)->SetInt("New_Guide", 0);
-    std::ofstream(d / "s.txt") << "1 click Btn_Settings\n1.5 click Slider_Music\n2 click Slider_Sound\n2.5 quit\n";
-    EXPECT_EQ(RunGame("--headless --profile " + profile + " --script " + (d / "s.txt").string()), 0);
+    std::ofstream(d / "s.txt")
+        << "1 click Btn_Settings\n1.5 click Slider_Music\n2 click Slider_Sound\n2.5 quit\n";
+    EXPECT_EQ(RunGame("--headless --profile " + profile + " --script " + (d / "s.txt").string()),
+              0);
     auto store = KeyValueStore::Open(profile);
     EXPECT_EQ(store->GetInt("Music", 1), 0);
     EXPECT_EQ(store->GetInt("Audio", 1), 0);

@@ -19,8 +19,10 @@ namespace fs = std::filesystem;
 namespace {
 
 int RunSwish(const std::string& args, std::string* err = nullptr) {
-    fs::path errFile = fs::temp_directory_path() / ("swish-friends-err-" + std::to_string(::getpid()));
-    std::string cmd = std::string(SWISH_BUILD_DIR) + "/swish " + args + " >/dev/null 2>" + errFile.string();
+    fs::path errFile =
+        fs::temp_directory_path() / ("swish-friends-err-" + std::to_string(::getpid()));
+    std::string cmd =
+        std::string(SWISH_BUILD_DIR) + "/swish " + args + " >/dev/null 2>" + errFile.string();
     int st = std::system(cmd.c_str());
     if (err) {
         std::ifstream in(errFile);
@@ -50,13 +52,23 @@ protected:
 
 TEST_F(FriendsCli, ABadFriendsFileIsRefusedBeforeTheGameStarts) {
     std::string err;
-    EXPECT_EQ(RunSwish("--headless --frames 1 --friends " + (dir / "none.json").string() + " --profile " + profile, &err), 2);
+    EXPECT_EQ(RunSwish("--headless --frames 1 --friends " + (dir / "none.json").string() +
+                           " --profile " + profile,
+                       &err),
+              2);
     EXPECT_NE(err.find("cannot read the friends file"), std::string::npos) << err;
-    EXPECT_EQ(RunSwish("--headless --frames 1 --friends " + Write("bad.json", "[1,2") + " --profile " + profile, &err), 2);
-    EXPECT_NE(err.find("not JSON (parse error at line 1, column 5: syntax error"), std::string::npos) << err;
+    EXPECT_EQ(RunSwish("--headless --frames 1 --friends " + Write("bad.json", "[1,2") +
+                           " --profile " + profile,
+                       &err),
+              2);
+    EXPECT_NE(err.find("not JSON (parse error at line 1, column 5: syntax error"),
+              std::string::npos)
+        << err;
     // Nested far past the limit where the friends messages are: refused whole, nothing walks it.
-    const std::string deep = Write("deep.json", R"({"scores": )" + std::string(100000, '[') + std::string(100000, ']') + "}");
-    EXPECT_EQ(RunSwish("--headless --frames 1 --friends " + deep + " --profile " + profile, &err), 2);
+    const std::string deep = Write(
+        "deep.json", R"({"scores": )" + std::string(100000, '[') + std::string(100000, ']') + "}");
+    EXPECT_EQ(RunSwish("--headless --frames 1 --friends " + deep + " --profile " + profile, &err),
+              2);
     EXPECT_EQ(err, "swish: " + deep + ": friends: nested deeper than 64 levels\n");
     std::string parseErr;
     std::vector<std::string> args = {"swish", "--friends", "f.json", "--native", "none"};
@@ -76,9 +88,12 @@ TEST_F(FriendsCli, TheRankingShowsTheFileFriendsBestFirstWithTheirPictures) {
                                   {{{"user", {{"id", "1"}, {"name", "Ann"}}}, {"score", 80}},
                                    {{"user", {{"id", "2"}, {"name", "Bob"}}}, {"score", 120}},
                                    {{"user", {{"id", "3"}, {"name", "Cid"}}}, {"score", 95}}}}}})},
-        {"users", nlohmann::json::array(
-                      {nlohmann::json::array({{{"id", "2"}, {"picture", {{"data", {{"url", server.Url("/bob.png")}}}}}}}),
-                       nlohmann::json::array({{{"id", "1"}, {"picture", {{"data", {{"url", server.Url("/ann.png")}}}}}}})})}};
+        {"users",
+         nlohmann::json::array(
+             {nlohmann::json::array(
+                  {{{"id", "2"}, {"picture", {{"data", {{"url", server.Url("/bob.png")}}}}}}}),
+              nlohmann::json::array(
+                  {{{"id", "1"}, {"picture", {{"data", {{"url", server.Url("/ann.png")}}}}}}})})}};
     std::string ui = (dir / "ui.json").string();
     std::string script = Write("s.txt",
                                "0.5 click Btn_Facebook\n"
@@ -86,9 +101,9 @@ TEST_F(FriendsCli, TheRankingShowsTheFileFriendsBestFirstWithTheirPictures) {
     // Headless frames run as fast as they can while the pictures come over the network: a long
     // run in game time leaves the downloads ample real time before the closing dump.
     std::string err;
-    ASSERT_EQ(RunSwish("--headless --seconds 600 --friends " + Write("f.json", friends.dump()) + " --script " + script +
-                      " --dump-ui " + ui + " --profile " + profile,
-                  &err),
+    ASSERT_EQ(RunSwish("--headless --seconds 600 --friends " + Write("f.json", friends.dump()) +
+                           " --script " + script + " --dump-ui " + ui + " --profile " + profile,
+                       &err),
               0)
         << err;
     nlohmann::json shown = nlohmann::json::parse(std::ifstream(ui));

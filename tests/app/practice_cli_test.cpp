@@ -29,8 +29,9 @@ std::string TextOf(const fs::path& dump, const std::string& name) {
 int RunPractice(const fs::path& dir, const std::string& script) {
     std::ofstream(dir / "swipe.txt") << script;
     std::string cmd = std::string(SWISH_BUILD_DIR) + "/swish --headless --seed 3 --profile " +
-                      (dir / "profile.db").string() + " --scene S2 --script " + (dir / "swipe.txt").string() +
-                      " --dump-ui " + (dir / "ui.json").string() + " >" + (dir / "out.txt").string() + " 2>&1";
+                      (dir / "profile.db").string() + " --scene S2 --script " +
+                      (dir / "swipe.txt").string() + " --dump-ui " + (dir / "ui.json").string() +
+                      " >" + (dir / "out.txt").string() + " 2>&1";
     int st = std::system(cmd.c_str());
     return WIFEXITED(st) ? WEXITSTATUS(st) : -1;
 }

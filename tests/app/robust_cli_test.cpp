@@ -1,7 +1,7 @@
 // The program against bad input and outside events, driven from outside as a
 // player's shell would: refused paths, signals, stray bytes, bots that never miss.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -29,9 +29,10 @@ const std::string kGame = std::string(SWISH_BUILD_DIR) + "/swish";
 int RunGame(const std::string& args, std::string* out = nullptr, std::string* err = nullptr,
             const std::string& prefix = "") {
     static int n = 0;
-    std::string errFile = (fs::temp_directory_path() / ("swish-robust-err-" + std::to_string(::getpid()) + "-" +
-                                                        std::to_string(n++)))
-                              .string();
+    std::string errFile =
+        (fs::temp_directory_path() /
+         ("swish-robust-err-" + std::to_string(::getpid()) + "-" + std::to_string(n++)))
+            .string();
     std::FILE* p = ::popen((prefix + kGame + " " + args + " 2>" + errFile).c_str(), "r");
     std::string text;
     char buf[4096];
@@ -72,7 +73,10 @@ void PastTutorial(const std::string& profile) {
 TEST(RobustCli, OutputsAndInputsAreCheckedBeforeTheProfileIsTouched) {
     fs::path d = TempDir();
     fs::create_directories(d / "folder");
-    { std::ofstream(d / "shot.txt") << "1 screenshot " << (d / "missing" / "s.png").string() << "\n"; }
+    {
+        std::ofstream(d / "shot.txt")
+            << "1 screenshot " << (d / "missing" / "s.png").string() << "\n";
+    }
     const std::string missing = (d / "missing" / "x").string(), folder = (d / "folder").string();
     const std::string bad[] = {
         "--script " + folder,
@@ -87,7 +91,9 @@ TEST(RobustCli, OutputsAndInputsAreCheckedBeforeTheProfileIsTouched) {
     const std::string profile = (d / "p.db").string();
     for (const std::string& args : bad) {
         std::string err;
-        EXPECT_EQ(RunGame("--headless --frames 2 --profile " + profile + " " + args, nullptr, &err), 2) << args;
+        EXPECT_EQ(RunGame("--headless --frames 2 --profile " + profile + " " + args, nullptr, &err),
+                  2)
+            << args;
         EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
         EXPECT_FALSE(fs::exists(profile)) << args;
     }
@@ -103,7 +109,8 @@ TEST(RobustCli, SignalsEndEveryKindOfRunWithTheProfileClosed) {
     };
     const Kind kinds[] = {
         {"headless", "--headless", false},
-        {"headless, offscreen renderer", "--headless --screenshot " + (d / "s.png").string(), false},
+        {"headless, offscreen renderer", "--headless --screenshot " + (d / "s.png").string(),
+         false},
         {"windowed", "--size 270x480", true},
     };
     for (const Kind& k : kinds) {
@@ -117,15 +124,21 @@ TEST(RobustCli, SignalsEndEveryKindOfRunWithTheProfileClosed) {
             fs::remove(profile);
             pid_t pid = ::fork();
             if (pid == 0) {
-                // A sanitised build finds the graphics driver's own leaks at exit; they are not this test's.
-                std::string cmd = std::string(k.name == kinds[0].name ? "" : "ASAN_OPTIONS=${ASAN_OPTIONS}:detect_leaks=0 ") +
-                                  "exec " + kGame + " --seconds 100000 --profile " + profile + " " + k.args +
-                                  " >/dev/null 2>&1";
+                // A sanitised build finds the graphics driver's own leaks at exit; they are not
+                // this test's.
+                std::string cmd =
+                    std::string(k.name == kinds[0].name
+                                    ? ""
+                                    : "ASAN_OPTIONS=${ASAN_OPTIONS}:detect_leaks=0 ") +
+                    "exec " + kGame + " --seconds 100000 --profile " + profile + " " + k.args +
+                    " >/dev/null 2>&1";
                 ::execl("/bin/sh", "sh", "-c", cmd.c_str(), static_cast<char*>(nullptr));
                 ::_exit(127);
             }
-            // The profile exists once the program handles signals; then give it a moment in its loop.
-            for (int i = 0; i < 600 && !fs::exists(profile); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            // The profile exists once the program handles signals; then give it a moment in its
+            // loop.
+            for (int i = 0; i < 600 && !fs::exists(profile); ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
             std::this_thread::sleep_for(std::chrono::milliseconds(500));
             ::kill(pid, sig);
             int st = WaitUpTo20s(pid);
@@ -157,12 +170,13 @@ TEST(RobustCli, AutoplayAlwaysEndsAndSaysWhenItWasCapped) {
     };
     for (const Game& g : games) {
         SCOPED_TRACE(std::string(g.mode) + " " + g.args);
-        const std::string profile = (d / (std::string(g.mode) + (g.capped ? "c.db" : "u.db"))).string();
+        const std::string profile =
+            (d / (std::string(g.mode) + (g.capped ? "c.db" : "u.db"))).string();
         PastTutorial(profile);
         std::string out;
-        ASSERT_EQ(RunGame("--headless --seed 2 --seconds 600 --autoplay " + std::string(g.mode) + " " + g.args +
-                          " --profile " + profile,
-                      &out),
+        ASSERT_EQ(RunGame("--headless --seed 2 --seconds 600 --autoplay " + std::string(g.mode) +
+                              " " + g.args + " --profile " + profile,
+                          &out),
                   0);
         auto j = nlohmann::json::parse(out);
         EXPECT_EQ(j["capped"], g.capped);
@@ -181,11 +195,20 @@ TEST(RobustCli, StrayBytesFromTheNativeSideNeitherCrashNorReachTheProfile) {
     fs::path d = TempDir();
     const std::string profile = (d / "p.db").string(), dump = (d / "ui.json").string();
     PastTutorial(profile);
-    { std::ofstream(d / "s.txt", std::ios::binary) << "0.2 bridge OnMessageGoogleUserName Ab\xff\xfe" "Cd\n0.5 dump-ui " << dump << "\n1 quit\n"; }
-    EXPECT_EQ(RunGame("--headless --script " + (d / "s.txt").string() + " --dump-ui " + dump + " --profile " + profile), 0);
+    {
+        std::ofstream(d / "s.txt", std::ios::binary)
+            << "0.2 bridge OnMessageGoogleUserName Ab\xff\xfe"
+               "Cd\n0.5 dump-ui "
+            << dump << "\n1 quit\n";
+    }
+    EXPECT_EQ(RunGame("--headless --script " + (d / "s.txt").string() + " --dump-ui " + dump +
+                      " --profile " + profile),
+              0);
     std::ifstream in(dump);
     EXPECT_NO_THROW((void)nlohmann::json::parse(in));
-    EXPECT_EQ(KeyValueStore::Open(profile)->GetString("User_Name"), "Ab\xEF\xBF\xBD\xEF\xBF\xBD" "Cd");
+    EXPECT_EQ(KeyValueStore::Open(profile)->GetString("User_Name"),
+              "Ab\xEF\xBF\xBD\xEF\xBF\xBD"
+              "Cd");
     fs::remove_all(d);
 }
 
@@ -194,17 +217,22 @@ TEST(RobustCli, AReadOnlyProfileIsPlayedAndThePlayerIsTold) {
     fs::path d = TempDir();
     for (bool readOnly : {true, false}) {
         SCOPED_TRACE(readOnly ? "read-only" : "writable");
-        const std::string profile = (d / (readOnly ? "ro.db" : "rw.db")).string(), dump = (d / "ui.json").string();
+        const std::string profile = (d / (readOnly ? "ro.db" : "rw.db")).string(),
+                          dump = (d / "ui.json").string();
         {
             Log::SetLevel(Log::Level::Off);
             auto s = KeyValueStore::Open(profile);
             s->SetInt("New_Guide", 0);
             s->SetInt("Coin_Count", 500);
         }
-        if (readOnly) fs::permissions(profile, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+        if (readOnly)
+            fs::permissions(profile,
+                            fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
         { std::ofstream(d / "s.txt") << "0.7 dump-ui " << dump << "\n1 quit\n"; }
         std::string err;
-        EXPECT_EQ(RunGame("--headless --script " + (d / "s.txt").string() + " --profile " + profile, nullptr, &err), 0);
+        EXPECT_EQ(RunGame("--headless --script " + (d / "s.txt").string() + " --profile " + profile,
+                          nullptr, &err),
+                  0);
         EXPECT_EQ(err.find("will not be saved") != std::string::npos, readOnly) << err;
         std::ifstream in(dump);
         auto ui = nlohmann::json::parse(in);
@@ -277,7 +305,10 @@ TEST(RobustCli, AnOutputOverTheProfileAnInputOrAnotherLogIsRefused) {
     }
     // The profile named through a link is the same profile.
     std::string err;
-    EXPECT_EQ(RunGame("--headless --frames 2 --profile " + at + "link.db --record " + p, nullptr, &err), 2) << err;
+    EXPECT_EQ(
+        RunGame("--headless --frames 2 --profile " + at + "link.db --record " + p, nullptr, &err),
+        2)
+        << err;
     EXPECT_EQ(KeyValueStore::Open(p)->GetInt("Coin_Count"), 777);
     fs::remove_all(d);
 }
@@ -312,9 +343,12 @@ TEST(RobustCli, InputFilesAreRegularFilesOfBoundedSize) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args);
         std::string err;
-        const std::string profile = c.args.find("--profile") == 0 ? "" : "--profile " + at + "p.db ";
+        const std::string profile =
+            c.args.find("--profile") == 0 ? "" : "--profile " + at + "p.db ";
         // Under a watchdog: a run that waits on the FIFO is killed (and fails here).
-        EXPECT_EQ(RunGame("--headless --frames 2 " + profile + c.args, nullptr, &err, "timeout -s KILL 30 "), 2);
+        EXPECT_EQ(RunGame("--headless --frames 2 " + profile + c.args, nullptr, &err,
+                          "timeout -s KILL 30 "),
+                  2);
         EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
         EXPECT_NE(err.find(c.says), std::string::npos) << err;
         EXPECT_FALSE(fs::exists(d / "p.db"));
@@ -330,14 +364,15 @@ TEST(RobustCli, SignalsEndTheProgramAtAnyPointOfStartUp) {
     PastTutorial(profile);
     for (int delayMs : {0, 5, 15, 30, 60, 120}) {
         for (int sig : {SIGINT, SIGTERM}) {
-            SCOPED_TRACE(std::to_string(delayMs) + " ms, " + (sig == SIGINT ? "SIGINT" : "SIGTERM"));
+            SCOPED_TRACE(std::to_string(delayMs) + " ms, " +
+                         (sig == SIGINT ? "SIGINT" : "SIGTERM"));
             pid_t pid = ::fork();
             if (pid == 0) {
                 int null = ::open("/dev/null", O_WRONLY);
                 ::dup2(null, 1);
                 ::dup2(null, 2);
-                ::execl(kGame.c_str(), kGame.c_str(), "--headless", "--seconds", "100000", "--profile", profile.c_str(),
-                        static_cast<char*>(nullptr));
+                ::execl(kGame.c_str(), kGame.c_str(), "--headless", "--seconds", "100000",
+                        "--profile", profile.c_str(), static_cast<char*>(nullptr));
                 ::_exit(127);
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
@@ -345,7 +380,9 @@ TEST(RobustCli, SignalsEndTheProgramAtAnyPointOfStartUp) {
             int st = WaitUpTo20s(pid);
             // Before the program installs its handlers (the loader's first instants) the signal
             // ends it as the shell reports it, 128 + the signal, too.
-            const int status = WIFEXITED(st) ? WEXITSTATUS(st) : WIFSIGNALED(st) ? 128 + WTERMSIG(st) : -1;
+            const int status = WIFEXITED(st)     ? WEXITSTATUS(st)
+                               : WIFSIGNALED(st) ? 128 + WTERMSIG(st)
+                                                 : -1;
             EXPECT_EQ(status, 128 + sig);
             std::string notice;
             EXPECT_EQ(KeyValueStore::Open(profile, &notice)->GetInt("New_Guide"), 0);

@@ -38,9 +38,9 @@ TEST(SingleModes, EachModePlaysToTheResultAndTheProfileHoldsWhatWasShown) {
         std::string profile = (dir / (std::string(m.name) + ".db")).string();
         std::string ui = (dir / (std::string(m.name) + ".json")).string();
         int status = -1;
-        std::string out = RunSwish(std::string("--headless --seed 1 --autoplay ") + m.name + " --profile " + profile +
-                                  " --dump-ui " + ui,
-                              &status);
+        std::string out = RunSwish(std::string("--headless --seed 1 --autoplay ") + m.name +
+                                       " --profile " + profile + " --dump-ui " + ui,
+                                   &status);
         ASSERT_EQ(status, 0);
         nlohmann::json summary = nlohmann::json::parse(out);
         EXPECT_EQ(summary["mode"], m.name);
@@ -52,7 +52,8 @@ TEST(SingleModes, EachModePlaysToTheResultAndTheProfileHoldsWhatWasShown) {
         EXPECT_EQ(Shown(shown, "Stat0"), std::to_string(summary["score"].get<int>()));
         EXPECT_EQ(Shown(shown, "Stat1"), std::to_string(store->GetInt(m.recordKey, -1)));
         EXPECT_EQ(store->GetInt(m.recordKey, -1), summary["record"].get<int>());
-        EXPECT_EQ(summary["record"].get<int>(), summary["score"].get<int>());  // a fresh profile: the first game is the best
+        EXPECT_EQ(summary["record"].get<int>(),
+                  summary["score"].get<int>());  // a fresh profile: the first game is the best
         EXPECT_EQ(Shown(shown, "RewardText"), std::to_string(store->GetInt("Coin_Count", -1)));
         EXPECT_EQ(store->GetInt("Coin_Count", -1), summary["coins_paid"].get<int>());
     }
@@ -63,8 +64,10 @@ TEST(SingleModes, SameSeedSameGame) {
     fs::path dir = fs::temp_directory_path() / ("swish-seed-" + std::to_string(::getpid()));
     fs::create_directories(dir);
     int s1 = -1, s2 = -1;
-    std::string a = RunSwish("--headless --seed 7 --autoplay arcade --profile " + (dir / "a.db").string(), &s1);
-    std::string b = RunSwish("--headless --seed 7 --autoplay arcade --profile " + (dir / "b.db").string(), &s2);
+    std::string a =
+        RunSwish("--headless --seed 7 --autoplay arcade --profile " + (dir / "a.db").string(), &s1);
+    std::string b =
+        RunSwish("--headless --seed 7 --autoplay arcade --profile " + (dir / "b.db").string(), &s2);
     EXPECT_EQ(s1, 0);
     EXPECT_EQ(a, b);
     fs::remove_all(dir);
@@ -77,10 +80,12 @@ TEST(SingleModes, AShotWedgedOnTheRimIsAMissAndTheGameStillEnds) {
     fs::path dir = fs::temp_directory_path() / ("swish-wedge-" + std::to_string(::getpid()));
     fs::create_directories(dir);
     int status = -1;
-    std::string out = RunSwish("--headless --autoplay threepoint --bot-skill 0.3 --seed 64 --seconds 400 --profile " +
-                                   (dir / "p.db").string(),
-                               &status);
+    std::string out = RunSwish(
+        "--headless --autoplay threepoint --bot-skill 0.3 --seed 64 --seconds 400 --profile " +
+            (dir / "p.db").string(),
+        &status);
     fs::remove_all(dir);
     EXPECT_EQ(status, 0);
-    ASSERT_NE(out.find("\"mode\":\"threepoint\""), std::string::npos) << "no summary: the game never ended";
+    ASSERT_NE(out.find("\"mode\":\"threepoint\""), std::string::npos)
+        << "no summary: the game never ended";
 }

@@ -38,9 +38,10 @@ TEST_F(TournamentCli, FeeTakenOncePrizeByStageAndEveryMatchBestOfThree) {
         SCOPED_TRACE("seed " + std::to_string(seed));
         std::string profile = Profile(dir, "t" + std::to_string(seed), 1000);
         int status = -1;
-        std::string out = RunSwish("--headless --seed " + std::to_string(seed) +
-                                       " --autoplay tournament:1 --bot-skill 0.7 --profile " + profile,
-                                   &status);
+        std::string out =
+            RunSwish("--headless --seed " + std::to_string(seed) +
+                         " --autoplay tournament:1 --bot-skill 0.7 --profile " + profile,
+                     &status);
         ASSERT_EQ(status, 0) << out;
         nlohmann::json r = nlohmann::json::parse(out);
         EXPECT_EQ(r["venue"], 1);
@@ -54,8 +55,10 @@ TEST_F(TournamentCli, FeeTakenOncePrizeByStageAndEveryMatchBestOfThree) {
         for (size_t i = 0; i < sets.size(); ++i) {
             bool won = sets[i] == "2:0" || sets[i] == "2:1";
             EXPECT_TRUE(won || sets[i] == "0:2" || sets[i] == "1:2") << sets[i];
-            if (i + 1 < sets.size()) EXPECT_TRUE(won) << sets[i];
-            else EXPECT_EQ(won, r["champion"].get<bool>()) << sets[i];
+            if (i + 1 < sets.size())
+                EXPECT_TRUE(won) << sets[i];
+            else
+                EXPECT_EQ(won, r["champion"].get<bool>()) << sets[i];
         }
         int prize = r["champion"].get<bool>() ? 4 * fee : *stage == "FINAL" ? fee : 0;
         EXPECT_EQ(r["prize"], prize);
@@ -68,7 +71,8 @@ TEST_F(TournamentCli, TooFewCoinsTakeNothingAndEndCleanly) {
     const int fee = swish::LoadVenueTables().touramentEntryFee[0];
     std::string profile = Profile(dir, "poor", fee - 1);
     int status = -1;
-    std::string out = RunSwish("--headless --seed 1 --autoplay tournament:1 --profile " + profile, &status);
+    std::string out =
+        RunSwish("--headless --seed 1 --autoplay tournament:1 --profile " + profile, &status);
     ASSERT_EQ(status, 0) << out;
     nlohmann::json r = nlohmann::json::parse(out);
     EXPECT_EQ(r["fee"], fee);

@@ -216,8 +216,8 @@ TEST_F(MixerAudioTest, VolumesAreSharesOfTheFullLevelHeldToZeroToOne) {
     const struct {
         float volume;
         double share;
-    } cases[] = {{0.5f, 0.5}, {7.f, 1.0}, {0.25f, 0.25}, {-1.f, 0.0}, {1.f, 1.0}, {std::nanf(""), 0.0},
-                 {0.75f, 0.75}, {-INFINITY, 0.0}};
+    } cases[] = {{0.5f, 0.5}, {7.f, 1.0},           {0.25f, 0.25}, {-1.f, 0.0},
+                 {1.f, 1.0},  {std::nanf(""), 0.0}, {0.75f, 0.75}, {-INFINITY, 0.0}};
     for (const auto& c : cases) {
         audio_->SetVolume(v, c.volume);
         EXPECT_EQ(SoundingChannelLevel(), std::lround(full * c.share)) << "volume " << c.volume;
@@ -306,7 +306,8 @@ TEST_F(MixerAudioSourceTest, SourcePlaysTheBankThroughTheDevice) {
 TEST_F(MixerAudioTest, OverlappingLoudVoicesDoNotClip) {
     auto loud = [](const std::string& name, float hz) {
         ClipRef c = ToneClip(name, 1.f, hz);
-        for (short& v : const_cast<std::vector<short>&>(c->samples)) v = static_cast<short>(v * 4);  // ~0.98 peak
+        for (short& v : const_cast<std::vector<short>&>(c->samples))
+            v = static_cast<short>(v * 4);  // ~0.98 peak
         return c;
     };
     int alone = audio_->Play(loud("alone", 330.f), 1.f, false);
@@ -329,10 +330,12 @@ protected:
     // Opens the device in the background and services it until it has settled.
     bool OpenAndSettle(bool* sounding) {
         AudioBackend::Install(OpenMixerAudioInBackground());
-        return WaitFor([&] {
-            ServiceMixerAudio();
-            return MixerAudioSettled(AudioBackend::Current(), sounding);
-        }, 10.0);
+        return WaitFor(
+            [&] {
+                ServiceMixerAudio();
+                return MixerAudioSettled(AudioBackend::Current(), sounding);
+            },
+            10.0);
     }
     // A music loop whose samples are made when first asked for, noting on which thread.
     ClipRef LazyLoop(std::atomic<bool>* release = nullptr) {
@@ -355,17 +358,22 @@ TEST_F(BackgroundDeviceTest, MusicStartedBeforeTheDeviceGoesOnThereMadeOffTheMai
     ASSERT_NE(voice, 0);
     EXPECT_TRUE(audio.IsPlaying(voice));
     bool sounding = false;
-    ASSERT_TRUE(WaitFor([&] {
-        ServiceMixerAudio();
-        return MixerAudioSettled(audio, &sounding);
-    }, 10.0));
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            ServiceMixerAudio();
+            return MixerAudioSettled(audio, &sounding);
+        },
+        10.0));
     if (!sounding) GTEST_SKIP() << "no sound device, even a dummy one";
     EXPECT_TRUE(audio.audible());
     // The same voice sounds on the device once its samples are made, by another thread.
-    EXPECT_TRUE(WaitFor([&] {
-        ServiceMixerAudio();
-        return MixerOutputPeak() > 0.05f;
-    }, 10.0)) << "the music never reached the device";
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            ServiceMixerAudio();
+            return MixerOutputPeak() > 0.05f;
+        },
+        10.0))
+        << "the music never reached the device";
     EXPECT_TRUE(audio.IsPlaying(voice));
     EXPECT_NE(maker_, std::this_thread::get_id());
     audio.Stop(voice);

@@ -183,7 +183,8 @@ TEST(SoundBank, ASoundingRunMakesEveryClipAheadAndHandsOutThoseClips) {
     auto allMade = [&] {
         return std::all_of(first.begin(), first.end(), [](const ClipRef& c) { return c->made(); });
     };
-    for (int i = 0; i < 3000 && !allMade(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    for (int i = 0; i < 3000 && !allMade(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     eng::AudioBackend::Install(nullptr);
     for (const ClipRef& c : first) EXPECT_TRUE(c->made()) << c->name << " was not made ahead";
     const std::vector<ClipRef> later = SoundBank::Get().All();
@@ -295,7 +296,8 @@ TEST(SoundBank, CheersGrowLouderWithTheStreak) {
 TEST(SoundBank, ClipsAreMadeWhenFirstPlayedAndMusicNeverForTheSilentBackend) {
     eng::AudioBackend::Install(nullptr);  // the silent backend
     SoundBank bank;
-    for (const ClipRef& c : bank.All()) EXPECT_FALSE(c->made()) << c->name << " was made before any use";
+    for (const ClipRef& c : bank.All())
+        EXPECT_FALSE(c->made()) << c->name << " was made before any use";
     eng::SilentAudio silent;
     silent.Play(bank.bmgMain(), 1.f, true);  // a loop: its length is never needed
     EXPECT_FALSE(bank.bmgMain()->made());
@@ -308,7 +310,8 @@ TEST(SoundBank, ClipsAreMadeWhenFirstPlayedAndMusicNeverForTheSilentBackend) {
     eng::Time::unscaledTime = 100.0 + bank.button()->length() + 0.001;
     EXPECT_FALSE(silent.IsPlaying(voice));
     eng::Time::unscaledTime = 0.0;
-    for (const ClipRef& c : bank.All()) EXPECT_FALSE(c->made()) << c->name << " was made for the silent backend";
+    for (const ClipRef& c : bank.All())
+        EXPECT_FALSE(c->made()) << c->name << " was made for the silent backend";
     // Made on the spot or ahead, a clip holds the same samples as the run's bank.
     EXPECT_TRUE(bank.button()->data() == SoundBank::Get().button()->data());
 }

@@ -24,8 +24,12 @@ public:
     void OnCollisionEnter(const Collision& c) override { Note("enter", c); }
     void OnCollisionStay(const Collision& c) override { Note("stay", c); }
     void OnCollisionExit(const Collision& c) override { Note("exit", c); }
-    void OnTriggerEnter(Collider* c) override { log.push_back("trigger-enter:" + c->gameObject()->name()); }
-    void OnTriggerExit(Collider* c) override { log.push_back("trigger-exit:" + c->gameObject()->name()); }
+    void OnTriggerEnter(Collider* c) override {
+        log.push_back("trigger-enter:" + c->gameObject()->name());
+    }
+    void OnTriggerExit(Collider* c) override {
+        log.push_back("trigger-exit:" + c->gameObject()->name());
+    }
     int Count(const std::string& entry) const {
         int n = 0;
         for (auto& l : log) n += l == entry;
@@ -45,7 +49,8 @@ protected:
         EngineTest::SetUp();
         Time::fixedDeltaTime = 1.f / 120.f;
     }
-    static GameObject* StaticBox(const std::string& name, Vec3 pos, Vec3 size, const std::string& tag = "Untagged") {
+    static GameObject* StaticBox(const std::string& name, Vec3 pos, Vec3 size,
+                                 const std::string& tag = "Untagged") {
         GameObject* go = GameObject::Create(name);
         go->setTag(tag);
         go->transform()->setPosition(pos);
@@ -142,7 +147,8 @@ TEST_F(PhysicsTest, TriggerReportsEnterAndExitAndNeverPushes) {
     rb->useGravity = false;
     rb->setVelocity(Vec3(0, -3, 0));
     Steps(120);
-    EXPECT_EQ(rec->log, (std::vector<std::string>{"trigger-enter:trigger1", "trigger-exit:trigger1"}));
+    EXPECT_EQ(rec->log,
+              (std::vector<std::string>{"trigger-enter:trigger1", "trigger-exit:trigger1"}));
     EXPECT_EQ(gateRec->Count("trigger-enter:ball"), 1);
     EXPECT_NEAR(rb->velocity().y, -3.f, 1e-5f);
     EXPECT_LT(ball->transform()->position().y, 4.f);
@@ -165,7 +171,8 @@ TEST_F(PhysicsTest, RayCastHonoursLayerMaskDistanceAndTriggers) {
     ASSERT_TRUE(Physics::Raycast(Vec3(0), Vec3(0, 0, 1), hit, 100.f, 1 << swish::Layers::Ball));
     EXPECT_EQ(hit.collider->gameObject(), ballLayer);
 
-    EXPECT_FALSE(Physics::Raycast(Vec3(0), Vec3(0, 0, 1), hit, 40.f, 1));  // the wall is beyond reach
+    EXPECT_FALSE(
+        Physics::Raycast(Vec3(0), Vec3(0, 0, 1), hit, 40.f, 1));  // the wall is beyond reach
     EXPECT_FALSE(Physics::Raycast(Vec3(0), Vec3(0, 0, -1), hit, 100.f, ~0));
 
     ASSERT_TRUE(Physics::Raycast(Vec3(0), Vec3(0, 0, 1), hit, 100.f, ~0, true));
@@ -183,7 +190,8 @@ TEST_F(PhysicsTest, ContinuousDetectionStopsAFastBallAtAThinWall) {
         Engine::Get().Reset();
         Time::fixedDeltaTime = 1.f / 120.f;
         StaticBox("wall", Vec3(0, 0, 5), Vec3(4, 4, 0.01f));
-        GameObject* ball = Ball("ball", Vec3(0, 0, 0.23f), 0.05f, ccd);  // steps land clear of the wall
+        GameObject* ball =
+            Ball("ball", Vec3(0, 0, 0.23f), 0.05f, ccd);  // steps land clear of the wall
         auto* rb = ball->GetComponent<Rigidbody>();
         rb->useGravity = false;
         rb->setVelocity(Vec3(0, 0, 60));
@@ -325,7 +333,8 @@ TEST_F(PhysicsTest, DestroyingFromInsideACallbackIsSafe) {
 TEST_F(PhysicsTest, SceneLoadTearsTheWorldDown) {
     SceneManager::Register("arena", [] {
         StaticBox("Court", Vec3(0, -0.5f, 0), Vec3(10, 1, 10), "Floor");
-        for (int i = 0; i < 5; ++i) Ball("ball", Vec3(i * 0.5f - 1, 0.5f + i, 0))->AddComponent<Recorder>();
+        for (int i = 0; i < 5; ++i)
+            Ball("ball", Vec3(i * 0.5f - 1, 0.5f + i, 0))->AddComponent<Recorder>();
     });
     Handle<Recorder> kept;
     for (int load = 0; load < 3; ++load) {

@@ -1,10 +1,11 @@
 // The checked reader of configuration files: what a bad value leaves and what its message says.
+#include "platform/services/config_reader.h"
+
 #include <gtest/gtest.h>
 
 #include <limits>
 #include <nlohmann/json.hpp>
 
-#include "platform/services/config_reader.h"
 #include "platform/ui/widgets.h"
 
 using eng::ConfigReader;
@@ -26,54 +27,126 @@ TEST(ConfigReader, EachBadValueKeepsItsTargetAndNamesFileKeyAndRange) {
         // Empty: the value is good (or absent and optional) and no message is made.
         const char* message;
     } cases[] = {
-        {"good whole number", [](ConfigReader& r) { int v = 0; return r.Int("count", v, 1, 10) && v == 7; }, ""},
-        {"absent optional", [](ConfigReader& r) { int v = 3; return !r.Int("nothing", v, 1, 10) && v == 3; }, ""},
+        {"good whole number",
+         [](ConfigReader& r) {
+             int v = 0;
+             return r.Int("count", v, 1, 10) && v == 7;
+         },
+         ""},
+        {"absent optional",
+         [](ConfigReader& r) {
+             int v = 3;
+             return !r.Int("nothing", v, 1, 10) && v == 3;
+         },
+         ""},
         {"missing required",
-         [](ConfigReader& r) { int v = 3; return !r.Int("nothing", v, 1, 10, ConfigReader::Required) && v == 3; },
+         [](ConfigReader& r) {
+             int v = 3;
+             return !r.Int("nothing", v, 1, 10, ConfigReader::Required) && v == 3;
+         },
          R"(test.json: "nothing" is missing: it must be a whole number from 1 to 10)"},
-        {"wrong type", [](ConfigReader& r) { int v = 3; return !r.Int("name", v, 1, 10) && v == 3; },
+        {"wrong type",
+         [](ConfigReader& r) {
+             int v = 3;
+             return !r.Int("name", v, 1, 10) && v == 3;
+         },
          R"(test.json: "name" must be a whole number from 1 to 10)"},
-        {"a fraction for a whole number", [](ConfigReader& r) { int v = 3; return !r.Int("ratio", v, 0, 10) && v == 3; },
+        {"a fraction for a whole number",
+         [](ConfigReader& r) {
+             int v = 3;
+             return !r.Int("ratio", v, 0, 10) && v == 3;
+         },
          R"(test.json: "ratio" must be a whole number from 0 to 10)"},
-        {"out of range", [](ConfigReader& r) { int v = 3; return !r.Int("count", v, 1, 5) && v == 3; },
+        {"out of range",
+         [](ConfigReader& r) {
+             int v = 3;
+             return !r.Int("count", v, 1, 5) && v == 3;
+         },
          R"(test.json: "count" must be a whole number from 1 to 5)"},
         {"nested path",
-         [](ConfigReader& r) { float v = 1; return !r.Float("ring.height", v, 1.f, 3.f) && v == 1.f; },
+         [](ConfigReader& r) {
+             float v = 1;
+             return !r.Float("ring.height", v, 1.f, 3.f) && v == 1.f;
+         },
          R"(test.json: "ring.height" must be a number from 1 to 3)"},
-        {"nested good", [](ConfigReader& r) { float v = 0; return r.Float("ring.height", v, 1.f, 6.f) && v == 3.05f; },
+        {"nested good",
+         [](ConfigReader& r) {
+             float v = 0;
+             return r.Float("ring.height", v, 1.f, 6.f) && v == 3.05f;
+         },
          ""},
         {"a key on the way is no object",
-         [](ConfigReader& r) { int v = 3; return !r.Int("count.more", v, 1, 10) && v == 3; },
+         [](ConfigReader& r) {
+             int v = 3;
+             return !r.Int("count.more", v, 1, 10) && v == 3;
+         },
          R"(test.json: "count" must be an object)"},
         {"lower bound excluded",
-         [](ConfigReader& r) { float v = 2; return !r.FloatAbove("ratio", v, 0.5f, 30.f) && v == 2.f; },
+         [](ConfigReader& r) {
+             float v = 2;
+             return !r.FloatAbove("ratio", v, 0.5f, 30.f) && v == 2.f;
+         },
          R"(test.json: "ratio" must be a number above 0.5 and at most 30)"},
-        {"any number", [](ConfigReader& r) {
+        {"any number",
+         [](ConfigReader& r) {
              float v = 2;
              const float inf = std::numeric_limits<float>::infinity();
              return !r.Float("name", v, -inf, inf) && v == 2.f;
-         }, R"(test.json: "name" must be a number)"},
-        {"empty text", [](ConfigReader& r) { std::string s = "x"; return !r.Text("empty", s) && s == "x"; },
+         },
+         R"(test.json: "name" must be a number)"},
+        {"empty text",
+         [](ConfigReader& r) {
+             std::string s = "x";
+             return !r.Text("empty", s) && s == "x";
+         },
          R"(test.json: "empty" must be a non-empty text)"},
         {"word not in the list",
-         [](ConfigReader& r) { std::string s = "x"; return !r.Word("name", s, {"gym", "street"}) && s == "x"; },
+         [](ConfigReader& r) {
+             std::string s = "x";
+             return !r.Word("name", s, {"gym", "street"}) && s == "x";
+         },
          R"(test.json: "name" must be one of "gym", "street", not "court")"},
-        {"colour", [](ConfigReader& r) { eng::Color c; return !r.Colour("name", c); },
+        {"colour",
+         [](ConfigReader& r) {
+             eng::Color c;
+             return !r.Colour("name", c);
+         },
          R"(test.json: "name" must be a colour "#rrggbb")"},
         {"numbers of the wrong count",
-         [](ConfigReader& r) { float v[2] = {9, 9}; return !r.Floats("ring.size", v, 2, 0.f, 5.f) && v[0] == 9.f; },
+         [](ConfigReader& r) {
+             float v[2] = {9, 9};
+             return !r.Floats("ring.size", v, 2, 0.f, 5.f) && v[0] == 9.f;
+         },
          R"(test.json: "ring.size" must be a list of 2 numbers, each a number from 0 to 5)"},
         {"list too short",
-         [](ConfigReader& r) { std::vector<int> v{1}; return !r.Ints("levels", v, 5, 1, 100) && v.size() == 1; },
+         [](ConfigReader& r) {
+             std::vector<int> v{1};
+             return !r.Ints("levels", v, 5, 1, 100) && v.size() == 1;
+         },
          R"(test.json: "levels" must be a list of at least 5 whole numbers, each from 1 to 100)"},
         {"a number in a list out of range",
-         [](ConfigReader& r) { std::vector<float> v{1}; return !r.FloatList("levels", v, 0, 0.f, 25.f) && v.size() == 1; },
+         [](ConfigReader& r) {
+             std::vector<float> v{1};
+             return !r.FloatList("levels", v, 0, 0.f, 25.f) && v.size() == 1;
+         },
          R"(test.json: "levels" must be a list of numbers, each a number from 0 to 25)"},
-        {"true or false", [](ConfigReader& r) { bool b = true; return !r.Bool("count", b) && b; },
+        {"true or false",
+         [](ConfigReader& r) {
+             bool b = true;
+             return !r.Bool("count", b) && b;
+         },
          R"(test.json: "count" must be true or false)"},
-        {"list entry by index", [](ConfigReader& r) { int v = 0; return r.Int("levels[2]", v, 0, 100) && v == 30; }, ""},
+        {"list entry by index",
+         [](ConfigReader& r) {
+             int v = 0;
+             return r.Int("levels[2]", v, 0, 100) && v == 30;
+         },
+         ""},
         {"index into what is no list",
-         [](ConfigReader& r) { int v = 0; return !r.Int("count[0]", v, 0, 100) && v == 0; },
+         [](ConfigReader& r) {
+             int v = 0;
+             return !r.Int("count[0]", v, 0, 100) && v == 0;
+         },
          R"(test.json: "count" must be a list)"},
         {"list length", [](ConfigReader& r) { return r.List("spots", 1, 2) == 0; },
          R"(test.json: "spots" must be a non-empty list of at most 2 entries)"},
@@ -99,7 +172,8 @@ TEST(ConfigReader, AnEntryOfAListSaysWhereItIsAndEveryMessageIsKept) {
     EXPECT_FALSE(second.Float("angle", z, -90.f, 90.f, ConfigReader::Required));
     ASSERT_EQ(second.Errors().size(), 2u);
     EXPECT_EQ(second.Errors()[0], R"(test.json: in spots[1], "z" must be a number from 1 to 7)");
-    EXPECT_EQ(second.Errors()[1], R"(test.json: in spots[1], "angle" is missing: it must be a number from -90 to 90)");
+    EXPECT_EQ(second.Errors()[1],
+              R"(test.json: in spots[1], "angle" is missing: it must be a number from -90 to 90)");
     EXPECT_EQ(r.Entry("spots", 2).Error(), "test.json: in spots[2], not a JSON object");
     EXPECT_EQ(r.Entry("spots", 3).Error(), "test.json: in spots[3], not a JSON object");
     // An entry keeps its messages to itself until they are taken over.

@@ -62,9 +62,11 @@ std::string Bytes(const std::string& path) {
 
 // An 800-row profile as the game writes one: the coins first, then mission flags.
 void MakeProfile(const std::string& path) {
-    std::string sql = "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, value NOT NULL); BEGIN;"
-                      "INSERT INTO prefs VALUES('Coin_Count', 500), ('New_Guide', 0), ('User_Name', 'Zoë');";
-    for (int i = 1; i <= 797; ++i) sql += "INSERT INTO prefs VALUES('Mission_" + std::to_string(i) + "', 'True');";
+    std::string sql =
+        "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, value NOT NULL); BEGIN;"
+        "INSERT INTO prefs VALUES('Coin_Count', 500), ('New_Guide', 0), ('User_Name', 'Zoë');";
+    for (int i = 1; i <= 797; ++i)
+        sql += "INSERT INTO prefs VALUES('Mission_" + std::to_string(i) + "', 'True');";
     Sql(path, sql + "COMMIT;");
 }
 
@@ -94,23 +96,27 @@ protected:
 
 TEST_F(DamagedProfile, EachCaseKeepsTheFileAndEveryValueThatStillReads) {
     const Case cases[] = {
-        {"zeroed page", [](const std::string& p) {
+        {"zeroed page",
+         [](const std::string& p) {
              MakeProfile(p);
              std::fstream f(p, std::ios::in | std::ios::out | std::ios::binary);
              f.seekp(3 * 4096);
              f << std::string(4096, '\0');
-         }, true, false,
+         },
+         true, false,
          [](KeyValueStore& s, const Rows&, const std::string& p) {
              Rows readable = ReadableByRowid(p + ".damaged-1", 800);
              ASSERT_GT(readable.size(), 500u);
              ASSERT_LT(readable.size(), 800u);
-             EXPECT_EQ(Dump(p), readable);  // all that reads, and nothing else
+             EXPECT_EQ(Dump(p), readable);          // all that reads, and nothing else
              EXPECT_FALSE(s.HasKey("Coin_Count"));  // its page is the zeroed one
          }},
-        {"truncated by one byte", [](const std::string& p) {
+        {"truncated by one byte",
+         [](const std::string& p) {
              MakeProfile(p);
              fs::resize_file(p, fs::file_size(p) - 1);
-         }, true, false,
+         },
+         true, false,
          [](KeyValueStore& s, const Rows& original, const std::string& p) {
              // SQLite reads the missing byte as a zero: the one row that reached it is
              // not carried with a value it never had.
@@ -119,24 +125,37 @@ TEST_F(DamagedProfile, EachCaseKeepsTheFileAndEveryValueThatStillReads) {
              for (auto& [k, v] : now) EXPECT_EQ(v, original.at(k)) << k;
              EXPECT_EQ(s.GetInt("Coin_Count"), 500);
          }},
-        {"no primary key", [](const std::string& p) {
-             Sql(p, "CREATE TABLE prefs(key, value); INSERT INTO prefs VALUES('Coin_Count', 500), ('User_Name', 'A'),"
-                    "('Coin_Count', 67);");
-         }, true, false,
+        {"no primary key",
+         [](const std::string& p) {
+             Sql(p,
+                 "CREATE TABLE prefs(key, value); INSERT INTO prefs VALUES('Coin_Count', 500), "
+                 "('User_Name', 'A'),"
+                 "('Coin_Count', 67);");
+         },
+         true, false,
          [](KeyValueStore& s, const Rows&, const std::string& p) {
              EXPECT_EQ(s.GetInt("Coin_Count"), 67);  // the later write
              s.SetInt("Coin_Count", 80);
              EXPECT_EQ(Dump(p), (Rows{{"Coin_Count", "80"}, {"User_Name", "A"}}));
              EXPECT_EQ(s.GetInt("Coin_Count"), 80);
          }},
-        {"not a database", [](const std::string& p) { std::ofstream(p) << "this is not a profile\n\x01\x02 at all"; },
-         true, false, [](KeyValueStore& s, const Rows&, const std::string&) { EXPECT_FALSE(s.HasKey("Coin_Count")); }},
-        {"wrong types", [](const std::string& p) {
-             Sql(p, "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, value NOT NULL); INSERT INTO prefs VALUES"
-                    "('Coin_Count', '500'), ('SR_Arcade', 1000.0), ('Cash_Count', ' 42 '), ('SR_NotMiss', 12.5),"
-                    "('CD_Level', 'abc'), ('User_Name', 7), ('Ball_Red', x'54727565'),"
-                    "('Ball_Blue', CAST(x'41FF42' AS TEXT));");
-         }, false, false,
+        {"not a database",
+         [](const std::string& p) { std::ofstream(p) << "this is not a profile\n\x01\x02 at all"; },
+         true, false,
+         [](KeyValueStore& s, const Rows&, const std::string&) {
+             EXPECT_FALSE(s.HasKey("Coin_Count"));
+         }},
+        {"wrong types",
+         [](const std::string& p) {
+             Sql(p,
+                 "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, value NOT NULL); INSERT INTO "
+                 "prefs VALUES"
+                 "('Coin_Count', '500'), ('SR_Arcade', 1000.0), ('Cash_Count', ' 42 '), "
+                 "('SR_NotMiss', 12.5),"
+                 "('CD_Level', 'abc'), ('User_Name', 7), ('Ball_Red', x'54727565'),"
+                 "('Ball_Blue', CAST(x'41FF42' AS TEXT));");
+         },
+         false, false,
          [](KeyValueStore& s, const Rows&, const std::string& p) {
              EXPECT_EQ(s.GetInt("Coin_Count"), 500);
              EXPECT_EQ(s.GetInt("SR_Arcade"), 1000);
@@ -144,7 +163,9 @@ TEST_F(DamagedProfile, EachCaseKeepsTheFileAndEveryValueThatStillReads) {
              EXPECT_EQ(s.GetInt("SR_NotMiss", -1), -1);
              EXPECT_EQ(s.GetString("User_Name", "???"), "???");
              EXPECT_EQ(s.GetString("Ball_Red", "false"), "false");
-             EXPECT_EQ(s.GetString("Ball_Blue"), "A\xEF\xBF\xBD" "B");  // a stray byte is replaced
+             EXPECT_EQ(s.GetString("Ball_Blue"),
+                       "A\xEF\xBF\xBD"
+                       "B");  // a stray byte is replaced
              // An unreadable value is said once, and stays until the game writes the key.
              EXPECT_EQ(s.GetInt("CD_Level", 3), 3);
              EXPECT_NE(Log::last().find("CD_Level"), std::string::npos);
@@ -155,25 +176,37 @@ TEST_F(DamagedProfile, EachCaseKeepsTheFileAndEveryValueThatStillReads) {
              s.SetInt("CD_Level", 2);
              EXPECT_EQ(Dump(p).at("CD_Level"), "2");
          }},
-        {"huge values", [](const std::string& p) {
-             Sql(p, "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, value NOT NULL); INSERT INTO prefs VALUES"
-                    "('a', 1e30), ('b', 2147483648), ('c', 9223372036854775807), ('d', '99999999999999999999'),"
-                    "('e', -1e30), ('f', -2147483649), ('g', '-2147483648');");
-         }, false, false,
+        {"huge values",
+         [](const std::string& p) {
+             Sql(p,
+                 "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, value NOT NULL); INSERT INTO "
+                 "prefs VALUES"
+                 "('a', 1e30), ('b', 2147483648), ('c', 9223372036854775807), ('d', "
+                 "'99999999999999999999'),"
+                 "('e', -1e30), ('f', -2147483649), ('g', '-2147483648');");
+         },
+         false, false,
          [](KeyValueStore& s, const Rows&, const std::string&) {
              for (const char* k : {"a", "b", "c", "d"}) EXPECT_EQ(s.GetInt(k), INT_MAX) << k;
              for (const char* k : {"e", "f", "g"}) EXPECT_EQ(s.GetInt(k), INT_MIN) << k;
          }},
-        {"read-only file", [](const std::string& p) {
+        {"read-only file",
+         [](const std::string& p) {
              MakeProfile(p);
-             fs::permissions(p, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
-         }, false, true, nullptr},
-        {"read-only folder", [](const std::string& p) {
+             fs::permissions(
+                 p, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+         },
+         false, true, nullptr},
+        {"read-only folder",
+         [](const std::string& p) {
              MakeProfile(p);
              Sql(p, "PRAGMA journal_mode=WAL");  // would need journal files beside it
-             fs::permissions(fs::path(p).parent_path(), fs::perms::owner_read | fs::perms::owner_exec);
-         }, false, true, nullptr},
-        {"left-over WAL and SHM", [](const std::string& p) {
+             fs::permissions(fs::path(p).parent_path(),
+                             fs::perms::owner_read | fs::perms::owner_exec);
+         },
+         false, true, nullptr},
+        {"left-over WAL and SHM",
+         [](const std::string& p) {
              pid_t pid = ::fork();
              if (pid == 0) {
                  auto s = KeyValueStore::Open(p);
@@ -183,26 +216,32 @@ TEST_F(DamagedProfile, EachCaseKeepsTheFileAndEveryValueThatStillReads) {
              }
              ::waitpid(pid, nullptr, 0);
              ASSERT_TRUE(fs::exists(p + "-wal") && fs::exists(p + "-shm"));
-         }, false, false,
+         },
+         false, false,
          [](KeyValueStore& s, const Rows&, const std::string&) {
              EXPECT_EQ(s.GetInt("Coin_Count"), 500);
              EXPECT_EQ(s.GetString("User_Name"), "Zoë");
          }},
-        {"left-over rollback journal", [](const std::string& p) {
+        {"left-over rollback journal",
+         [](const std::string& p) {
              // The file and its journal as a writer killed inside a transaction leaves them.
              // A small cache makes SQLite write changed pages into the file mid-transaction.
              const std::string src = p + ".src";
              MakeProfile(src);
              sqlite3* db = nullptr;
              sqlite3_open(src.c_str(), &db);
-             sqlite3_exec(db, "PRAGMA cache_size = 2; BEGIN; UPDATE prefs SET value = 900 WHERE key = 'Coin_Count';"
-                              "UPDATE prefs SET value = 'False';", nullptr, nullptr, nullptr);
+             sqlite3_exec(db,
+                          "PRAGMA cache_size = 2; BEGIN; UPDATE prefs SET value = 900 WHERE key = "
+                          "'Coin_Count';"
+                          "UPDATE prefs SET value = 'False';",
+                          nullptr, nullptr, nullptr);
              fs::copy_file(src, p);
              fs::copy_file(src + "-journal", p + "-journal");
              sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
              sqlite3_close(db);
              fs::remove(src);
-         }, false, false,
+         },
+         false, false,
          [](KeyValueStore& s, const Rows&, const std::string&) {
              EXPECT_EQ(s.GetInt("Coin_Count"), 500);  // the last commit, not the cut-off change
              EXPECT_EQ(s.GetString("Mission_400"), "True");
@@ -230,7 +269,9 @@ TEST_F(DamagedProfile, EachCaseKeepsTheFileAndEveryValueThatStillReads) {
             if (!walBytes.empty()) EXPECT_EQ(Bytes(path + ".damaged-1-wal"), walBytes);
             EXPECT_NE(notice.find(".damaged-1"), std::string::npos) << notice;
             const size_t carried = Dump(path).size();
-            EXPECT_NE(notice.find(" " + std::to_string(carried) + (carried == 1 ? " row" : " rows")), std::string::npos)
+            EXPECT_NE(
+                notice.find(" " + std::to_string(carried) + (carried == 1 ? " row" : " rows")),
+                std::string::npos)
                 << notice;
             sqlite3* db = nullptr;
             sqlite3_open(path.c_str(), &db);
@@ -251,7 +292,8 @@ TEST_F(DamagedProfile, EachCaseKeepsTheFileAndEveryValueThatStillReads) {
             EXPECT_EQ(s->GetInt("Coin_Count"), 567);
             s.reset();
             EXPECT_EQ(Bytes(path), bytes);  // ...and nothing was written
-            EXPECT_EQ(std::distance(fs::directory_iterator(folder), {}), static_cast<long>(filesBefore));
+            EXPECT_EQ(std::distance(fs::directory_iterator(folder), {}),
+                      static_cast<long>(filesBefore));
         } else if (c.check) {
             c.check(*s, original, path);
         }

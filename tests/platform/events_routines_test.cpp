@@ -31,7 +31,8 @@ TEST_F(EventsTest, RaisesInOrderAndToleratesChangesDuringARaise) {
     Connection first = ev.Subscribe([&](int v) {
         log.push_back("first" + std::to_string(v));
         second.reset();  // removed mid-raise: must not run in this raise
-        if (!late.connected()) late = ev.Subscribe([&](int w) { log.push_back("late" + std::to_string(w)); });
+        if (!late.connected())
+            late = ev.Subscribe([&](int w) { log.push_back("late" + std::to_string(w)); });
     });
     second = ev.Subscribe([&](int v) { log.push_back("second" + std::to_string(v)); });
     ev.Raise(1);
@@ -134,8 +135,8 @@ TEST_F(RoutinesTest, WaitKindsAndChildRoutines) {
     EXPECT_EQ(log.back(), "after-child");
     flag = true;
     Frames(1);
-    EXPECT_EQ(log, (std::vector<std::string>{"start", "next-frame", "fixed", "end-of-frame", "child", "child-done",
-                                             "after-child", "condition"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"start", "next-frame", "fixed", "end-of-frame",
+                                             "child", "child-done", "after-child", "condition"}));
     EXPECT_EQ(routines::Count(), 0);
 }
 

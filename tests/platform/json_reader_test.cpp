@@ -1,7 +1,7 @@
 // Outside JSON is read with a nesting limit and passed on as written.
-#include <gtest/gtest.h>
-
 #include "platform/services/json_reader.h"
+
+#include <gtest/gtest.h>
 
 using namespace eng;
 
@@ -18,8 +18,9 @@ std::string Nested(int depth, const std::string& open = "[", const std::string& 
 TEST(JsonReader, RefusesNestingPastTheLimitWithoutBuildingIt) {
     std::string why;
     EXPECT_TRUE(ReadJson(Nested(kJsonMaxDepth), &why)) << why;
-    for (const std::string& text : {Nested(kJsonMaxDepth + 1), Nested(200000), Nested(200000, "{\"a\":", "}"),
-                                    R"({"scores": )" + Nested(100000) + "}"}) {
+    for (const std::string& text :
+         {Nested(kJsonMaxDepth + 1), Nested(200000), Nested(200000, "{\"a\":", "}"),
+          R"({"scores": )" + Nested(100000) + "}"}) {
         EXPECT_FALSE(ReadJson(text, &why));
         EXPECT_EQ(why, "nested deeper than 64 levels");
         EXPECT_FALSE(ReadOrderedJson(text, &why));
@@ -42,7 +43,8 @@ TEST(JsonReader, SaysWhyTextIsNotJsonAndTakesCommentsOnlyWhenAsked) {
 }
 
 TEST(JsonReader, PartsAreTheTextAsWritten) {
-    const std::string text = R"( { "scores" : [{"a": "]},\"x"}] , "n":-1.5e3,"users":[ [1], "s\"]" ,{} ], "k\u00e9": null } )";
+    const std::string text =
+        R"( { "scores" : [{"a": "]},\"x"}] , "n":-1.5e3,"users":[ [1], "s\"]" ,{} ], "k\u00e9": null } )";
     std::vector<JsonPart> parts = JsonParts(text);
     ASSERT_EQ(parts.size(), 4u);
     EXPECT_EQ(parts[0].key, "scores");

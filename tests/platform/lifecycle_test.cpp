@@ -38,8 +38,8 @@ TEST_F(LifecycleTest, FirstFrameRunsCallbacksInEngineOrder) {
     go->AddComponent<Probe>();
     Time::fixedDeltaTime = 1.f / 60.f;
     Frames(1);
-    EXPECT_EQ(g_log, (std::vector<std::string>{"p.Awake", "p.OnEnable", "p.Start", "p.FixedUpdate", "p.Update",
-                                               "p.LateUpdate"}));
+    EXPECT_EQ(g_log, (std::vector<std::string>{"p.Awake", "p.OnEnable", "p.Start", "p.FixedUpdate",
+                                               "p.Update", "p.LateUpdate"}));
 }
 
 TEST_F(LifecycleTest, TemplateFieldsAreSetBeforeAwakeAndParentsComeFirst) {
@@ -51,7 +51,8 @@ TEST_F(LifecycleTest, TemplateFieldsAreSetBeforeAwakeAndParentsComeFirst) {
         return parent;
     });
     Instantiate(Resources::Load("Prefabs/Pair"));
-    EXPECT_EQ(g_log, (std::vector<std::string>{"parent.Awake", "parent.OnEnable", "child.Awake", "child.OnEnable"}));
+    EXPECT_EQ(g_log, (std::vector<std::string>{"parent.Awake", "parent.OnEnable", "child.Awake",
+                                               "child.OnEnable"}));
 }
 
 TEST_F(LifecycleTest, DeactivationDisablesChildrenFirstAndStopsRoutines) {
@@ -111,7 +112,8 @@ TEST_F(LifecycleTest, DestructionWaitsForTheEndOfTheFrameAndEmptiesHandles) {
     EXPECT_FALSE(hkid);
     // Children go first on the way out.
     std::vector<std::string> tail(g_log.end() - 4, g_log.end());
-    EXPECT_EQ(tail, (std::vector<std::string>{"kid.OnDisable", "p.OnDisable", "kid.OnDestroy", "p.OnDestroy"}));
+    EXPECT_EQ(tail, (std::vector<std::string>{"kid.OnDisable", "p.OnDisable", "kid.OnDestroy",
+                                              "p.OnDestroy"}));
     EXPECT_EQ(GameObject::Find("doomed"), nullptr);
 }
 
@@ -161,30 +163,47 @@ TEST_F(LifecycleTest, TransformsConvertBetweenLocalAndWorld) {
 TEST_F(LifecycleTest, WorldValuesFollowEveryChangeAboveThem) {
     // As the world matrix was made before it was kept: the parent's, times the local one.
     std::function<Mat4(const Transform*)> fresh = [&](const Transform* t) {
-        Mat4 m = glm::translate(Mat4(1.f), t->localPosition()) * glm::mat4_cast(t->localRotation()) *
-                 glm::scale(Mat4(1.f), t->localScale());
+        Mat4 m = glm::translate(Mat4(1.f), t->localPosition()) *
+                 glm::mat4_cast(t->localRotation()) * glm::scale(Mat4(1.f), t->localScale());
         return t->parent() ? fresh(t->parent()) * m : m;
     };
     std::function<Quat(const Transform*)> freshRotation = [&](const Transform* t) {
-        return t->parent() ? glm::normalize(freshRotation(t->parent()) * t->localRotation()) : t->localRotation();
+        return t->parent() ? glm::normalize(freshRotation(t->parent()) * t->localRotation())
+                           : t->localRotation();
     };
     struct Case {
         const char* name;
-        std::function<void(Transform* top, Transform* mid, Transform* leaf, Transform* other)> change;
+        std::function<void(Transform* top, Transform* mid, Transform* leaf, Transform* other)>
+            change;
     };
     const std::vector<Case> cases = {
-        {"top moved", [](Transform* t, Transform*, Transform*, Transform*) { t->setLocalPosition({4, -1, 2}); }},
-        {"top turned", [](Transform* t, Transform*, Transform*, Transform*) { t->setLocalRotation(Euler(10, 70, -5)); }},
-        {"top scaled", [](Transform* t, Transform*, Transform*, Transform*) { t->setLocalScale({2, 0.5f, 3}); }},
-        {"mid euler", [](Transform*, Transform* m, Transform*, Transform*) { m->setLocalEulerAngles({0, -40, 15}); }},
-        {"mid world pose", [](Transform*, Transform* m, Transform*, Transform*) {
+        {"top moved",
+         [](Transform* t, Transform*, Transform*, Transform*) {
+             t->setLocalPosition({4, -1, 2});
+         }},
+        {"top turned", [](Transform* t, Transform*, Transform*,
+                          Transform*) { t->setLocalRotation(Euler(10, 70, -5)); }},
+        {"top scaled",
+         [](Transform* t, Transform*, Transform*, Transform*) {
+             t->setLocalScale({2, 0.5f, 3});
+         }},
+        {"mid euler",
+         [](Transform*, Transform* m, Transform*, Transform*) {
+             m->setLocalEulerAngles({0, -40, 15});
+         }},
+        {"mid world pose",
+         [](Transform*, Transform* m, Transform*, Transform*) {
              m->setPosition({-3, 2, 1});
              m->setRotation(Euler(30, 0, 0));
          }},
-        {"mid re-parented", [](Transform*, Transform* m, Transform*, Transform* o) { m->SetParent(o, false); }},
-        {"mid re-parented, world kept", [](Transform*, Transform* m, Transform*, Transform* o) { m->SetParent(o, true); }},
-        {"leaf to the root", [](Transform*, Transform*, Transform* l, Transform*) { l->SetParent(nullptr, false); }},
-        {"new parent moved after", [](Transform*, Transform* m, Transform*, Transform* o) {
+        {"mid re-parented",
+         [](Transform*, Transform* m, Transform*, Transform* o) { m->SetParent(o, false); }},
+        {"mid re-parented, world kept",
+         [](Transform*, Transform* m, Transform*, Transform* o) { m->SetParent(o, true); }},
+        {"leaf to the root",
+         [](Transform*, Transform*, Transform* l, Transform*) { l->SetParent(nullptr, false); }},
+        {"new parent moved after",
+         [](Transform*, Transform* m, Transform*, Transform* o) {
              m->SetParent(o, false);
              o->setLocalPosition({0, 9, 0});
          }},
@@ -214,10 +233,12 @@ TEST_F(LifecycleTest, WorldValuesFollowEveryChangeAboveThem) {
         EXPECT_EQ(l->localToWorldMatrix(), want);
         EXPECT_EQ(l->worldToLocalMatrix(), glm::inverse(want));
         EXPECT_EQ(l->rotation(), freshRotation(l));
-        EXPECT_EQ(l->position(), l->parent() ? Vec3(fresh(l->parent()) * Vec4(l->localPosition(), 1.f))
-                                             : l->localPosition());
+        EXPECT_EQ(l->position(), l->parent()
+                                     ? Vec3(fresh(l->parent()) * Vec4(l->localPosition(), 1.f))
+                                     : l->localPosition());
         for (auto* go : {top, other}) GameObject::Destroy(go);
-        if (!l->IsChildOf(top->transform()) && !l->IsChildOf(other->transform())) GameObject::Destroy(leaf);
+        if (!l->IsChildOf(top->transform()) && !l->IsChildOf(other->transform()))
+            GameObject::Destroy(leaf);
         Frames(1);
     }
 }

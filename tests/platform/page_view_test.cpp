@@ -1,10 +1,11 @@
 // The paged horizontal scroll view driven by a finger through the event system.
+#include "platform/ui/page_view.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "platform/input/input.h"
-#include "platform/ui/page_view.h"
 #include "platform/ui/widgets.h"
 #include "support/engine_fixture.h"
 

@@ -1,6 +1,8 @@
 // Picture downloads against a local HTTP server: a picture arrives as a
 // texture; errors, caps, limits and refused schemes end with a reason and no
 // texture.
+#include "platform/services/picture_download.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -8,7 +10,6 @@
 #include <tuple>
 #include <vector>
 
-#include "platform/services/picture_download.h"
 #include "support/http_server.h"
 
 using eng::DownloadLimits;
@@ -16,7 +17,8 @@ using eng::PictureRequest;
 
 namespace {
 
-// Polls as the main thread does each frame; a generous bound keeps a broken worker from hanging the suite.
+// Polls as the main thread does each frame; a generous bound keeps a broken worker from hanging the
+// suite.
 bool WaitDone(const PictureRequest& r, double seconds = 20.0) {
     auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
     while (!r.isDone() && std::chrono::steady_clock::now() < until)
@@ -103,12 +105,14 @@ TEST_F(PictureDownloadTest, FailuresEndWithAReasonAndNoTexture) {
 TEST_F(PictureDownloadTest, AbandonedTransfersFreeTheirWorkers) {
     // Every worker waits on a server that never answers, with the default 15 s limit...
     std::vector<std::shared_ptr<PictureRequest>> stuck;
-    for (int i = 0; i < 6; ++i) stuck.push_back(PictureRequest::Get(server.Url("/hang"), DownloadLimits{}));
+    for (int i = 0; i < 6; ++i)
+        stuck.push_back(PictureRequest::Get(server.Url("/hang"), DownloadLimits{}));
     auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (server.Hits("/hang") < 4 && std::chrono::steady_clock::now() < until)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     ASSERT_GE(server.Hits("/hang"), 4);
-    // ...until their rows are gone: the transfers end and the next picture is served long before that limit.
+    // ...until their rows are gone: the transfers end and the next picture is served long before
+    // that limit.
     stuck.clear();
     auto r = PictureRequest::Get(server.Url("/pic.png"), small);
     ASSERT_TRUE(WaitDone(*r, 12.0));
@@ -126,7 +130,8 @@ TEST_F(PictureDownloadTest, PicturesAreKeptAtTheirShownSizeWithinOneBudget) {
     face.round = true;
     DownloadLimits banner;
     banner.shownSize = 50;
-    for (auto [limits, w, h] : {std::tuple{face, 40, 40}, std::tuple{banner, 50, 25}, std::tuple{DownloadLimits{}, 200, 100}}) {
+    for (auto [limits, w, h] : {std::tuple{face, 40, 40}, std::tuple{banner, 50, 25},
+                                std::tuple{DownloadLimits{}, 200, 100}}) {
         auto r = PictureRequest::Get(server.Url("/photo.png"), limits);
         ASSERT_TRUE(WaitDone(*r));
         ASSERT_EQ(r->error(), "");
@@ -136,10 +141,13 @@ TEST_F(PictureDownloadTest, PicturesAreKeptAtTheirShownSizeWithinOneBudget) {
         EXPECT_EQ(tex->height, h);
         ASSERT_EQ(tex->rgba.size(), static_cast<size_t>(w * h * 4));
         EXPECT_EQ(PictureRequest::HeldBytes(), tex->rgba.size());
-        const auto alpha = [&](int x, int y) { return tex->rgba[(static_cast<size_t>(y) * w + x) * 4 + 3]; };
+        const auto alpha = [&](int x, int y) {
+            return tex->rgba[(static_cast<size_t>(y) * w + x) * 4 + 3];
+        };
         EXPECT_EQ(alpha(w / 2, h / 2), 255);
         EXPECT_EQ(alpha(0, 0), limits.round ? 0 : 255) << "a face is round";
-        EXPECT_EQ(tex->rgba[(static_cast<size_t>(h / 2) * w + w / 2) * 4 + 2], 255) << "the picture's blue";
+        EXPECT_EQ(tex->rgba[(static_cast<size_t>(h / 2) * w + w / 2) * 4 + 2], 255)
+            << "the picture's blue";
     }
     EXPECT_EQ(PictureRequest::HeldBytes(), 0u);
 

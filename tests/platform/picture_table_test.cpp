@@ -27,13 +27,16 @@ long IndexOf(const std::vector<std::string>& names, const std::string& name) {
 }  // namespace
 
 TEST(PictureTable, AMaterialPictureComesWithItsFlagsAndIsReplacedInItsPlace) {
-    RegisterMaterialPicture("table_test_board", {[](const Color&, const Color&) { return Square(2, 1); }, true, true});
-    RegisterMaterialPicture("table_test_crowd", {[](const Color&, const Color&) { return Square(2, 2); }, false, true});
+    RegisterMaterialPicture("table_test_board",
+                            {[](const Color&, const Color&) { return Square(2, 1); }, true, true});
+    RegisterMaterialPicture("table_test_crowd",
+                            {[](const Color&, const Color&) { return Square(2, 2); }, false, true});
     RegisterMaterialPicture("table_test_court", {[](const Color& c, const Color& s) {
-                                                     return Square(c.r > s.r ? 4 : 8, 3);
-                                                 }});
+                                return Square(c.r > s.r ? 4 : 8, 3);
+                            }});
     // Registered again: the new painter and flags, in the old place among the shared ones.
-    RegisterMaterialPicture("table_test_board", {[](const Color&, const Color&) { return Square(3, 9); }, false, true});
+    RegisterMaterialPicture("table_test_board",
+                            {[](const Color&, const Color&) { return Square(3, 9); }, false, true});
 
     EXPECT_EQ(MaterialTexture("table_test_board", Color::White(), Color::White()).width, 3);
     EXPECT_FALSE(MaterialTextureTinted("table_test_board"));
@@ -90,12 +93,15 @@ TEST(PictureTable, TheParticleAtlasHasACellPerLookInTheOrderOfTheirNumbers) {
     ASSERT_EQ(atlas.width, cell * (next + 2));
     ASSERT_EQ(atlas.height, cell);
     auto texel = [&](int look, int x, int y) {
-        const uint8_t* p = &atlas.rgba[(static_cast<size_t>(y) * atlas.width + look * cell + x) * 4];
+        const uint8_t* p =
+            &atlas.rgba[(static_cast<size_t>(y) * atlas.width + look * cell + x) * 4];
         return std::vector<int>{p[0], p[1], p[2], p[3]};
     };
     for (int y = 0; y < cell; ++y)
         for (int x = 0; x < cell; ++x) {
-            EXPECT_EQ(texel(next + 1, x, y), (std::vector<int>{255, 0, 0, 255})) << "the look's own cell";
-            EXPECT_EQ(texel(next, x, y), (std::vector<int>{255, 255, 255, 255})) << "a number no look has: a square";
+            EXPECT_EQ(texel(next + 1, x, y), (std::vector<int>{255, 0, 0, 255}))
+                << "the look's own cell";
+            EXPECT_EQ(texel(next, x, y), (std::vector<int>{255, 255, 255, 255}))
+                << "a number no look has: a square";
         }
 }

@@ -1,3 +1,5 @@
+#include "platform/store/store.h"
+
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -7,7 +9,6 @@
 #include <fstream>
 
 #include "platform/core/log.h"
-#include "platform/store/store.h"
 
 using namespace eng;
 namespace fs = std::filesystem;
@@ -17,8 +18,9 @@ class StoreFile : public ::testing::Test {
 protected:
     void SetUp() override {
         Log::SetLevel(Log::Level::Off);
-        dir_ = fs::temp_directory_path() / ("swish-store-" + std::to_string(::getpid()) + "-" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir_ = fs::temp_directory_path() /
+               ("swish-store-" + std::to_string(::getpid()) + "-" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(dir_);
         fs::create_directories(dir_);
         path_ = (dir_ / "profile.db").string();

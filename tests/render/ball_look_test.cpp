@@ -33,16 +33,20 @@ TEST(BallLooks, EveryShippedBallLooksDifferentOnTheCourtAndInTheStore) {
         ASSERT_FALSE(tex.Empty()) << b.name;
         ASSERT_FALSE(pic.Empty()) << b.name;
         EXPECT_FALSE(eng::render::MaterialTextureTinted(b.mat->texture)) << b.name;
-        EXPECT_EQ(eng::render::SpriteFor(b.imageSprite.name).style, eng::render::SpriteStyle::Picture);
+        EXPECT_EQ(eng::render::SpriteFor(b.imageSprite.name).style,
+                  eng::render::SpriteStyle::Picture);
         court.push_back(Mean(tex));
         store.push_back(Mean(pic));
     }
     for (size_t i = 0; i < balls.size(); ++i)
         for (size_t j = i + 1; j < balls.size(); ++j) {
-            EXPECT_GT(glm::length(court[i] - court[j]), 8.f) << balls[i].name << " / " << balls[j].name;
-            EXPECT_GT(glm::length(store[i] - store[j]), 8.f) << balls[i].name << " / " << balls[j].name;
+            EXPECT_GT(glm::length(court[i] - court[j]), 8.f)
+                << balls[i].name << " / " << balls[j].name;
+            EXPECT_GT(glm::length(store[i] - store[j]), 8.f)
+                << balls[i].name << " / " << balls[j].name;
         }
     // A picture name that is no look is no picture.
-    for (const char* bad : {"ballpic_zigzag_ffffff_000000", "ballpic_stripes_ffffff", "ballpic_stripes_xyz_000000"})
+    for (const char* bad :
+         {"ballpic_zigzag_ffffff_000000", "ballpic_stripes_ffffff", "ballpic_stripes_xyz_000000"})
         EXPECT_TRUE(eng::render::SpritePicture(bad, 32).Empty()) << bad;
 }

@@ -11,7 +11,6 @@ using namespace eng::render;
 
 namespace {
 
-
 Picture Flat(int w, int h, uint8_t r, uint8_t g, uint8_t b, uint8_t a = 255) {
     Picture p;
     p.width = w;
@@ -39,10 +38,15 @@ TEST(CompactPicture, TexelsAreTheNearestStepsWithRedOnTop) {
         uint8_t r, g, b;
         uint16_t texel;
     } cases[] = {
-        {255, 255, 255, 0xFFFF}, {0, 0, 0, 0x0000},   {255, 0, 0, 0xF800},
-        {0, 255, 0, 0x07E0},     {0, 0, 255, 0x001F}, {128, 128, 128, 16 << 11 | 32 << 5 | 16},
+        {255, 255, 255, 0xFFFF},
+        {0, 0, 0, 0x0000},
+        {255, 0, 0, 0xF800},
+        {0, 255, 0, 0x07E0},
+        {0, 0, 255, 0x001F},
+        {128, 128, 128, 16 << 11 | 32 << 5 | 16},
         // 4 of 255 is nearer to step 0 of 31 than to step 1 (8.2 of 255); 5 is nearer to 1.
-        {4, 2, 4, 0x0000},       {5, 3, 5, 1 << 11 | 1 << 5 | 1},
+        {4, 2, 4, 0x0000},
+        {5, 3, 5, 1 << 11 | 1 << 5 | 1},
     };
     for (const auto& c : cases) {
         Picture p = Flat(2, 1, c.r, c.g, c.b);
@@ -68,7 +72,8 @@ TEST(CompactPicture, OnlyLargeOpaquePicturesAndTheirLevelsAreKeptAt16Bits) {
                     {"large with a see-through texel", oneClear, false},
                     {"opaque but small", Flat(w, h - 1, 200, 100, 50), false}};
     for (Case& c : cases) {
-        std::vector<Picture> chain = {Flat(c.p.width / 2, c.p.height / 2, 10, 20, 30), Flat(1, 1, 10, 20, 30)};
+        std::vector<Picture> chain = {Flat(c.p.width / 2, c.p.height / 2, 10, 20, 30),
+                                      Flat(1, 1, 10, 20, 30)};
         const size_t before = c.p.rgba.size();
         EXPECT_EQ(KeepCompact(c.p, chain), c.compact) << c.what;
         EXPECT_EQ(c.p.rgb565, c.compact) << c.what;

@@ -1,11 +1,11 @@
 // Text layout with the game's font: names cut to one line with an ellipsis, letters of
 // other scripts baked when a text first asks for them (from the fallback font when the
 // main one lacks them), and letters no font has drawn as an empty box.
+#include "platform/render/font.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
-
-#include "platform/render/font.h"
 
 using namespace eng;
 using render::Font;
@@ -14,7 +14,9 @@ using render::FontAtlas;
 namespace {
 constexpr const char* kFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
 
-bool Same(const render::GlyphQuad& q, const FontAtlas::Glyph* g) { return g && q.u0 == g->u0 && q.v0 == g->v1; }
+bool Same(const render::GlyphQuad& q, const FontAtlas::Glyph* g) {
+    return g && q.u0 == g->u0 && q.v0 == g->v1;
+}
 }  // namespace
 
 TEST(FontLayout, AnEllipsisKeepsALongNameOnOneLineInsideItsBox) {

@@ -40,7 +40,9 @@ protected:
         swish::RegisterGame();
         ASSERT_TRUE(SceneManager::LoadScene("S2"));
         Engine::Get().Frame(0.f);
-        for (int i = 0; i < 120 && !(swish::ShootTest::instance && swish::ShootTest::instance->_ballIsReady); ++i)
+        for (int i = 0;
+             i < 120 && !(swish::ShootTest::instance && swish::ShootTest::instance->_ballIsReady);
+             ++i)
             Frames(1);
         ASSERT_TRUE(swish::ShootTest::instance && swish::ShootTest::instance->_ballIsReady);
     }
@@ -92,8 +94,12 @@ protected:
 };
 
 // The ring's paint: a strong orange, far redder than the court's wood.
-bool RingOrange(Rgb c) { return c.r > 110 && c.g * 100 < c.r * 45 && c.b * 100 < c.r * 30; }
-bool BoardWhite(Rgb c) { return c.r > 185 && c.g > 185 && c.b > 185; }
+bool RingOrange(Rgb c) {
+    return c.r > 110 && c.g * 100 < c.r * 45 && c.b * 100 < c.r * 30;
+}
+bool BoardWhite(Rgb c) {
+    return c.r > 185 && c.g > 185 && c.b > 185;
+}
 
 TEST_F(PracticeRenderTest, PictureShowsTheHoopWhereTheCameraLooks) {
     Present();
@@ -107,7 +113,8 @@ TEST_F(PracticeRenderTest, PictureShowsTheHoopWhereTheCameraLooks) {
         for (int x = 0; x < w_; x += 4) {
             Rgb c = At(x, y);
             colours.insert((c.r >> 3) << 10 | (c.g >> 3) << 5 | (c.b >> 3));
-            background += std::abs(c.r - clear.r) + std::abs(c.g - clear.g) + std::abs(c.b - clear.b) < 6;
+            background +=
+                std::abs(c.r - clear.r) + std::abs(c.g - clear.g) + std::abs(c.b - clear.b) < 6;
         }
     EXPECT_GT(colours.size(), 200u);
     EXPECT_LT(background, (w_ / 4) * (h_ / 4) / 4);
@@ -116,15 +123,17 @@ TEST_F(PracticeRenderTest, PictureShowsTheHoopWhereTheCameraLooks) {
     // and its orange and the white board are drawn right there.
     swish::GameScene gs = swish::CurrentGameScene();
     ASSERT_TRUE(gs.ring);
-    Vec3 ring = Camera::main->WorldToScreenPoint(gs.ring->position(), static_cast<float>(w_), static_cast<float>(h_));
+    Vec3 ring = Camera::main->WorldToScreenPoint(gs.ring->position(), static_cast<float>(w_),
+                                                 static_cast<float>(h_));
     ASSERT_GT(ring.z, 0.f);  // in front of the camera
     int rx = static_cast<int>(ring.x), ry = static_cast<int>(ring.y);
     EXPECT_NEAR(rx, w_ / 2, w_ / 20);
     ASSERT_TRUE(rx > 0 && rx < w_ && ry > 0 && ry < h_);
     EXPECT_GT(CountAround(rx, ry, 20, RingOrange), 40);
-    Vec3 board = Camera::main->WorldToScreenPoint(gs.ring->position() + Vec3(0, 0.45f, 0.2f), static_cast<float>(w_),
-                                                  static_cast<float>(h_));
-    EXPECT_GT(CountAround(static_cast<int>(board.x), static_cast<int>(board.y), 20, BoardWhite), 600);
+    Vec3 board = Camera::main->WorldToScreenPoint(gs.ring->position() + Vec3(0, 0.45f, 0.2f),
+                                                  static_cast<float>(w_), static_cast<float>(h_));
+    EXPECT_GT(CountAround(static_cast<int>(board.x), static_cast<int>(board.y), 20, BoardWhite),
+              600);
     // Away from the hoop (the lower corners: court, stands) there is no ring paint.
     EXPECT_EQ(CountAround(40, 200, 30, RingOrange), 0);
     EXPECT_EQ(CountAround(w_ - 40, 200, 30, RingOrange), 0);

@@ -279,7 +279,8 @@ TEST_F(RenderTest, ASceneScaledOrFilteredStaysUnderASharpUi) {
     Present();
     std::vector<uint8_t> full = px_;
     Vec4 tr = text_->GetComponent<RectTransform>()->CanvasRect();
-    Vec2 a = Canvas::CanvasToScreen({tr.x, tr.y}), b = Canvas::CanvasToScreen({tr.x + tr.z, tr.y + tr.w});
+    Vec2 a = Canvas::CanvasToScreen({tr.x, tr.y}),
+         b = Canvas::CanvasToScreen({tr.x + tr.z, tr.y + tr.w});
     render::Renderer* renderer = front_->renderer();
     ASSERT_TRUE(renderer);
     struct Case {
@@ -287,7 +288,8 @@ TEST_F(RenderTest, ASceneScaledOrFilteredStaysUnderASharpUi) {
         int divide;   // the 3D scene at 1/divide of the window's size, scaled up
         bool filter;  // its edges smoothed on the way to the window
     };
-    for (Case c : {Case{"half size", 2, false}, Case{"filtered", 1, true}, Case{"half size, filtered", 2, true}}) {
+    for (Case c : {Case{"half size", 2, false}, Case{"filtered", 1, true},
+                   Case{"half size, filtered", 2, true}}) {
         SCOPED_TRACE(c.name);
         Screen::sceneWidth = c.divide > 1 ? w_ / c.divide : 0;
         Screen::sceneHeight = c.divide > 1 ? h_ / c.divide : 0;
@@ -310,10 +312,11 @@ TEST_F(RenderTest, ASceneScaledOrFilteredStaysUnderASharpUi) {
                 inked += px_[i] > 230 && px_[i + 1] > 230 && px_[i + 2] > 230;
             }
         EXPECT_GT(inked, 40u);
-        EXPECT_EQ(differ, 0u) << "text drawn with the scene would be blurred (up to " << maxDiff << " off)";
+        EXPECT_EQ(differ, 0u) << "text drawn with the scene would be blurred (up to " << maxDiff
+                              << " off)";
         // The scene fills the window and the ball stays where the camera puts it.
-        Vec3 s = camera_->WorldToScreenPoint(sphere_->transform()->position(), static_cast<float>(w_),
-                                             static_cast<float>(h_));
+        Vec3 s = camera_->WorldToScreenPoint(sphere_->transform()->position(),
+                                             static_cast<float>(w_), static_cast<float>(h_));
         Rgb ball = At(s.x, s.y);
         EXPECT_GT(ball.r, 120);
         EXPECT_GT(ball.r, 2 * ball.g);
@@ -391,8 +394,10 @@ TEST_F(RenderTest, ThePostFilterSmoothsAHardEdgeAndLeavesFlatColourAlone) {
         int scale;  // the target's size over the picture's
         bool swapped;
     };
-    for (Case c : {Case{false, 1, false}, Case{true, 1, false}, Case{true, 2, false}, Case{true, 2, true}}) {
-        SCOPED_TRACE(testing::Message() << "smooth " << c.smooth << ", scale " << c.scale << ", swapped " << c.swapped);
+    for (Case c :
+         {Case{false, 1, false}, Case{true, 1, false}, Case{true, 2, false}, Case{true, 2, true}}) {
+        SCOPED_TRACE(testing::Message() << "smooth " << c.smooth << ", scale " << c.scale
+                                        << ", swapped " << c.swapped);
         glBindTexture(GL_TEXTURE_2D, tex);
         paint(c.swapped);
         int w = kW * c.scale, h = kH * c.scale;
@@ -403,11 +408,13 @@ TEST_F(RenderTest, ThePostFilterSmoothsAHardEdgeAndLeavesFlatColourAlone) {
         glBindRenderbuffer(GL_RENDERBUFFER, rb);
         glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, rb);
-        ASSERT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), static_cast<unsigned>(GL_FRAMEBUFFER_COMPLETE));
+        ASSERT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER),
+                  static_cast<unsigned>(GL_FRAMEBUFFER_COMPLETE));
         filter.Draw(tex, kW, kH, w, h, c.smooth);
         int bound = 0;
         glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &bound);
-        EXPECT_EQ(static_cast<unsigned>(bound), fbo) << "the pass draws into the target it was given";
+        EXPECT_EQ(static_cast<unsigned>(bound), fbo)
+            << "the pass draws into the target it was given";
         std::vector<uint8_t> out(static_cast<size_t>(w) * h * 4);
         glPixelStorei(GL_PACK_ALIGNMENT, 1);
         glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, out.data());
@@ -506,12 +513,16 @@ TEST_F(RenderTest, AnEdgesMaterialIsDrawnAsTheStringsOfItsMesh) {
     panel->unlit = true;
     auto* go = MeshObject("Panel", Mesh::Plane(1.5f, 1.5f), panel, {0, 0, 0});
     go->transform()->setEulerAngles({-90, 0, 0});  // upright, facing the camera
-    Vec3 lo = camera_->WorldToScreenPoint({-0.6f, -0.6f, 0}, static_cast<float>(270), static_cast<float>(480));
-    Vec3 hi = camera_->WorldToScreenPoint({0.6f, 0.6f, 0}, static_cast<float>(270), static_cast<float>(480));
+    Vec3 lo = camera_->WorldToScreenPoint({-0.6f, -0.6f, 0}, static_cast<float>(270),
+                                          static_cast<float>(480));
+    Vec3 hi = camera_->WorldToScreenPoint({0.6f, 0.6f, 0}, static_cast<float>(270),
+                                          static_cast<float>(480));
     auto magenta = [&] {
         int n = 0, all = 0;
-        for (int y = static_cast<int>(std::min(lo.y, hi.y)); y < static_cast<int>(std::max(lo.y, hi.y)); ++y)
-            for (int x = static_cast<int>(std::min(lo.x, hi.x)); x < static_cast<int>(std::max(lo.x, hi.x)); ++x) {
+        for (int y = static_cast<int>(std::min(lo.y, hi.y));
+             y < static_cast<int>(std::max(lo.y, hi.y)); ++y)
+            for (int x = static_cast<int>(std::min(lo.x, hi.x));
+                 x < static_cast<int>(std::max(lo.x, hi.x)); ++x) {
                 Rgb c = At(static_cast<float>(x), static_cast<float>(y));
                 n += c.r > 240 && c.g < 15 && c.b > 240;
                 ++all;

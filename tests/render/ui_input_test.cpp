@@ -180,7 +180,8 @@ TEST_F(PointerTest, ASwitchFlipsOnATapAnywhereAndItsKnobFollows) {
     std::vector<float> seen;
     conns_.push_back(sw->onValueChanged.Subscribe([&](float v) { seen.push_back(v); }));
     Frames(1);
-    const Vec2 taps[] = {{380, 500}, {380, 500}, {320, 500}, {262, 500}};  // right end, right end, middle, left end
+    const Vec2 taps[] = {
+        {380, 500}, {380, 500}, {320, 500}, {262, 500}};  // right end, right end, middle, left end
     for (Vec2 t : taps) Tap(t, t);
     EXPECT_EQ(seen, (std::vector<float>{0.f, 1.f, 0.f, 1.f}));
     EXPECT_GT(sw->handleRect->anchoredPosition.x, 0.f);

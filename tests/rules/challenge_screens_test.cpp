@@ -1,16 +1,17 @@
 // The challenge screen of the composed venue scene: its cards, the slide after a
 // cleared level, and the failure screen's retry and return.
-#include "platform/input/input.h"
+#include "rules/challenge_screens.h"
+
 #include "platform/core/time.h"
+#include "platform/input/input.h"
 #include "platform/services/automation.h"
 #include "platform/ui/widgets.h"
 #include "rules/challenge_controller.h"
-#include "rules/challenge_screens.h"
 #include "scenes/challenge_scene.h"
 #include "scenes/registry.h"
 #include "services/game_sdk_manager.h"
-#include "shell/menu_pages.h"
 #include "services/panel_manager.h"
+#include "shell/menu_pages.h"
 #include "state/global_data.h"
 #include "support/engine_fixture.h"
 
@@ -33,7 +34,9 @@ protected:
         eng::SceneManager::LoadScene("StartScene");
         Frames(1);
         SinglePlayerPage::ChooseMode(static_cast<int>(SingleType::CHALLENGE));
-        for (int i = 0; i < 300 && !dynamic_cast<ChallengeController*>(GameController::share.get()); ++i) Frames(1);
+        for (int i = 0; i < 300 && !dynamic_cast<ChallengeController*>(GameController::share.get());
+             ++i)
+            Frames(1);
         Frames(5);
         c = dynamic_cast<ChallengeController*>(GameController::share.get());
         ASSERT_NE(c, nullptr);
@@ -56,8 +59,10 @@ protected:
     std::vector<Card> Cards() {
         std::vector<Card> out;
         for (ChallengeScorePage* p : screen->Cards())
-            out.push_back({std::stoi(p->_scoreText->text), p->GetComponent<eng::RectTransform>()->anchoredPosition.x,
-                           p->_successTag->gameObject()->activeSelf(), p->_failedTag->gameObject()->activeSelf(),
+            out.push_back({std::stoi(p->_scoreText->text),
+                           p->GetComponent<eng::RectTransform>()->anchoredPosition.x,
+                           p->_successTag->gameObject()->activeSelf(),
+                           p->_failedTag->gameObject()->activeSelf(),
                            p->_newTag->gameObject()->activeSelf()});
         return out;
     }
@@ -83,7 +88,8 @@ void ExpectCards(const std::vector<Card>& got, const std::vector<Card>& want) {
 
 TEST_F(ChallengeScreenTest, ANewLadderComparesTheTargetWithTheScoreAndOffersPlay) {
     EXPECT_TRUE(Shown(c->_challengeMenu));
-    const int first = ChallengeSettings().levelScores.front();  // the screen opened with the shipped table
+    const int first =
+        ChallengeSettings().levelScores.front();  // the screen opened with the shipped table
     ExpectCards(Cards(), {{first, -110, false, false, false}, {0, 110, false, false, false}});
     EXPECT_TRUE(Shown(screen->_menu1));
     EXPECT_EQ(screen->_levelText->text, "1");
@@ -140,7 +146,8 @@ TEST_F(ChallengeScreenTest, AFailedLevelOffersRetryByCashOrTheShopAndReturnToThe
         c->_player.SetScore(120);
         c->_state = ChallengeState::FAILED;
         Reopen();
-        ExpectCards(Cards(), {{950 + 2 * 250, -110, false, true, false}, {120, 110, false, false, false}});
+        ExpectCards(Cards(),
+                    {{950 + 2 * 250, -110, false, true, false}, {120, 110, false, false, false}});
         EXPECT_EQ(screen->_returnLevelText->text, k.returnLevel);
         Seconds(2.1f);
         EXPECT_TRUE(Shown(screen->_menu3));
@@ -149,7 +156,8 @@ TEST_F(ChallengeScreenTest, AFailedLevelOffersRetryByCashOrTheShopAndReturnToThe
     EXPECT_EQ(screen->_reliveImage->sprite.name, "icon_cash");
     EXPECT_EQ(screen->_costText->text, "2");
 
-    // Too little cash: the shop (the venue's own) opens on its cash page over the screen, which stays.
+    // Too little cash: the shop (the venue's own) opens on its cash page over the screen, which
+    // stays.
     ASSERT_TRUE(screen->_shopMenu && screen->_cashPanel);
     eng::Animator* shop = screen->_shopMenu.get();
     eng::Animator* cash = screen->_cashPanel.get();
@@ -189,7 +197,9 @@ TEST_F(ChallengeScreenTest, AFailedLevelOffersRetryByCashOrTheShopAndReturnToThe
 TEST_F(ChallengeScreenTest, TheVideoRetryAnsweredWithNoExtraPlaysTheFailedLevelAgain) {
     c->_gameTime = 2;
     eng::FindButton("Btn_ChallengePlay")->Press();
-    for (int i = 0; i < 60 * 10 && !(c->_state == ChallengeState::FAILED && Shown(screen->_menu3)); ++i) Frames(1);
+    for (int i = 0; i < 60 * 10 && !(c->_state == ChallengeState::FAILED && Shown(screen->_menu3));
+         ++i)
+        Frames(1);
     ASSERT_EQ(c->_state, ChallengeState::FAILED);
     ASSERT_TRUE(Shown(screen->_menu3));
     GameSDKManager::share->hasVideo = true;
@@ -198,7 +208,8 @@ TEST_F(ChallengeScreenTest, TheVideoRetryAnsweredWithNoExtraPlaysTheFailedLevelA
     eng::FindButton("Btn_ChallengeRetry")->Press();
     eng::NativeOutbox::log = nullptr;
     ASSERT_FALSE(bridge.empty());
-    EXPECT_NE(bridge.back().find("\"showVideo\",\"args\":[2,0]"), std::string::npos) << bridge.back();
+    EXPECT_NE(bridge.back().find("\"showVideo\",\"args\":[2,0]"), std::string::npos)
+        << bridge.back();
     // The native side answers the watched video with the number it was asked for.
     GameSDKManager::share->OnMessageVideoRelive("0");
     Frames(30);
@@ -218,8 +229,9 @@ TEST_F(ChallengeScreenTest, ADoubleTapOnAClosingScreenActsOnce) {
         ChallengeState state;
         eng::Handle<eng::Animator> ChallengeUIManger::*menu;
         const char* button;
-    } cases[] = {{"next level", ChallengeState::SUCCESS, &ChallengeUIManger::_menu4, "Btn_ChallengePlay"},
-                 {"cash retry", ChallengeState::FAILED, &ChallengeUIManger::_menu3, "Btn_ChallengeRetry"}};
+    } cases[] = {
+        {"next level", ChallengeState::SUCCESS, &ChallengeUIManger::_menu4, "Btn_ChallengePlay"},
+        {"cash retry", ChallengeState::FAILED, &ChallengeUIManger::_menu3, "Btn_ChallengeRetry"}};
     eng::Screen::width = 540;
     eng::Screen::height = 960;
     for (const Case& k : cases) {
@@ -227,7 +239,8 @@ TEST_F(ChallengeScreenTest, ADoubleTapOnAClosingScreenActsOnce) {
         c->_currentLevel = 3;
         c->_player.SetScore(k.state == ChallengeState::SUCCESS ? 200 : 10);
         c->_state = k.state;
-        GlobalData::share->AddUserMoney(MoneyType::Cash, 10 - GlobalData::share->GetUserMoney(MoneyType::Cash));
+        GlobalData::share->AddUserMoney(MoneyType::Cash,
+                                        10 - GlobalData::share->GetUserMoney(MoneyType::Cash));
         Reopen();
         Seconds(3.f);
         ASSERT_TRUE(Shown(screen->*k.menu));
@@ -239,7 +252,8 @@ TEST_F(ChallengeScreenTest, ADoubleTapOnAClosingScreenActsOnce) {
         eng::TapCentre(go);
         Frames(2);
         EXPECT_EQ(c->_currentLevel, k.state == ChallengeState::SUCCESS ? 4 : 3);
-        EXPECT_EQ(GlobalData::share->GetUserMoney(MoneyType::Cash), k.state == ChallengeState::SUCCESS ? 10 : 8);
+        EXPECT_EQ(GlobalData::share->GetUserMoney(MoneyType::Cash),
+                  k.state == ChallengeState::SUCCESS ? 10 : 8);
         Seconds(1.f);
         c->StopAllCoroutines();
     }

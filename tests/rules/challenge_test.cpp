@@ -34,7 +34,8 @@ TEST(Challenge, TargetsFollowTheTableThenRiseBy250) {
     ChallengeController c;
     c._challengeLevelScores = {100, 250, 450};
     const int expected[] = {100, 250, 450, 700, 950};
-    for (int level = 1; level <= 5; ++level) EXPECT_EQ(c.GetTarget(level), expected[level - 1]) << "level " << level;
+    for (int level = 1; level <= 5; ++level)
+        EXPECT_EQ(c.GetTarget(level), expected[level - 1]) << "level " << level;
     c._challengeLevelScores = {40};
     EXPECT_EQ(c.GetTarget(1), 40);
     EXPECT_EQ(c.GetTarget(3), 540);

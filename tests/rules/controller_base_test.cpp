@@ -82,7 +82,8 @@ TEST_F(RulesTest, SettersKeepTheHudAndTheShooterInStep) {
     struct EnergyCase {
         float set, stored, fill;
     };
-    for (auto c : {EnergyCase{130, 100, 1}, EnergyCase{-5, 0, 0}, EnergyCase{37.5f, 37.5f, 0.375f}}) {
+    for (auto c :
+         {EnergyCase{130, 100, 1}, EnergyCase{-5, 0, 0}, EnergyCase{37.5f, 37.5f, 0.375f}}) {
         p.SetEnergy(c.set);
         EXPECT_EQ(p.Energy(), c.stored);
         EXPECT_FLOAT_EQ(h.fill->fillAmount, c.fill);
@@ -118,7 +119,8 @@ TEST_F(RulesTest, ResetZeroesEverythingAndClearsTheBalls) {
     EXPECT_EQ(h.factor->text, "X1");
     EXPECT_EQ(h.fill->fillAmount, 0.f);
     EXPECT_FALSE(shooter->BallFire());
-    EXPECT_EQ(p.Shots() + p.Goals() + p.ClearGoals() + p.HoopGoals() + p.MaxCombs() + p.ClearCombs(), 0);
+    EXPECT_EQ(
+        p.Shots() + p.Goals() + p.ClearGoals() + p.HoopGoals() + p.MaxCombs() + p.ClearCombs(), 0);
     EXPECT_EQ(p.HoopBonusCount(), 0);
     EXPECT_TRUE(shooter->_balls.empty());
 }
@@ -155,7 +157,8 @@ TEST_F(RulesTest, RewardPaysClearGoalsHalfTheScoreAndBoardGoals) {
     struct Row {
         int score, clear, hoop, reward;
     };
-    for (Row r : {Row{7, 1, 1, 10}, Row{0, 0, 0, 0}, Row{-1, 0, 0, 0}, Row{-3, 0, 0, -1}, Row{100, 5, 2, 70}}) {
+    for (Row r : {Row{7, 1, 1, 10}, Row{0, 0, 0, 0}, Row{-1, 0, 0, 0}, Row{-3, 0, 0, -1},
+                  Row{100, 5, 2, 70}}) {
         RewardCond c{r.score, r.clear, r.hoop};
         EXPECT_EQ(c.GetReward(), r.reward) << r.score;
         c.ResetCond();
@@ -208,7 +211,8 @@ TEST_F(RulesTest, ControllerCreatorInstantiatesTheTemplateOfThePlayMode) {
     };
     auto run = [&](bool withGlobal, ControllerMode mode) -> std::string {
         eng::Engine::Get().Reset();
-        if (withGlobal) eng::GameObject::Create("global")->AddComponent<GlobalData>()->_playModel = mode;
+        if (withGlobal)
+            eng::GameObject::Create("global")->AddComponent<GlobalData>()->_playModel = mode;
         auto* cc = eng::GameObject::Create("creator")->AddComponent<ControllerCreator>();
         cc->_classicController = templ("Classic");
         cc->_touramentController = templ("Tourament");
@@ -216,7 +220,8 @@ TEST_F(RulesTest, ControllerCreatorInstantiatesTheTemplateOfThePlayMode) {
         cc->_newGuideController = templ("NewGuide");
         Frames(1);
         if (!GameController::share) return "";
-        EXPECT_EQ(GameController::share->transform()->position(), eng::Vec3(0));  // placed at the origin
+        EXPECT_EQ(GameController::share->transform()->position(),
+                  eng::Vec3(0));  // placed at the origin
         return GameController::share->gameObject()->name();
     };
     EXPECT_EQ(run(false, ControllerMode::Single), "");

@@ -23,7 +23,8 @@ TEST(Missions, DescribeReadsTargetThenModeWithTheTargetInGreen) {
          "FAILED SHOOT NOT MORE THAN <color=#c3ff55>8</color> TIMES IN THREE POINT MODE"},
         {SingleType::TIME_ATTACK, TaskTargetType::MaxCombos, 5,
          "GOALS MORE THAN <color=#c3ff55>5</color> COMBOS IN TIME ATTACK MODE"},
-        {SingleType::NONE, TaskTargetType::HoopGoals, 3, "HIT HOOP & GOALS <color=#c3ff55>3</color> TIMES"},
+        {SingleType::NONE, TaskTargetType::HoopGoals, 3,
+         "HIT HOOP & GOALS <color=#c3ff55>3</color> TIMES"},
         {SingleType::FREE_THROW, TaskTargetType::None, 3, " IN FREE THROW MODE"},
         {SingleType::NONE, static_cast<TaskTargetType>(40), 3, ""},
     };
@@ -106,17 +107,21 @@ TEST_F(MissionTest, ACashRewardShowsTheOtherPictureOnAllThreeScreens) {
     display->_descText = Label("DisplayDesc");
     failed->_skipCostText = Label("FailedSkip");
     succeed->_rewardText = Label("SucceedReward");
-    eng::Image* images[] = {display->_rewardImage.get(), succeed->_rewardImage.get(), failed->_rewardImage.get()};
+    eng::Image* images[] = {display->_rewardImage.get(), succeed->_rewardImage.get(),
+                            failed->_rewardImage.get()};
     for (TaskBonusType b : {TaskBonusType::Cash, TaskBonusType::Coin, TaskBonusType::Xp}) {
         task->bonusType = b;
-        for (eng::Animator* p : {panels.missionDisplay, panels.missionSucceed, panels.missionFailed}) {
+        for (eng::Animator* p :
+             {panels.missionDisplay, panels.missionSucceed, panels.missionFailed}) {
             p->gameObject()->SetActive(true);
             p->gameObject()->SetActive(false);
         }
         for (eng::Image* i : images)
-            EXPECT_EQ(i->sprite.name, b == TaskBonusType::Coin ? "icon_coin" : "icon_cash") << static_cast<int>(b);
+            EXPECT_EQ(i->sprite.name, b == TaskBonusType::Coin ? "icon_coin" : "icon_cash")
+                << static_cast<int>(b);
     }
-    EXPECT_EQ(succeed->_rewardImage->sprite.width, 90.f);  // the success picture takes its native size
+    EXPECT_EQ(succeed->_rewardImage->sprite.width,
+              90.f);  // the success picture takes its native size
     EXPECT_EQ(display->_descText->text, task->Describe());
     EXPECT_EQ(failed->_skipCostText->text, "70");
     EXPECT_EQ(succeed->_rewardText->text, "+5");
@@ -129,10 +134,10 @@ TEST_F(MissionTest, SkippingAFailedMissionWithExactlyItsCostPaysItsRewardOnce) {
         int coinsAfter, cashAfter;
         bool closed;
     } cases[] = {
-        {TaskBonusType::Coin, 80, 150, 0, true},   // 80 - 80 + 150
-        {TaskBonusType::Cash, 80, 0, 150, true},   // 0 coins left, the reward in cash
-        {TaskBonusType::Xp, 80, 0, 0, true},       // nothing paid for experience
-        {TaskBonusType::Coin, 79, 79, 0, false},   // one coin short: nothing happens
+        {TaskBonusType::Coin, 80, 150, 0, true},  // 80 - 80 + 150
+        {TaskBonusType::Cash, 80, 0, 150, true},  // 0 coins left, the reward in cash
+        {TaskBonusType::Xp, 80, 0, 0, true},      // nothing paid for experience
+        {TaskBonusType::Coin, 79, 79, 0, false},  // one coin short: nothing happens
     };
     int id = 0;
     for (const Case& c : cases) {

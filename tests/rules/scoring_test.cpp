@@ -1,11 +1,12 @@
 // The points of a goal in every mode, and the energy gauge's tick at real frame rates.
+#include "rules/scoring.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <optional>
 
 #include "rules/game_player.h"
-#include "rules/scoring.h"
 
 using namespace swish;
 
@@ -45,9 +46,10 @@ TEST(ScoreGoal, PointsAndBonusesOfEveryGoalTypeInEveryMode) {
         for (int f : {1, 2})
             for (int m = 0; m < 3; ++m) {
                 const GoalScore s = ScoreGoal(c.type, c.offer, f, kAll[m]);
-                SCOPED_TRACE(testing::Message() << "type " << static_cast<int>(c.type) << " offer "
-                                                << (c.offer ? static_cast<int>(c.offer->type) : -1) << "/"
-                                                << (c.offer ? c.offer->value : 0) << " factor " << f << " mode " << m);
+                SCOPED_TRACE(testing::Message()
+                             << "type " << static_cast<int>(c.type) << " offer "
+                             << (c.offer ? static_cast<int>(c.offer->type) : -1) << "/"
+                             << (c.offer ? c.offer->value : 0) << " factor " << f << " mode " << m);
                 EXPECT_EQ(s.points, c.points[m] * f);
                 EXPECT_EQ(s.collected, c.collected);
                 EXPECT_EQ(s.bonusEntry, c.bonusEntry);

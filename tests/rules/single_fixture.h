@@ -20,9 +20,9 @@
 #include "scenes/shot_lab.h"
 #include "scenes/start_scene.h"
 #include "services/panel_manager.h"
+#include "services/sound_controller.h"
 #include "shooting/effects.h"
 #include "shooting/hoop_core.h"
-#include "services/sound_controller.h"
 #include "state/global_data.h"
 #include "support/engine_fixture.h"
 
@@ -68,7 +68,6 @@ public:
     }
 };
 
-
 /// A hidden panel with an Animator, and a text, under the test canvas.
 inline eng::Animator* TestPanel(eng::Transform* canvas, const char* name) {
     eng::GameObject* go = eng::GameObject::Create(name, canvas);
@@ -85,21 +84,25 @@ inline eng::Text* TestLabel(eng::Transform* canvas, const char* name) {
 
 /// Runs whole frames of 1/60 s for `s` seconds of play.
 inline void RunSeconds(float s) {
-    for (int i = 0; i < static_cast<int>(s * 60.f + 0.5f); ++i) eng::Engine::Get().Frame(1.f / 60.f);
+    for (int i = 0; i < static_cast<int>(s * 60.f + 0.5f); ++i)
+        eng::Engine::Get().Frame(1.f / 60.f);
 }
 
 /// `shooter` throws one real shot; runs until a shot resolves (only one of
 /// `only`, when given) and returns its result, empty when none did in time.
-inline std::string ThrowAndWait(TestPlayer* shooter, const ShotSpec& s, float maxSeconds, const ShootBase* only) {
+inline std::string ThrowAndWait(TestPlayer* shooter, const ShotSpec& s, float maxSeconds,
+                                const ShootBase* only) {
     std::string result;
     auto g = ShootBase::EventOnGoal.Subscribe([&](GoalType t, ShootBase* who) {
-        if (!only || who == only) result = t == GoalType::CLEAR ? "CLEAR" : t == GoalType::NORMAL ? "NORMAL" : "HOOP";
+        if (!only || who == only)
+            result = t == GoalType::CLEAR ? "CLEAR" : t == GoalType::NORMAL ? "NORMAL" : "HOOP";
     });
     auto f = ShootBase::EventOnFail.Subscribe([&](ShootBase* who) {
         if (!only || who == only) result = "MISS";
     });
     shooter->ThrowSpec(s);
-    for (int i = 0; i < static_cast<int>(maxSeconds * 60) && result.empty(); ++i) eng::Engine::Get().Frame(1.f / 60.f);
+    for (int i = 0; i < static_cast<int>(maxSeconds * 60) && result.empty(); ++i)
+        eng::Engine::Get().Frame(1.f / 60.f);
     return result;
 }
 
@@ -224,7 +227,9 @@ protected:
     static void NoBonus(SingleModelController* c) { c->_bonusUpdateTime = -1e6f; }
 
     /// Throws one real shot and runs until it resolves; returns the result.
-    std::string Shot(const ShotSpec& s, float maxSeconds = 12.f) { return ThrowAndWait(player, s, maxSeconds, nullptr); }
+    std::string Shot(const ShotSpec& s, float maxSeconds = 12.f) {
+        return ThrowAndWait(player, s, maxSeconds, nullptr);
+    }
     static void Seconds(float s) { RunSeconds(s); }
 
     GlobalData* gd = nullptr;

@@ -1,3 +1,5 @@
+#include "rules/single_screens.h"
+
 #include "platform/audio/audio.h"
 #include "platform/core/time.h"
 #include "platform/input/focus.h"
@@ -6,18 +8,17 @@
 #include "platform/ui/animator.h"
 #include "platform/ui/widgets.h"
 #include "rules/single_modes.h"
-#include "rules/single_screens.h"
+#include "rules/task.h"
 #include "scenes/autoplay.h"
 #include "scenes/registry.h"
+#include "services/ad_manager.h"
 #include "services/dialogs.h"
 #include "services/game_sdk_manager.h"
-#include "shell/menu_pages.h"
 #include "services/panel_manager.h"
+#include "services/scene_flow.h"
+#include "shell/menu_pages.h"
 #include "shooting/hoop_core.h"
 #include "state/global_data.h"
-#include "services/ad_manager.h"
-#include "rules/task.h"
-#include "services/scene_flow.h"
 #include "support/engine_fixture.h"
 
 using namespace swish;
@@ -26,7 +27,8 @@ TEST(SingleScreens, SuccessRateTruncatesAndIsZeroWithoutThrows) {
     struct Case {
         int goals, shots, rate;
     } cases[] = {{7, 9, 77}, {0, 0, 0}, {3, 3, 100}, {1, 3, 33}, {2, 3, 66}};
-    for (auto& c : cases) EXPECT_EQ(SuccessRate(c.goals, c.shots), c.rate) << c.goals << "/" << c.shots;
+    for (auto& c : cases)
+        EXPECT_EQ(SuccessRate(c.goals, c.shots), c.rate) << c.goals << "/" << c.shots;
 }
 
 namespace {
@@ -80,7 +82,9 @@ protected:
         eng::SceneManager::LoadScene("StartScene");
         Frames(1);
         EXPECT_TRUE(EnterSingleMode(mode));
-        for (int i = 0; i < 300 && !dynamic_cast<SingleModelController*>(GameController::share.get()); ++i) Frames(1);
+        for (int i = 0;
+             i < 300 && !dynamic_cast<SingleModelController*>(GameController::share.get()); ++i)
+            Frames(1);
         Frames(5);
         return dynamic_cast<SingleModelController*>(GameController::share.get());
     }
@@ -202,9 +206,11 @@ TEST_F(ScreensTest, TheHighScoreTagComesAfterTheEntryAnimationForANonZeroBest) {
         eng::PlayerPrefs::SetInt("SR_Arcade", c.stored);
         ctl->_menuManager->OpenPanel(ctl->_gameOverMenu.get());
         Frames(1);
-        EXPECT_EQ(eng::GameObject::Find("HighScoreTag"), nullptr);  // not during the entry animation
+        EXPECT_EQ(eng::GameObject::Find("HighScoreTag"),
+                  nullptr);  // not during the entry animation
         Frames(60);
-        EXPECT_EQ(eng::GameObject::Find("HighScoreTag") != nullptr, c.tag) << c.score << " vs " << c.stored;
+        EXPECT_EQ(eng::GameObject::Find("HighScoreTag") != nullptr, c.tag)
+            << c.score << " vs " << c.stored;
         EXPECT_EQ(TextOf("Stat0")->text, std::to_string(c.score));
         eng::Engine::Get().Reset();
     }
@@ -490,7 +496,8 @@ TEST_F(ScreensTest, ThePauseAndResultScreensKeepTheirPartsApartAndInsideTheirFra
         return a.x + a.z <= b.x || b.x + b.z <= a.x || a.y + a.w <= b.y || b.y + b.w <= a.y;
     };
     for (eng::Vec2 size : {eng::Vec2{540, 960}, eng::Vec2{1080, 1920}, eng::Vec2{960, 540}}) {
-        SCOPED_TRACE(std::to_string(static_cast<int>(size.x)) + "x" + std::to_string(static_cast<int>(size.y)));
+        SCOPED_TRACE(std::to_string(static_cast<int>(size.x)) + "x" +
+                     std::to_string(static_cast<int>(size.y)));
         eng::Screen::width = static_cast<int>(size.x);
         eng::Screen::height = static_cast<int>(size.y);
         for (const char* b : {"Btn_Continue", "Btn_PauseReplay", "Btn_PauseHome"})
@@ -512,7 +519,12 @@ TEST_F(ScreensTest, ThePauseAndResultScreensKeepTheirPartsApartAndInsideTheirFra
         eng::Vec4 s = star->gameObject()->GetComponent<eng::RectTransform>()->CanvasRect();
         eng::Transform* score = over->transform()->Find("Stat0");
         ASSERT_TRUE(score);
-        EXPECT_TRUE(apart(s, score->gameObject()->GetComponent<eng::RectTransform>()->CanvasRect()));
-        EXPECT_TRUE(inside(s, over->transform()->Find("OverFrame")->gameObject()->GetComponent<eng::RectTransform>()->CanvasRect()));
+        EXPECT_TRUE(
+            apart(s, score->gameObject()->GetComponent<eng::RectTransform>()->CanvasRect()));
+        EXPECT_TRUE(inside(s, over->transform()
+                                  ->Find("OverFrame")
+                                  ->gameObject()
+                                  ->GetComponent<eng::RectTransform>()
+                                  ->CanvasRect()));
     }
 }

@@ -187,8 +187,10 @@ TEST_F(AdsTest, RemoveAdsStopsTheInterstitialButNotAReadyServiceAd) {
         // An interstitial that was not shown is not used up; after any full-screen ad the
         // next one waits its time, so a pause right after this one shows nothing.
         EXPECT_EQ(before->used(), std::string(k.expected) == "AdInterstitial") << msg;
-        if (*k.expected) EXPECT_FALSE(ads->interstitial->IsLoaded()) << msg;
-        else EXPECT_EQ(ads->interstitial, before) << msg;
+        if (*k.expected)
+            EXPECT_FALSE(ads->interstitial->IsLoaded()) << msg;
+        else
+            EXPECT_EQ(ads->interstitial, before) << msg;
     }
     // The key is only read.
     EXPECT_EQ(eng::PlayerPrefs::GetInt("removeads"), 1);

@@ -39,13 +39,15 @@ protected:
         GameObject* s = GameObject::Create("Sound");
         s->AddComponent<eng::AudioSource>();
         sound = s->AddComponent<GameSoundController>();
-        sound->button = std::make_shared<eng::AudioClip>(eng::AudioClip{"button", std::vector<short>(100, 0)});
+        sound->button =
+            std::make_shared<eng::AudioClip>(eng::AudioClip{"button", std::vector<short>(100, 0)});
         RegisterDialogTemplates();
         Frames(1);
     }
     int Buttons() {
         int n = 0;
-        for (auto& p : static_cast<eng::SilentAudio&>(eng::AudioBackend::Current()).played) n += p == "button";
+        for (auto& p : static_cast<eng::SilentAudio&>(eng::AudioBackend::Current()).played)
+            n += p == "button";
         return n;
     }
     static void Tap(eng::Vec2 at) {
@@ -55,9 +57,11 @@ protected:
     }
     ConfirmDialog* Question(std::vector<std::string>* log, bool withCancel = true) {
         return ShowConfirmDialog(
-            eng::Resources::Load(kConfirmDialogTemplate), screen->transform(), "Sure? <color=#ff0000>really</color>",
+            eng::Resources::Load(kConfirmDialogTemplate), screen->transform(),
+            "Sure? <color=#ff0000>really</color>",
             [log](GameObject* o) { log->push_back("confirm " + o->name()); },
-            withCancel ? ConfirmDialog::Listener([log](GameObject* o) { log->push_back("cancel " + o->name()); })
+            withCancel ? ConfirmDialog::Listener(
+                             [log](GameObject* o) { log->push_back("cancel " + o->name()); })
                        : ConfirmDialog::Listener());
     }
 
@@ -120,8 +124,10 @@ TEST_F(DialogTest, CancelWithoutACallbackStillDestroysTheQuestion) {
     EXPECT_TRUE(log.empty());
     // A template without the component gives no dialog and leaves nothing behind.
     eng::Resources::Register("Prefabs/Bare", [] { return GameObject::Create("Bare"); });
-    EXPECT_EQ(ShowConfirmDialog(eng::Resources::Load("Prefabs/Bare"), screen->transform(), "?"), nullptr);
-    EXPECT_EQ(ShowTextDialog(eng::Resources::Load("Prefabs/Missing"), screen->transform(), "?"), nullptr);
+    EXPECT_EQ(ShowConfirmDialog(eng::Resources::Load("Prefabs/Bare"), screen->transform(), "?"),
+              nullptr);
+    EXPECT_EQ(ShowTextDialog(eng::Resources::Load("Prefabs/Missing"), screen->transform(), "?"),
+              nullptr);
     Frames(1);
     EXPECT_EQ(GameObject::Find("Bare"), nullptr);
 }
@@ -132,15 +138,17 @@ TEST_F(DialogTest, SwitchingANoticeOffByAnyMeansDestroysIt) {
         void (*off)(TextDialogPanel*, GameObject* screen);
     };
     const Way ways[] = {
-        {"close button", [](TextDialogPanel*, GameObject*) { eng::FindButton("Btn_DialogClose")->Press(); }},
-        {"switched off", [](TextDialogPanel* d, GameObject*) { d->gameObject()->SetActive(false); }},
+        {"close button",
+         [](TextDialogPanel*, GameObject*) { eng::FindButton("Btn_DialogClose")->Press(); }},
+        {"switched off",
+         [](TextDialogPanel* d, GameObject*) { d->gameObject()->SetActive(false); }},
         {"parent switched off", [](TextDialogPanel*, GameObject* s) { s->SetActive(false); }},
     };
     for (const Way& w : ways) {
         SCOPED_TRACE(w.name);
         screen->SetActive(true);
-        eng::Handle<TextDialogPanel> d =
-            ShowTextDialog(eng::Resources::Load(kTextDialogTemplate), screen->transform(), "Not Enough Coin!");
+        eng::Handle<TextDialogPanel> d = ShowTextDialog(eng::Resources::Load(kTextDialogTemplate),
+                                                        screen->transform(), "Not Enough Coin!");
         ASSERT_TRUE(d);
         Frames(1);
         EXPECT_EQ(d->_tipsText->text, "Not Enough Coin!");
@@ -161,8 +169,8 @@ TEST_F(DialogTest, AMessageSlidesInOnRealTimeThenStaysASecondOfPlay) {
     for (const Row& r : rows) {
         SCOPED_TRACE(r.timeScale);
         eng::Time::timeScale = r.timeScale;
-        eng::Handle<MessageDialog> m =
-            ShowMessageDialog(eng::Resources::Load(kMessageDialogTemplate), screen->transform(), "Saved!");
+        eng::Handle<MessageDialog> m = ShowMessageDialog(
+            eng::Resources::Load(kMessageDialogTemplate), screen->transform(), "Saved!");
         ASSERT_TRUE(m);
         eng::Handle<eng::RectTransform> box = m->dialog->GetComponent<eng::RectTransform>();
         const float startY = box->anchoredPosition.y;

@@ -1,6 +1,7 @@
+#include "services/panel_manager.h"
+
 #include "platform/ui/animator.h"
 #include "platform/ui/widgets.h"
-#include "services/panel_manager.h"
 #include "support/engine_fixture.h"
 
 using namespace swish;
@@ -28,7 +29,8 @@ protected:
         auto* go = GameObject::Create(name, root);
         go->AddComponent<eng::RectTransform>();
         auto* a = go->AddComponent<Animator>();
-        if (animated) a->SetupOpenClose(eng::AnimClip::Pop(0.2f, true), eng::AnimClip::Pop(0.2f, false));
+        if (animated)
+            a->SetupOpenClose(eng::AnimClip::Pop(0.2f, true), eng::AnimClip::Pop(0.2f, false));
         auto* b = GameObject::Create(name + "_Button", go->transform());
         b->AddComponent<eng::RectTransform>();
         b->AddComponent<eng::Button>();

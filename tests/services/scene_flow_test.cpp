@@ -1,8 +1,9 @@
+#include "services/scene_flow.h"
+
 #include "platform/input/input.h"
 #include "platform/ui/widgets.h"
 #include "scenes/menu_scene.h"
 #include "scenes/start_scene.h"
-#include "services/scene_flow.h"
 #include "state/global_data.h"
 #include "support/engine_fixture.h"
 
@@ -38,7 +39,8 @@ TEST_F(SceneFlowTest, LoadingCountsOneStepPerFrameBeforeTheSceneAppears) {
     // What each drawn frame shows.
     std::vector<int> seen;
     int hook = eng::Engine::Get().AddHook(eng::FramePhase::Render, [&] {
-        if (auto* t = eng::GameObject::Find("LoadingText")) seen.push_back(std::stoi(t->GetComponent<eng::Text>()->text));
+        if (auto* t = eng::GameObject::Find("LoadingText"))
+            seen.push_back(std::stoi(t->GetComponent<eng::Text>()->text));
     });
     for (int i = 0; i < 200 && !eng::GameObject::Find("InstantMarker"); ++i) Frames(1);
     eng::Engine::Get().RemoveHook(hook);
@@ -86,8 +88,10 @@ TEST_F(SceneFlowTest, DesignResolutionByAspect) {
 }
 
 TEST_F(SceneFlowTest, ModelSelectSwitchesOnExactlyTheChosenMode) {
-    const SingleType types[] = {SingleType::CHALLENGE, SingleType::ARCADE, SingleType::TIME_ATTACK,
-                                SingleType::NOT_MISS, SingleType::FREE_THROW, SingleType::THREE_POINT, SingleType::NONE};
+    const SingleType types[] = {SingleType::CHALLENGE,   SingleType::ARCADE,
+                                SingleType::TIME_ATTACK, SingleType::NOT_MISS,
+                                SingleType::FREE_THROW,  SingleType::THREE_POINT,
+                                SingleType::NONE};
     for (SingleType t : types) {
         auto* root = eng::GameObject::Create("Single");
         root->SetActive(false);
@@ -105,7 +109,8 @@ TEST_F(SceneFlowTest, ModelSelectSwitchesOnExactlyTheChosenMode) {
         sel->_3PointController = modes[5];
         GlobalData::share->_singleType = t;
         root->SetActive(true);
-        for (int i = 0; i < 6; ++i) EXPECT_EQ(modes[static_cast<size_t>(i)]->activeSelf(), static_cast<int>(t) == i);
+        for (int i = 0; i < 6; ++i)
+            EXPECT_EQ(modes[static_cast<size_t>(i)]->activeSelf(), static_cast<int>(t) == i);
         eng::GameObject::Destroy(root);
         Frames(1);
     }

@@ -1,12 +1,13 @@
+#include "services/sound_controller.h"
+
 #include <algorithm>
 
 #include "platform/audio/audio.h"
-#include "platform/core/time.h"
 #include "platform/core/scene.h"
+#include "platform/core/time.h"
 #include "scenes/registry.h"
 #include "scenes/start_scene.h"
 #include "shooting/ball_core.h"
-#include "services/sound_controller.h"
 #include "state/global_data.h"
 #include "support/engine_fixture.h"
 
@@ -20,7 +21,9 @@ protected:
         eng::AudioBackend::Install(nullptr);  // a fresh silent backend that logs what plays
         CreateSharedState();
     }
-    eng::SilentAudio& audio() { return static_cast<eng::SilentAudio&>(eng::AudioBackend::Current()); }
+    eng::SilentAudio& audio() {
+        return static_cast<eng::SilentAudio&>(eng::AudioBackend::Current());
+    }
     int Played(const std::string& name) {
         return static_cast<int>(std::count(audio().played.begin(), audio().played.end(), name));
     }
@@ -110,7 +113,9 @@ TEST_F(PracticeSoundTest, AVenueEnteredDirectlyHonoursTheStoredSwitches) {
         std::string msg = "music " + std::to_string(c.music) + ", sound " + std::to_string(c.audio);
         ASSERT_TRUE(GameBMGController::share && GameSoundController::share) << msg;
         EXPECT_EQ(GameBMGController::share->audioSource->isPlaying(), c.music == 1) << msg;
-        EXPECT_FLOAT_EQ(GameSoundController::share->thisAudio->volume(), static_cast<float>(c.audio)) << msg;
+        EXPECT_FLOAT_EQ(GameSoundController::share->thisAudio->volume(),
+                        static_cast<float>(c.audio))
+            << msg;
         int balls = 0;
         for (eng::GameObject* go : eng::AllGameObjects())
             if (auto* b = go->GetComponent<BallCore>(); b && b->audioSource) {

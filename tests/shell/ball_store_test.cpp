@@ -1,10 +1,10 @@
 // The ball store: what each tab lists, paying and owning, the purchase flight,
 // choosing the ball in use, and the player's shooter taking that ball's look in
 // the real venue.
+#include "economy_fixture.h"
 #include "platform/scene/render_data.h"
 #include "services/dialogs.h"
 #include "shooting/player_shooter.h"
-#include "economy_fixture.h"
 
 using namespace swish;
 
@@ -23,7 +23,9 @@ TEST_F(EconomyTest, EachTabListsItsBallsAndAFreeBallIsOwnedFromTheFirstStart) {
     struct Case {
         const char* tab;
         Rows_ rows;
-    } cases[] = {{"Btn_TabCoin", {"BallItem_2"}}, {"Btn_TabCash", {"BallItem_3"}}, {"Btn_TabOwned", {"BallItem_1"}}};
+    } cases[] = {{"Btn_TabCoin", {"BallItem_2"}},
+                 {"Btn_TabCash", {"BallItem_3"}},
+                 {"Btn_TabOwned", {"BallItem_1"}}};
     for (const Case& c : cases) {
         ASSERT_TRUE(Click(c.tab)) << c.tab;
         Frames(1);
@@ -71,7 +73,8 @@ TEST_F(EconomyTest, BuyingPaysOnceOwnsTheBallAndMoneyNeverGoesBelowZero) {
     EXPECT_FALSE(Ball::GetProfile(3)->IsBuy());
     // A ball of no currency is paid in cash.
     Frames(1);
-    eng::GameObject* row = eng::Instantiate(eng::Resources::Load("Prefabs/BallItem"), store->transform());
+    eng::GameObject* row =
+        eng::Instantiate(eng::Resources::Load("Prefabs/BallItem"), store->transform());
     row->GetComponent<BallItem>()->InitItem(*Ball::GetProfile(4));
     store->BuyHandler(row->GetComponent<BallItem>());
     EXPECT_EQ(Cash(), 12);
@@ -79,7 +82,8 @@ TEST_F(EconomyTest, BuyingPaysOnceOwnsTheBallAndMoneyNeverGoesBelowZero) {
 }
 
 TEST_F(EconomyTest, DuringAPurchaseFlightTheOtherRowsBuyButtonsAreVisiblyOff) {
-    Balls({MakeBall("Free", MoneyType::Coin, 0), MakeBall("A", MoneyType::Coin, 100), MakeBall("B", MoneyType::Coin, 100)});
+    Balls({MakeBall("Free", MoneyType::Coin, 0), MakeBall("A", MoneyType::Coin, 100),
+           MakeBall("B", MoneyType::Coin, 100)});
     eng::PlayerPrefs::SetInt("Coin_Count", 500);
     OpenMenu();
     ASSERT_TRUE(Click("Btn_BallStore"));
@@ -116,7 +120,8 @@ TEST_F(EconomyTest, TwoBallsWithOneNameShareTheirOwnership) {
 
 TEST_F(EconomyTest, ChoosingABallKeepsTheScrollAndMovesTheMarkerWhileATabStartsAtTheTop) {
     std::vector<BallProfile> balls;
-    for (int i = 0; i < 8; ++i) balls.push_back(MakeBall("B" + std::to_string(i), MoneyType::Coin, 0));
+    for (int i = 0; i < 8; ++i)
+        balls.push_back(MakeBall("B" + std::to_string(i), MoneyType::Coin, 0));
     Balls(balls);
     OpenMenu();
     ASSERT_TRUE(Click("Btn_BallStore"));
@@ -132,7 +137,8 @@ TEST_F(EconomyTest, ChoosingABallKeepsTheScrollAndMovesTheMarkerWhileATabStartsA
     EXPECT_EQ(GlobalData::share->UsingBall(), 8);
     EXPECT_FLOAT_EQ(store->_scroll->verticalNormalizedPosition, 0.f);
     auto marker = [&](int id) {
-        eng::Transform* row = store->_scroll->content->transform()->Find("BallItem_" + std::to_string(id));
+        eng::Transform* row =
+            store->_scroll->content->transform()->Find("BallItem_" + std::to_string(id));
         return row && row->Find("BallItem_Owned/BallItem_InUse")->gameObject()->activeSelf();
     };
     EXPECT_TRUE(marker(8));
@@ -168,7 +174,8 @@ TEST_F(EconomyTest, ThePlayersShooterTakesTheLookOfTheBallInUseInAGameAndInTheTu
         ASSERT_FALSE(s->_balls.empty());
         const BallProfile* p = Ball::GetProfile(c.ball);
         if (!p) {  // the template's own ball
-            EXPECT_EQ(s->_balls[0]->GetComponent<eng::MeshRenderer>()->material->texture, "ball_seams");
+            EXPECT_EQ(s->_balls[0]->GetComponent<eng::MeshRenderer>()->material->texture,
+                      "ball_seams");
             continue;
         }
         ASSERT_TRUE(p->mat);
@@ -200,7 +207,8 @@ TEST(BallCatalogue, TheShippedCatalogueReadsAndBadEntriesAreRefusedWithTheirReas
     } cases[] = {
         {R"({"balls": []})", "non-empty list"},
         {R"({"balls": [{"name": "A", "price": -1, "mat": {}}]})", "\"price\""},
-        {R"({"balls": [{"name": "A", "price": 1, "costType": "Gold", "mat": {}}]})", "\"costType\""},
+        {R"({"balls": [{"name": "A", "price": 1, "costType": "Gold", "mat": {}}]})",
+         "\"costType\""},
         {R"({"balls": [{"name": "A", "price": 1, "mat": {"pattern": "zigzag", "color": "#ffffff", "secondary": "#000000"}}]})",
          "pattern"},
         {R"({"balls": [{"name": "A", "price": 1, "speed": 140, "mat": {}}]})", "\"speed\""},

@@ -11,8 +11,8 @@
 #include "rules/task.h"
 #include "scenes/start_scene.h"
 #include "services/ad_manager.h"
-#include "shooting/ball_catalogue.h"
 #include "shell/shop.h"
+#include "shooting/ball_catalogue.h"
 #include "state/venues.h"
 #include "support/temp_dir.h"
 
@@ -32,8 +32,10 @@ protected:
         ::setenv("SWISH_ASSETS", dir_.c_str(), 1);
     }
     void TearDown() override {
-        if (old_.empty()) ::unsetenv("SWISH_ASSETS");
-        else ::setenv("SWISH_ASSETS", old_.c_str(), 1);
+        if (old_.empty())
+            ::unsetenv("SWISH_ASSETS");
+        else
+            ::setenv("SWISH_ASSETS", old_.c_str(), 1);
     }
     void Damage(const std::string& file, const std::function<void(nlohmann::json&)>& edit) {
         nlohmann::json j;
@@ -56,30 +58,65 @@ TEST_F(DamagedAssets, TheMessageNamesTheFileTheKeyAndTheRange) {
         std::function<std::string()> load;
         std::vector<std::string> said;
     } cases[] = {
-        {"global_tables.json", [](nlohmann::json& j) { j["classicEntryFee"][2] = 20; },
-         [] { std::string e; LoadVenueTables(&e); return e; },
+        {"global_tables.json",
+         [](nlohmann::json& j) { j["classicEntryFee"][2] = 20; },
+         [] {
+             std::string e;
+             LoadVenueTables(&e);
+             return e;
+         },
          {"global_tables.json", "\"classicEntryFee\"", "from 36 to 1000000"}},
         // A table shorter than the list of venues.
-        {"global_tables.json", [](nlohmann::json& j) { j["touramentGameTime"].erase(4); },
-         [] { std::string e; LoadVenueTables(&e); return e; },
-         {"global_tables.json", "\"touramentGameTime\"", "at least " + std::to_string(VenueCount())}},
-        {"missions.json", [](nlohmann::json& j) { j["missions"][1]["target"] = 0; },
-         [] { std::string e; LoadMissionCatalogue(&e); return e; },
+        {"global_tables.json",
+         [](nlohmann::json& j) { j["touramentGameTime"].erase(4); },
+         [] {
+             std::string e;
+             LoadVenueTables(&e);
+             return e;
+         },
+         {"global_tables.json", "\"touramentGameTime\"",
+          "at least " + std::to_string(VenueCount())}},
+        {"missions.json",
+         [](nlohmann::json& j) { j["missions"][1]["target"] = 0; },
+         [] {
+             std::string e;
+             LoadMissionCatalogue(&e);
+             return e;
+         },
          {"missions.json", "missions[1]", "\"target\"", "from 1 to 100000", "left out"}},
-        {"ads.json", [](nlohmann::json& j) { j["videoSeconds"] = 0.1; },
-         [] { std::string e; LoadAdConfig(&e); return e; }, {"ads.json", "\"videoSeconds\"", "from 0.5 to 600"}},
-        {"balls.json", [](nlohmann::json& j) { j["balls"][2]["mat"]["color"] = "red"; },
-         [] { std::string e; LoadBallCatalogue(&e); return e; }, {"balls.json", "balls[2]", "\"mat.color\"", "#rrggbb"}},
-        {"purchases.json", [](nlohmann::json& j) { j["packs"][0].erase("nowCount"); },
-         [] { std::string e; LoadPurchaseCatalogue(&e); return e; },
+        {"ads.json",
+         [](nlohmann::json& j) { j["videoSeconds"] = 0.1; },
+         [] {
+             std::string e;
+             LoadAdConfig(&e);
+             return e;
+         },
+         {"ads.json", "\"videoSeconds\"", "from 0.5 to 600"}},
+        {"balls.json",
+         [](nlohmann::json& j) { j["balls"][2]["mat"]["color"] = "red"; },
+         [] {
+             std::string e;
+             LoadBallCatalogue(&e);
+             return e;
+         },
+         {"balls.json", "balls[2]", "\"mat.color\"", "#rrggbb"}},
+        {"purchases.json",
+         [](nlohmann::json& j) { j["packs"][0].erase("nowCount"); },
+         [] {
+             std::string e;
+             LoadPurchaseCatalogue(&e);
+             return e;
+         },
          {"purchases.json", "packs[0]", "\"nowCount\" is missing", "from 1 to 100000000"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
-        fs::copy_file(fs::path(eng::Assets::Dir()) / c.file, dir_ / (std::string(c.file) + ".good"));
+        fs::copy_file(fs::path(eng::Assets::Dir()) / c.file,
+                      dir_ / (std::string(c.file) + ".good"));
         Damage(c.file, c.edit);
         const std::string error = c.load();
-        for (const std::string& s : c.said) EXPECT_NE(error.find(s), std::string::npos) << s << " in: " << error;
+        for (const std::string& s : c.said)
+            EXPECT_NE(error.find(s), std::string::npos) << s << " in: " << error;
         fs::rename(dir_ / (std::string(c.file) + ".good"), dir_ / c.file);
         EXPECT_EQ(c.load(), "") << "the shipped file reads clean";
     }
@@ -89,7 +126,8 @@ TEST_F(DamagedAssets, ABadTableFallsBackWholeAndABadMissionIsLeftOutAlone) {
     Damage("global_tables.json", [](nlohmann::json& j) { j["classicGameTime"] = "long"; });
     Damage("missions.json", [](nlohmann::json& j) { j["missions"][0]["mode"] = "bowling"; });
     const VenueTables t = LoadVenueTables();
-    EXPECT_EQ(t.classicEntryFee, (std::vector<int>{50, 100, 200, 400, 800}));  // the built-in tables
+    EXPECT_EQ(t.classicEntryFee,
+              (std::vector<int>{50, 100, 200, 400, 800}));  // the built-in tables
     std::ifstream in(eng::Assets::Dir() + "/missions.json");
     const size_t shipped = nlohmann::json::parse(in, nullptr, true, true)["missions"].size();
     const std::vector<TaskProfile> missions = LoadMissionCatalogue();
@@ -107,14 +145,17 @@ TEST(Venues, TheCountComesFromTheFileAndIsCheckedAgainstTheMost) {
     EXPECT_EQ(ParseVenues(list(3), &err).size(), 3u);
     EXPECT_EQ(err, "");
     EXPECT_EQ(ParseVenues(list(kMaxVenues + 2), &err).size(), static_cast<size_t>(kMaxVenues));
-    EXPECT_NE(err.find("\"venues\" must be a list of 1 to " + std::to_string(kMaxVenues)), std::string::npos) << err;
+    EXPECT_NE(err.find("\"venues\" must be a list of 1 to " + std::to_string(kMaxVenues)),
+              std::string::npos)
+        << err;
     // Without a usable list the game keeps its most venues, named by number.
     const std::vector<VenueEntry> none = ParseVenues(nlohmann::json::object(), &err);
     ASSERT_EQ(none.size(), static_cast<size_t>(kMaxVenues));
     EXPECT_EQ(none[4].name, "Venue 5");
     EXPECT_NE(err.find("\"venues\" is missing"), std::string::npos) << err;
     // A bad colour keeps the venue and drops only the colour.
-    nlohmann::json one = {{"venues", {{{"name", "Gym"}, {"floorColor", "brown"}, {"wallColor", "#102030"}}}}};
+    nlohmann::json one = {
+        {"venues", {{{"name", "Gym"}, {"floorColor", "brown"}, {"wallColor", "#102030"}}}}};
     const std::vector<VenueEntry> gym = ParseVenues(one, &err);
     ASSERT_EQ(gym.size(), 1u);
     EXPECT_FALSE(gym[0].floorColor);

@@ -1,13 +1,15 @@
 // The friends ranking as the menu builds it: the JSON messages through the
 // native inbox, the rows best first with medals, pictures downloaded from a
 // local server, the two social dialogs and the desktop side's friends file.
+#include "shell/friends_ranking.h"
+
 #include <algorithm>
 #include <chrono>
 #include <climits>
 #include <functional>
 #include <random>
-#include <thread>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/core/log.h"
@@ -17,7 +19,6 @@
 #include "scenes/menu_social.h"
 #include "scenes/ui_kit.h"
 #include "services/ad_manager.h"
-#include "shell/friends_ranking.h"
 #include "services/game_sdk_manager.h"
 #include "shell/native_desktop.h"
 #include "support/engine_fixture.h"
@@ -73,12 +74,14 @@ protected:
     }
     std::vector<Row> Rows() {
         std::vector<Row> out;
-        for (eng::Transform* r : Find("FacebookRankLayer/RankViewport/RankContent")->transform()->children()) {
+        for (eng::Transform* r :
+             Find("FacebookRankLayer/RankViewport/RankContent")->transform()->children()) {
             if (!r->gameObject()->activeInHierarchy()) continue;
             auto* item = r->gameObject()->GetComponent<FacebookRankItem>();
-            out.push_back({item->rankingText->text, item->nameText->text, item->scoreText->text,
-                           item->rankImage->gameObject()->activeSelf(),
-                           item->rankImage->gameObject()->activeSelf() ? item->rankImage->sprite.name : ""});
+            out.push_back(
+                {item->rankingText->text, item->nameText->text, item->scoreText->text,
+                 item->rankImage->gameObject()->activeSelf(),
+                 item->rankImage->gameObject()->activeSelf() ? item->rankImage->sprite.name : ""});
         }
         return out;
     }
@@ -89,7 +92,8 @@ protected:
     }
     std::vector<std::string> Ids() const {
         std::vector<std::string> ids;
-        for (auto& f : sdk->facebookRankList) ids.push_back(f.id + ":" + f.name + ":" + std::to_string(f.score));
+        for (auto& f : sdk->facebookRankList)
+            ids.push_back(f.id + ":" + f.name + ":" + std::to_string(f.score));
         return ids;
     }
 
@@ -128,8 +132,9 @@ TEST_F(FriendsRankingTest, ALongListBuildsWhatShowsAndScrollsToEveryPlace) {
     std::string payload = R"([{"data":[)";
     const int n = 500;
     for (int i = 0; i < n; ++i)
-        payload += std::string(i ? "," : "") + R"({"user":{"id":")" + std::to_string(i) + R"(","name":"F)" +
-                   std::to_string(i) + R"("},"score":)" + std::to_string(i * 1001) + "}";
+        payload += std::string(i ? "," : "") + R"({"user":{"id":")" + std::to_string(i) +
+                   R"(","name":"F)" + std::to_string(i) + R"("},"score":)" +
+                   std::to_string(i * 1001) + "}";
     payload += "]}]";
     ASSERT_TRUE(eng::NativeInbox::Deliver("OnMessageFacebookGetScore", payload));
     eng::Log::Warning("before the ranking");
@@ -142,16 +147,19 @@ TEST_F(FriendsRankingTest, ALongListBuildsWhatShowsAndScrollsToEveryPlace) {
         std::vector<Row> rows = Rows();
         ASSERT_FALSE(rows.empty());
         EXPECT_LE(content->childCount(), 12) << "rows for the viewport, not for the list";
-        std::sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) { return std::stoi(a.rank) < std::stoi(b.rank); });
+        std::sort(rows.begin(), rows.end(),
+                  [](const Row& a, const Row& b) { return std::stoi(a.rank) < std::stoi(b.rank); });
         EXPECT_EQ(rows.front().rank, firstRank);
         EXPECT_EQ(rows.back().rank, lastRank);
-        for (size_t k = 1; k < rows.size(); ++k) EXPECT_EQ(std::stoi(rows[k].rank), std::stoi(rows[k - 1].rank) + 1);
+        for (size_t k = 1; k < rows.size(); ++k)
+            EXPECT_EQ(std::stoi(rows[k].rank), std::stoi(rows[k - 1].rank) + 1);
         for (eng::Transform* r : content->children()) {
             if (!r->gameObject()->activeSelf()) continue;
             auto* item = r->gameObject()->GetComponent<FacebookRankItem>();
             const int place = std::stoi(item->rankingText->text) - 1;
             // In its place, with its friend.
-            EXPECT_FLOAT_EQ(r->gameObject()->GetComponent<eng::RectTransform>()->anchoredPosition.y, -100.f * place);
+            EXPECT_FLOAT_EQ(r->gameObject()->GetComponent<eng::RectTransform>()->anchoredPosition.y,
+                            -100.f * place);
             EXPECT_EQ(item->nameText->text, "F" + std::to_string(n - 1 - place));
         }
     };
@@ -163,7 +171,8 @@ TEST_F(FriendsRankingTest, ALongListBuildsWhatShowsAndScrollsToEveryPlace) {
     scroll->verticalNormalizedPosition = 0.5f;
     Frames(2);
     std::vector<Row> middle = Rows();
-    EXPECT_TRUE(std::any_of(middle.begin(), middle.end(), [](const Row& r) { return r.rank == "250"; }));
+    EXPECT_TRUE(
+        std::any_of(middle.begin(), middle.end(), [](const Row& r) { return r.rank == "250"; }));
     // Reopened: at the top again.
     OpenRanking();
     Frames(1);
@@ -179,8 +188,9 @@ TEST_F(FriendsRankingTest, ScoresCompareWithoutOverflow) {
 }
 
 TEST_F(FriendsRankingTest, InfoMessagesFillThePictureOfTheFirstFriendWithThatId) {
-    eng::NativeInbox::Deliver("OnMessageFacebookGetScore",
-                              R"([{"data":[{"user":{"id":"7","name":"A"},"score":1},{"user":{"id":"7","name":"B"},"score":2}]}])");
+    eng::NativeInbox::Deliver(
+        "OnMessageFacebookGetScore",
+        R"([{"data":[{"user":{"id":"7","name":"A"},"score":1},{"user":{"id":"7","name":"B"},"score":2}]}])");
     eng::NativeInbox::Deliver("OnMessageFacebookGetUserInfo", Info("9", "http://x/unknown.png"));
     EXPECT_EQ(sdk->facebookRankList[0].imageSource, "");
     EXPECT_EQ(sdk->facebookRankList[1].imageSource, "");
@@ -188,7 +198,8 @@ TEST_F(FriendsRankingTest, InfoMessagesFillThePictureOfTheFirstFriendWithThatId)
     EXPECT_EQ(sdk->facebookRankList[0].imageSource, "http://x/a.png");
     EXPECT_EQ(sdk->facebookRankList[1].imageSource, "");
     // A new score message replaces the whole list: known pictures are gone until asked again.
-    eng::NativeInbox::Deliver("OnMessageFacebookGetScore", R"([{"data":[{"user":{"id":"7","name":"A"},"score":5}]}])");
+    eng::NativeInbox::Deliver("OnMessageFacebookGetScore",
+                              R"([{"data":[{"user":{"id":"7","name":"A"},"score":5}]}])");
     ASSERT_EQ(sdk->facebookRankList.size(), 1u);
     EXPECT_EQ(sdk->facebookRankList[0].score, 5);
     EXPECT_EQ(sdk->facebookRankList[0].imageSource, "");
@@ -229,12 +240,14 @@ TEST_F(FriendsRankingTest, MalformedScoreMessagesNeverThrowAndReadMissingMembers
         sdk->facebookRankList = {{"k", "Kept", 3, ""}};
         sent.clear();
         eng::Log::Warning("");
-        ASSERT_NO_THROW(eng::NativeInbox::Deliver("OnMessageFacebookGetScore", c.payload)) << c.payload;
+        ASSERT_NO_THROW(eng::NativeInbox::Deliver("OnMessageFacebookGetScore", c.payload))
+            << c.payload;
         EXPECT_EQ(Ids(), c.list) << c.payload;
         if (c.list == kept) {
             EXPECT_NE(eng::Log::last().find("not JSON"), std::string::npos) << c.payload;
         }
-        EXPECT_EQ(Sent("facebookGetUserInfo"), static_cast<int>(c.list == kept ? 0 : c.list.size())) << c.payload;
+        EXPECT_EQ(Sent("facebookGetUserInfo"), static_cast<int>(c.list == kept ? 0 : c.list.size()))
+            << c.payload;
     }
 }
 
@@ -242,7 +255,8 @@ TEST_F(FriendsRankingTest, MalformedScoreMessagesNeverThrowAndReadMissingMembers
 TEST_F(FriendsRankingTest, ADeeplyNestedMessageIsRefusedAndTheListKept) {
     ASSERT_TRUE(eng::NativeInbox::Deliver("OnMessageFacebookGetScore", kFourFriends));
     const std::string deep = std::string(100000, '[') + std::string(100000, ']');
-    const std::string inData = R"([{"data":[{"user":{"id":"9","name":)" + deep + R"(},"score":1}]}])";
+    const std::string inData =
+        R"([{"data":[{"user":{"id":"9","name":)" + deep + R"(},"score":1}]}])";
     for (const std::string& payload : {deep, inData}) {
         eng::NativeInbox::Deliver("OnMessageFacebookGetScore", payload);
         EXPECT_EQ(Ids().size(), 4u);
@@ -259,18 +273,25 @@ TEST_F(FriendsRankingTest, MalformedInfoMessagesNeverThrow) {
         const char* picture;  // of friend "1" afterwards
     };
     const Case cases[] = {
-        {"", "http://old/a.png"},       {"nope", "http://old/a.png"},        {"[]", "http://old/a.png"},
-        {"{}", "http://old/a.png"},     {"[1]", "http://old/a.png"},         {R"([{"id":7}])", "http://old/a.png"},
+        {"", "http://old/a.png"},
+        {"nope", "http://old/a.png"},
+        {"[]", "http://old/a.png"},
+        {"{}", "http://old/a.png"},
+        {"[1]", "http://old/a.png"},
+        {R"([{"id":7}])", "http://old/a.png"},
         {R"([{"id":"2"}])", "http://old/a.png"},
         // The friend is known but the picture member is missing or of another type: no picture.
         {R"([{"id":"1"}])", ""},
         {R"([{"id":"1","picture":"p"}])", ""},
         {R"([{"id":"1","picture":{"data":{"url":5}}}])", ""},
-        {R"({"first":{"id":"1","picture":{"data":{"url":"http://new/a.png"}}}})", "http://new/a.png"},
+        {R"({"first":{"id":"1","picture":{"data":{"url":"http://new/a.png"}}}})",
+         "http://new/a.png"},
     };
     for (const Case& c : cases) {
-        sdk->facebookRankList = {{"1", "A", 1, "http://old/a.png"}, {"", "B", 2, "http://old/b.png"}};
-        ASSERT_NO_THROW(eng::NativeInbox::Deliver("OnMessageFacebookGetUserInfo", c.payload)) << c.payload;
+        sdk->facebookRankList = {{"1", "A", 1, "http://old/a.png"},
+                                 {"", "B", 2, "http://old/b.png"}};
+        ASSERT_NO_THROW(eng::NativeInbox::Deliver("OnMessageFacebookGetUserInfo", c.payload))
+            << c.payload;
         EXPECT_EQ(sdk->facebookRankList[0].imageSource, c.picture) << c.payload;
         EXPECT_EQ(sdk->facebookRankList[1].imageSource, "http://old/b.png") << c.payload;
     }
@@ -282,34 +303,44 @@ TEST_F(FriendsRankingTest, TenThousandRandomPayloadsEndQuietly) {
     std::mt19937 rng(1234);
     const std::string seeds[] = {kFourFriends, Info("2", "http://127.0.0.1:9/p.png"),
                                  R"({"a":{"data":[{"user":{"id":"1","name":"x"},"score":1}]}})"};
-    const char* pieces[] = {"[", "]", "{", "}", ",", ":", "\"", "1", "-", "e9", "null", "true", "\"data\"",
-                            "\"user\"", "\"score\"", "\"picture\"", "\"url\"", "\\u0000", "\xc3", "\x80", " "};
+    const char* pieces[] = {
+        "[",         "]",           "{",       "}",       ",",    ":",        "\"",
+        "1",         "-",           "e9",      "null",    "true", "\"data\"", "\"user\"",
+        "\"score\"", "\"picture\"", "\"url\"", "\\u0000", "\xc3", "\x80",     " "};
     auto draw = [&](size_t n) { return static_cast<size_t>(rng() % n); };
     for (int i = 0; i < 10000; ++i) {
         std::string p = seeds[draw(3)];
         switch (i % 5) {
-            case 0: p = p.substr(0, draw(p.size() + 1)); break;
+            case 0:
+                p = p.substr(0, draw(p.size() + 1));
+                break;
             case 1:
                 for (int k = 0; k < 4; ++k) p[draw(p.size())] = static_cast<char>(rng() & 0xff);
                 break;
             case 2:
-                for (int k = 0; k < 6; ++k) p.insert(draw(p.size() + 1), pieces[draw(std::size(pieces))]);
+                for (int k = 0; k < 6; ++k)
+                    p.insert(draw(p.size() + 1), pieces[draw(std::size(pieces))]);
                 break;
             case 3: {
                 // Swap a value for one of another type, keeping the text valid JSON.
-                const char* values[] = {"1", "\"s\"", "null", "[]", "{}", "-1e308", "18446744073709551615", "[[[]]]"};
-                for (const char* key : {"\"data\":", "\"user\":", "\"id\":", "\"score\":", "\"picture\":", "\"url\":"})
+                const char* values[] = {
+                    "1", "\"s\"", "null", "[]", "{}", "-1e308", "18446744073709551615", "[[[]]]"};
+                for (const char* key : {"\"data\":", "\"user\":", "\"id\":", "\"score\":",
+                                        "\"picture\":", "\"url\":"})
                     if (auto at = p.find(key); at != std::string::npos && draw(2)) {
                         size_t from = at + std::string(key).size();
                         size_t to = p.find_first_of(",}", from);
-                        p.replace(from, (to == std::string::npos ? p.size() : to) - from, values[draw(8)]);
+                        p.replace(from, (to == std::string::npos ? p.size() : to) - from,
+                                  values[draw(8)]);
                     }
                 break;
             }
             default: {
-                // Now and then far deeper than any message: a reader that recursed would overflow its stack.
+                // Now and then far deeper than any message: a reader that recursed would overflow
+                // its stack.
                 size_t depth = i % 500 == 4 ? 100000 : 1 + draw(200);
-                p = std::string(depth, '[') + (draw(2) ? p : "") + std::string(draw(2) ? depth : depth / 2, ']');
+                p = std::string(depth, '[') + (draw(2) ? p : "") +
+                    std::string(draw(2) ? depth : depth / 2, ']');
                 break;
             }
         }
@@ -326,11 +357,13 @@ TEST_F(FriendsRankingTest, TheMainPanelOpensTheDialogsInFront) {
         // Whatever the panel manager brought to the front meanwhile.
         Find("MainMenuPanel")->transform()->SetAsLastSibling();
         eng::FindButton(entry)->Press();
-        const std::string dialog = std::string(entry) == "Btn_Google" ? "GoogleDialog" : "FacebookDialog";
+        const std::string dialog =
+            std::string(entry) == "Btn_Google" ? "GoogleDialog" : "FacebookDialog";
         EXPECT_TRUE(Find(dialog)->activeSelf()) << entry;
         int n = canvas->childCount();
         EXPECT_EQ(Find(dialog)->transform()->GetSiblingIndex(), n - 2) << entry;
-        EXPECT_EQ(Layer()->transform()->GetSiblingIndex(), n - 1) << "the ranking opens over the dialog";
+        EXPECT_EQ(Layer()->transform()->GetSiblingIndex(), n - 1)
+            << "the ranking opens over the dialog";
     }
     EXPECT_EQ(Sent("facebookGetScore"), 1);
 }
@@ -348,8 +381,10 @@ TEST_F(FriendsRankingTest, DialogButtonsForwardToTheBridge) {
         const char* button;
         const char* method;
     };
-    const Case cases[] = {{"Btn_FacebookLike", "facebookLike"}, {"Btn_FacebookShare", ""},
-                          {"Btn_GoogleLike", "googleLike"},     {"Btn_GoogleShare", "googleShare"},
+    const Case cases[] = {{"Btn_FacebookLike", "facebookLike"},
+                          {"Btn_FacebookShare", ""},
+                          {"Btn_GoogleLike", "googleLike"},
+                          {"Btn_GoogleShare", "googleShare"},
                           {"Btn_GoogleRank", "googleLB"}};
     for (const Case& c : cases) {
         sent.clear();
@@ -365,7 +400,8 @@ TEST_F(FriendsRankingTest, DialogButtonsForwardToTheBridge) {
     }
     eng::FindButton("Btn_FacebookRank")->Press();
     EXPECT_TRUE(Layer()->activeSelf());
-    for (const char* close : {"Btn_RankClose", "Btn_FacebookClose", "Btn_GoogleClose"}) eng::FindButton(close)->Press();
+    for (const char* close : {"Btn_RankClose", "Btn_FacebookClose", "Btn_GoogleClose"})
+        eng::FindButton(close)->Press();
     EXPECT_FALSE(Layer()->activeSelf());
     EXPECT_FALSE(fb->activeSelf());
     EXPECT_FALSE(g->activeSelf());
@@ -391,7 +427,10 @@ protected:
     }
     eng::Image* Head(int row) {
         eng::Transform* content = Find("FacebookRankLayer/RankViewport/RankContent")->transform();
-        return content->GetChild(row)->gameObject()->GetComponent<FacebookRankItem>()->headImage.get();
+        return content->GetChild(row)
+            ->gameObject()
+            ->GetComponent<FacebookRankItem>()
+            ->headImage.get();
     }
     test_http::Server server;
 };
@@ -417,7 +456,8 @@ TEST_F(RankPictureTest, APictureReplacesTheTemplatesAndAFailureLeavesIt) {
 }
 
 TEST_F(RankPictureTest, ARowClosedBeforeItsPictureArrivesIsLeftAlone) {
-    eng::NativeInbox::Deliver("OnMessageFacebookGetScore", R"([{"data":[{"user":{"id":"1","name":"A"},"score":1}]}])");
+    eng::NativeInbox::Deliver("OnMessageFacebookGetScore",
+                              R"([{"data":[{"user":{"id":"1","name":"A"},"score":1}]}])");
     eng::NativeInbox::Deliver("OnMessageFacebookGetUserInfo", Info("1", server.Url("/slow.png")));
     OpenRanking();
     Layer()->SetActive(false);
@@ -434,7 +474,8 @@ TEST_F(RankPictureTest, ARowClosedBeforeItsPictureArrivesIsLeftAlone) {
 TEST_F(FriendsRankingTest, TheDesktopSideAnswersFromAFriendsFile) {
     std::string err;
     ASSERT_TRUE(UseDesktopFriends(std::string(R"({"scores":)") + kFourFriends + R"(,"users":[)" +
-                                      Info("1", "http://h/ann.png") + "," + Info("3", "http://h/cid.png") + "]}",
+                                      Info("1", "http://h/ann.png") + "," +
+                                      Info("3", "http://h/cid.png") + "]}",
                                   &err))
         << err;
     InstallNativeSide(true, AdTimings{});

@@ -1,3 +1,5 @@
+#include "shell/menu_pages.h"
+
 #include <algorithm>
 #include <functional>
 
@@ -7,10 +9,9 @@
 #include "scenes/registry.h"
 #include "services/ad_manager.h"
 #include "services/dialogs.h"
-#include "shell/native_desktop.h"
-#include "shell/menu_pages.h"
 #include "services/scene_flow.h"
 #include "services/sound_controller.h"
+#include "shell/native_desktop.h"
 #include "state/global_data.h"
 #include "support/engine_fixture.h"
 
@@ -139,8 +140,8 @@ TEST_F(MenuTest, TheBackKeyClosesADialogThenReturnsToTheMainPanelThenAsksBeforeQ
         eng::FindButton(entry)->Press();
         Frames(30);
         ASSERT_FALSE(open("MainMenuPanel")) << entry;
-        ShowTextDialog(eng::Resources::Load(kTextDialogTemplate), eng::GameObject::FindWithTag("Canvas")->transform(),
-                       "a notice");
+        ShowTextDialog(eng::Resources::Load(kTextDialogTemplate),
+                       eng::GameObject::FindWithTag("Canvas")->transform(), "a notice");
         Frames(1);
         back();
         EXPECT_EQ(eng::GameObject::Find("TextDialog"), nullptr) << entry;
@@ -151,7 +152,9 @@ TEST_F(MenuTest, TheBackKeyClosesADialogThenReturnsToTheMainPanelThenAsksBeforeQ
     EXPECT_EQ(sent("exitGame"), 0);
     // On the main panel it asks; back again (or no) keeps the game, yes quits.
     back();
-    ConfirmDialog* ask = eng::GameObject::Find("ConfirmDialog") ? eng::GameObject::Find("ConfirmDialog")->GetComponent<ConfirmDialog>() : nullptr;
+    ConfirmDialog* ask = eng::GameObject::Find("ConfirmDialog")
+                             ? eng::GameObject::Find("ConfirmDialog")->GetComponent<ConfirmDialog>()
+                             : nullptr;
     ASSERT_NE(ask, nullptr);
     EXPECT_EQ(ask->_content->text, "Quit the game?");
     back();
@@ -223,8 +226,9 @@ TEST_F(MenuTest, TheBackKeyClosesTheTopmostLayerOnly) {
     } cases[] = {
         {"a notice over a page",
          [&] {
-             return click("Btn_Settings") && ShowTextDialog(eng::Resources::Load(kTextDialogTemplate),
-                                                            eng::GameObject::FindWithTag("Canvas")->transform(), "n");
+             return click("Btn_Settings") &&
+                    ShowTextDialog(eng::Resources::Load(kTextDialogTemplate),
+                                   eng::GameObject::FindWithTag("Canvas")->transform(), "n");
          },
          {"TextDialog"},
          {"SettingsPanel"}},
@@ -232,8 +236,14 @@ TEST_F(MenuTest, TheBackKeyClosesTheTopmostLayerOnly) {
          [&] { return AdOverlay::Open("TestAd", "Ad", 0.f, true) != nullptr; },
          {"TestAd"},
          {"MainMenuPanel"}},
-        {"the Facebook dialog", [&] { return click("Btn_Facebook"); }, {"FacebookDialog", "ConfirmDialog"}, {"MainMenuPanel"}},
-        {"the Google dialog", [&] { return click("Btn_Google"); }, {"GoogleDialog", "ConfirmDialog"}, {"MainMenuPanel"}},
+        {"the Facebook dialog",
+         [&] { return click("Btn_Facebook"); },
+         {"FacebookDialog", "ConfirmDialog"},
+         {"MainMenuPanel"}},
+        {"the Google dialog",
+         [&] { return click("Btn_Google"); },
+         {"GoogleDialog", "ConfirmDialog"},
+         {"MainMenuPanel"}},
         {"the friends ranking over its dialog",
          [&] { return click("Btn_Facebook") && click("Btn_FacebookRank"); },
          {"FacebookRankLayer"},
@@ -253,8 +263,14 @@ TEST_F(MenuTest, TheBackKeyClosesTheTopmostLayerOnly) {
          [&] { return click("Btn_Tournament") && click("Btn_CardInfo") && open("CSCard_1/Back"); },
          {"CSCard_1/Back", "CS_Match"},
          {"CSSelectPanel", "CSCard_1/Front"}},
-        {"the tournament search", [&] { return click("Btn_Tournament") && click("CSCard_1"); }, {"CS_Match"}, {"CSSelectPanel"}},
-        {"a page", [&] { return click("Btn_SinglePlayer"); }, {"SinglePlayerPanel"}, {"MainMenuPanel"}},
+        {"the tournament search",
+         [&] { return click("Btn_Tournament") && click("CSCard_1"); },
+         {"CS_Match"},
+         {"CSSelectPanel"}},
+        {"a page",
+         [&] { return click("Btn_SinglePlayer"); },
+         {"SinglePlayerPanel"},
+         {"MainMenuPanel"}},
         {"the main panel", [&] { return true; }, {}, {"MainMenuPanel", "ConfirmDialog"}},
     };
     for (const Case& k : cases) {
@@ -292,7 +308,9 @@ TEST_F(MenuTest, TheSinglePlayerPagesBackClearsTheLastMode) {
     EnterMenu();
     eng::FindButton("Btn_SinglePlayer")->Press();
     Frames(30);
-    auto rect = [](const char* name) { return eng::GameObject::Find(name)->GetComponent<eng::RectTransform>()->CanvasRect(); };
+    auto rect = [](const char* name) {
+        return eng::GameObject::Find(name)->GetComponent<eng::RectTransform>()->CanvasRect();
+    };
     eng::Vec4 back = rect("SinglePlayerPanel_Back"), last = rect("Btn_Mode_ThreePoint");
     EXPECT_LE(back.y + back.w, last.y);  // the Back button's top stays under the last mode
 }

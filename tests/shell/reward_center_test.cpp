@@ -1,18 +1,21 @@
 // The reward center: claim times that read back anywhere, cooldowns restored
 // from the wall clock, the timed claim paying once, and the rewarded video
 // paying what its button advertises, once per earned reward.
+#include "shell/reward_center.h"
+
+#include "economy_fixture.h"
 #include "platform/core/time.h"
 #include "platform/services/automation.h"
 #include "services/ad_manager.h"
 #include "services/game_sdk_manager.h"
-#include "shell/reward_center.h"
-#include "economy_fixture.h"
 
 using namespace swish;
 
 namespace {
 long long g_now = 1'800'000'000;
-long long FakeClock() { return g_now; }
+long long FakeClock() {
+    return g_now;
+}
 
 class RewardTest : public EconomyTest {
 protected:
@@ -38,7 +41,9 @@ protected:
         Frames(20);
         return RewardCenter::share.get();
     }
-    std::string FreeText() { return eng::GameObject::Find("FreeCoin_Text")->GetComponent<eng::Text>()->text; }
+    std::string FreeText() {
+        return eng::GameObject::Find("FreeCoin_Text")->GetComponent<eng::Text>()->text;
+    }
     long long (*saved_)() = g_wallClock;
 };
 }  // namespace
@@ -48,15 +53,17 @@ TEST(RewardTimes, MinutesAndSecondsAreTruncatedAndNotWrappedIntoHours) {
         float seconds;
         const char* text;
     } cases[] = {{0, "00:00"}, {59.9f, "00:59"}, {61, "01:01"}, {3725, "62:05"}, {-3, "00:00"}};
-    for (const Case& c : cases) EXPECT_EQ(CDManager::TransToDataTime(c.seconds), c.text) << c.seconds;
+    for (const Case& c : cases)
+        EXPECT_EQ(CDManager::TransToDataTime(c.seconds), c.text) << c.seconds;
 }
 
 TEST(RewardTimes, ClaimTimesReadBackAndAnythingElseIsNoTime) {
     for (long long t : {0LL, 1'800'000'000LL, 1'766'000'000LL})
         EXPECT_EQ(ParseLocalTimeText(LocalTimeText(t)), t) << LocalTimeText(t);
     EXPECT_EQ(LocalTimeText(1'800'000'000).size(), 19u);
-    for (const char* bad : {"", "garbage", "12/17/2025 5:57:03 PM", "2026-02-31T10:00:00", "2026-13-01T10:00:00",
-                            "2026-01-01T10:00:00Z", "2026-01-01 10:00:00", "2026-01-01T25:00:00"})
+    for (const char* bad :
+         {"", "garbage", "12/17/2025 5:57:03 PM", "2026-02-31T10:00:00", "2026-13-01T10:00:00",
+          "2026-01-01T10:00:00Z", "2026-01-01 10:00:00", "2026-01-01T25:00:00"})
         EXPECT_FALSE(ParseLocalTimeText(bad)) << bad;
 }
 
@@ -117,7 +124,8 @@ TEST_F(RewardTest, TheTimedRewardPaysOnceThenCountsDownAndARestartResumesOrFrees
     ASSERT_TRUE(Click("Btn_RewardCenter"));
     Frames(2);
     EXPECT_NEAR(RewardCenter::share->_freeCoinCD->GetLeftTime(), cd - 600, 0.1f);
-    EXPECT_EQ(FreeText(), CDManager::TransToDataTime(RewardCenter::share->_freeCoinCD->GetLeftTime()));
+    EXPECT_EQ(FreeText(),
+              CDManager::TransToDataTime(RewardCenter::share->_freeCoinCD->GetLeftTime()));
     // After the cooldown in wall-clock time: free at once.
     g_now += static_cast<long long>(cd);
     eng::SceneManager::LoadScene("MenuScene");

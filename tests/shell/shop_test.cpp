@@ -3,13 +3,13 @@
 // over an open shop, and the desktop native side's test-mode billing dialog.
 #include <algorithm>
 
+#include "economy_fixture.h"
 #include "platform/input/focus.h"
 #include "platform/services/automation.h"
-#include "services/game_sdk_manager.h"
 #include "services/dialogs.h"
+#include "services/game_sdk_manager.h"
 #include "services/panel_manager.h"
 #include "shell/wallet.h"
-#include "economy_fixture.h"
 
 using namespace swish;
 
@@ -17,8 +17,13 @@ TEST(ShopTexts, BonusIsTruncatedAndPricesUseTheirShortestForm) {
     struct Case {
         int oldCount, nowCount;
         const char* text;
-    } bonus[] = {{1000, 1250, "+25%"}, {1000, 1339, "+33%"}, {1000, 1000, "+0%"}, {3, 4, "+33%"}, {1000, 2999, "+199%"}};
-    for (const Case& c : bonus) EXPECT_EQ(BonusText(c.oldCount, c.nowCount), c.text) << c.oldCount << " " << c.nowCount;
+    } bonus[] = {{1000, 1250, "+25%"},
+                 {1000, 1339, "+33%"},
+                 {1000, 1000, "+0%"},
+                 {3, 4, "+33%"},
+                 {1000, 2999, "+199%"}};
+    for (const Case& c : bonus)
+        EXPECT_EQ(BonusText(c.oldCount, c.nowCount), c.text) << c.oldCount << " " << c.nowCount;
     struct Price {
         float price;
         const char* text;
@@ -32,9 +37,17 @@ TEST(ShopTexts, TheShippedPacksReadAndABadPackIsRefused) {
     EXPECT_EQ(err, "");
     ASSERT_GE(packs.size(), 2u);
     std::string why;
-    EXPECT_TRUE(ParsePurchaseCatalogue(R"({"packs": [{"purchaseID": "p", "type": "Coin", "price": 1, "oldCount": 0, "nowCount": 5}]})", &why).empty());
+    EXPECT_TRUE(
+        ParsePurchaseCatalogue(
+            R"({"packs": [{"purchaseID": "p", "type": "Coin", "price": 1, "oldCount": 0, "nowCount": 5}]})",
+            &why)
+            .empty());
     EXPECT_NE(why.find("oldCount"), std::string::npos);
-    EXPECT_TRUE(ParsePurchaseCatalogue(R"({"packs": [{"purchaseID": "p", "type": "Gems", "price": 1, "oldCount": 1, "nowCount": 5}]})", &why).empty());
+    EXPECT_TRUE(
+        ParsePurchaseCatalogue(
+            R"({"packs": [{"purchaseID": "p", "type": "Gems", "price": 1, "oldCount": 1, "nowCount": 5}]})",
+            &why)
+            .empty());
     EXPECT_NE(why.find("type"), std::string::npos);
 }
 
@@ -78,15 +91,18 @@ TEST_F(ShopTest, ABillingAnswerPaysItsPackOnceAndAnUnknownIdNothingWithTheRainOn
 TEST_F(ShopTest, TheMoneyBarShowsGroupedBalancesAndItsButtonsOpenTheShopOnTheirPage) {
     eng::PlayerPrefs::SetInt("Coin_Count", 1234567);
     OpenMenu();
-    EXPECT_EQ(eng::GameObject::Find("MoneyBar_Coin_Text")->GetComponent<eng::Text>()->text, "1,234,567");
+    EXPECT_EQ(eng::GameObject::Find("MoneyBar_Coin_Text")->GetComponent<eng::Text>()->text,
+              "1,234,567");
     eng::PlayerPrefs::SetInt("Cash_Count", 1000);
     Frames(1);
-    EXPECT_EQ(eng::GameObject::Find("MoneyBar_Cash_Text")->GetComponent<eng::Text>()->text, "1,000");
+    EXPECT_EQ(eng::GameObject::Find("MoneyBar_Cash_Text")->GetComponent<eng::Text>()->text,
+              "1,000");
     struct Case {
         const char* button;
         const char* page;
         const char* row;
-    } cases[] = {{"Btn_AddCash", "Panel_Cash", "Btn_Pack_cash_pack_1"}, {"Btn_AddCoin", "Panel_Gold", "Btn_Pack_coins_pack_1"}};
+    } cases[] = {{"Btn_AddCash", "Panel_Cash", "Btn_Pack_cash_pack_1"},
+                 {"Btn_AddCoin", "Panel_Gold", "Btn_Pack_coins_pack_1"}};
     for (const Case& c : cases) {
         ASSERT_TRUE(Click(c.button)) << c.button;
         Frames(30);
@@ -117,9 +133,12 @@ TEST_F(ShopTest, TheDesktopSideConfirmsATestPurchaseAndACancelSendsNothing) {
     ASSERT_TRUE(Click("Btn_Pack_coins_pack_2"));
     Frames(2);
     ASSERT_TRUE(eng::GameObject::Find("NativeBilling"));
-    EXPECT_NE(eng::GameObject::Find("NativeBilling_Note")->GetComponent<eng::Text>()->text.find("no money is taken"),
+    EXPECT_NE(eng::GameObject::Find("NativeBilling_Note")
+                  ->GetComponent<eng::Text>()
+                  ->text.find("no money is taken"),
               std::string::npos);
-    EXPECT_EQ(eng::GameObject::Find("NativeBilling_Pack")->GetComponent<eng::Text>()->text, "6,500 Coins  for  $ 4.99");
+    EXPECT_EQ(eng::GameObject::Find("NativeBilling_Pack")->GetComponent<eng::Text>()->text,
+              "6,500 Coins  for  $ 4.99");
     ASSERT_TRUE(Click("Btn_BillingCancel"));
     Frames(3);
     EXPECT_EQ(Coins(), 0);
@@ -164,8 +183,9 @@ TEST_F(ShopTest, APackAsksForOneBillingAPurchaseUntilItIsAnswered) {
     std::vector<std::string> bridge;
     eng::NativeOutbox::log = [&](const std::string& line) { bridge.push_back(line); };
     auto billings = [&] {
-        return std::count_if(bridge.begin(), bridge.end(),
-                             [](const std::string& l) { return l.find("\"DoBilling\"") != std::string::npos; });
+        return std::count_if(bridge.begin(), bridge.end(), [](const std::string& l) {
+            return l.find("\"DoBilling\"") != std::string::npos;
+        });
     };
     OpenMenu();
     ASSERT_TRUE(Click("Btn_Shop"));
@@ -182,7 +202,8 @@ TEST_F(ShopTest, APackAsksForOneBillingAPurchaseUntilItIsAnswered) {
     EXPECT_EQ(Coins(), FindPurchase("coins_pack_2")->nowCount);
     EXPECT_TRUE(pack->Press());
     EXPECT_EQ(billings(), 2);
-    // A phone's billing sheet takes the focus; cancelled, the app comes back and the pack is offered again.
+    // A phone's billing sheet takes the focus; cancelled, the app comes back and the pack is
+    // offered again.
     EXPECT_FALSE(pack->Press());
     eng::AppFocus::Set(false);
     eng::AppFocus::Set(true);

@@ -1,12 +1,13 @@
 // The mission list in the composed menu scene: the block rule, collect, skip and start.
+#include "shell/task_panel.h"
+
 #include "platform/ui/widgets.h"
 #include "rules/task.h"
 #include "scenes/registry.h"
 #include "services/dialogs.h"
-#include "shell/menu_pages.h"
 #include "services/panel_manager.h"
 #include "services/scene_flow.h"
-#include "shell/task_panel.h"
+#include "shell/menu_pages.h"
 #include "state/global_data.h"
 #include "support/engine_fixture.h"
 
@@ -23,7 +24,9 @@ void TenMissions() {
         t->singleType = static_cast<SingleType>(id % 6);
         t->targetType = TaskTargetType::GoalsAtLeast;
         t->target = id;
-        t->bonusType = id == 10 ? TaskBonusType::Xp : id % 2 ? TaskBonusType::Coin : TaskBonusType::Cash;
+        t->bonusType = id == 10 ? TaskBonusType::Xp
+                       : id % 2 ? TaskBonusType::Coin
+                                : TaskBonusType::Cash;
         t->bonusCount = 100 + id;
         t->skipCost = 50;
         Task::all[id] = t;
@@ -52,7 +55,8 @@ protected:
     /// The menu scene opened on the mission list.
     TaskPanel* OpenList() {
         GameSceneManager::share->GotoMainMenuScene(MenuType::Missions);
-        for (int i = 0; i < 30 && eng::SceneManager::GetActiveScene()->name() != "MenuScene"; ++i) Frames(1);
+        for (int i = 0; i < 30 && eng::SceneManager::GetActiveScene()->name() != "MenuScene"; ++i)
+            Frames(1);
         Frames(3);
         auto* list = eng::GameObject::FindObjectOfType<TaskPanel>();
         EXPECT_NE(list, nullptr);
@@ -115,7 +119,8 @@ TEST_F(MissionListTest, CollectingPaysOnceAndMovesTheListOnWhenTheBlockCloses) {
     Task::all[6]->SetFinished(true);
     TaskPanel* list = OpenList();
     ASSERT_EQ(Rows(list), (std::vector<int>{5, 6}));
-    EXPECT_EQ(eng::FindButton("Btn_TaskGo_5"), nullptr);  // an accomplished mission offers only its reward
+    EXPECT_EQ(eng::FindButton("Btn_TaskGo_5"),
+              nullptr);  // an accomplished mission offers only its reward
     ASSERT_TRUE(Press("Btn_TaskGet_5"));
     list->GetReward(Task::all[5]);  // a second tap on the same mission
     EXPECT_EQ(GlobalData::share->GetUserMoney(MoneyType::Coin), 105);
@@ -166,7 +171,8 @@ TEST_F(MissionListTest, SkippingAsksFirstAndWithTooFewCoinsOpensTheShopsCoinPage
     list->SkipDialogConfirmCallback(nullptr);  // a late second confirm
     Frames(1);
     EXPECT_EQ(GlobalData::share->GetUserMoney(MoneyType::Coin), 0);
-    EXPECT_EQ(GlobalData::share->GetUserMoney(MoneyType::Cash), 0);  // a skip does not pay the reward
+    EXPECT_EQ(GlobalData::share->GetUserMoney(MoneyType::Cash),
+              0);  // a skip does not pay the reward
     EXPECT_TRUE(Task::all[2]->GetBonus());
     EXPECT_EQ(eng::GameObject::FindObjectOfType<ConfirmDialog>(), nullptr);
     EXPECT_EQ(Rows(list), (std::vector<int>{1, 3, 4, 5, 6}));
@@ -176,8 +182,9 @@ TEST_F(MissionListTest, StartingAMissionPlaysItsModeInItsVenueAndRecordsIt) {
     struct Case {
         SingleType mode;
         int venue;
-    } cases[] = {{SingleType::CHALLENGE, 1}, {SingleType::ARCADE, 1},    {SingleType::TIME_ATTACK, 2},
-                 {SingleType::NOT_MISS, 3},  {SingleType::FREE_THROW, 4}, {SingleType::THREE_POINT, 5}};
+    } cases[] = {{SingleType::CHALLENGE, 1},   {SingleType::ARCADE, 1},
+                 {SingleType::TIME_ATTACK, 2}, {SingleType::NOT_MISS, 3},
+                 {SingleType::FREE_THROW, 4},  {SingleType::THREE_POINT, 5}};
     for (const Case& c : cases) {
         TaskPanel* list = OpenList();
         ASSERT_NE(list, nullptr);

@@ -1,7 +1,8 @@
 // The coin flight: without the service nothing flies, counts are kept to
 // 1..20, and a flight of no length ends in the frame each coin is spawned.
-#include "platform/core/time.h"
 #include "shell/wallet.h"
+
+#include "platform/core/time.h"
 #include "support/engine_fixture.h"
 
 using namespace swish;
@@ -43,7 +44,8 @@ TEST_F(CoinFlightTest, CountsAreKeptToOneToTwentyAndEachCoinArrives) {
             Frames(1);
             most = std::max(most, Flying());
         }
-        EXPECT_EQ(most, c.flown) << c.asked;  // all in the air at once: a coin a frame, two seconds each
+        EXPECT_EQ(most, c.flown)
+            << c.asked;  // all in the air at once: a coin a frame, two seconds each
         EXPECT_EQ(Flying(), 0) << c.asked;
     }
 }

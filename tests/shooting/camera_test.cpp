@@ -22,7 +22,9 @@ protected:
     /// Degrees the view is tilted above the rest rotation (negative: below).
     float Tilt() const {
         Vec3 rest = camera->_startRotation * Vec3(0, 0, 1);
-        return (std::asin(std::clamp(Forward().y, -1.f, 1.f)) - std::asin(std::clamp(rest.y, -1.f, 1.f))) * eng::kRad2Deg;
+        return (std::asin(std::clamp(Forward().y, -1.f, 1.f)) -
+                std::asin(std::clamp(rest.y, -1.f, 1.f))) *
+               eng::kRad2Deg;
     }
     /// Degrees the view is turned to the right of the rest rotation.
     float Turn() const {
@@ -31,7 +33,8 @@ protected:
     }
     /// Angle between the view and the one facing the look target.
     float OffTarget() const {
-        Vec3 want = glm::normalize(camera->_lookAtTarget->position() - camera->transform()->position());
+        Vec3 want =
+            glm::normalize(camera->_lookAtTarget->position() - camera->transform()->position());
         return std::acos(std::clamp(glm::dot(Forward(), want), -1.f, 1.f)) * eng::kRad2Deg;
     }
     /// Lets go below the screen, where no swipe throws.
@@ -49,8 +52,8 @@ TEST_F(CameraTest, DragTiltsUpTwelveDegreesAndDownSixAtMost) {
         float tilt, turn;    // degrees
     };
     const Row rows[] = {
-        {0.3f, 0.f, 0.1f, 3.f, 0.f},    {0.1f, 0.f, 0.4f, 12.f, 0.f},  {0.05f, 0.f, 0.9f, 12.f, 0.f},
-        {0.8f, 0.f, -0.1f, -3.f, 0.f},  {0.8f, 0.f, -0.2f, -6.f, 0.f}, {0.9f, 0.f, -0.8f, -6.f, 0.f},
+        {0.3f, 0.f, 0.1f, 3.f, 0.f},   {0.1f, 0.f, 0.4f, 12.f, 0.f},  {0.05f, 0.f, 0.9f, 12.f, 0.f},
+        {0.8f, 0.f, -0.1f, -3.f, 0.f}, {0.8f, 0.f, -0.2f, -6.f, 0.f}, {0.9f, 0.f, -0.8f, -6.f, 0.f},
         {0.5f, 0.2f, 0.f, 0.f, 9.f},
     };
     for (const Row& r : rows) {
@@ -120,7 +123,8 @@ TEST_F(CameraTest, FollowFlightEndsAboveTheRingFacingIt) {
     practice->setEnabled(false);  // no next spot: the follow runs to its end
     ASSERT_EQ(Throw(0.3f, 0.3f), "MISS");
     // Two seconds more, and at least until the progress curve's last key.
-    for (int i = 0; i < 120 || camera->_dt < camera->_curve.keys().back().time + 0.05f; ++i) Frame();
+    for (int i = 0; i < 120 || camera->_dt < camera->_curve.keys().back().time + 0.05f; ++i)
+        Frame();
     eng::Transform* ring = CurrentGameScene().ring.get();
     Vec3 end = ring->parent()->TransformPoint(Vec3(0, ring->localPosition().y + 0.8f, -2.5f));
     EXPECT_LT(glm::length(camera->transform()->position() - end), 1e-3f);
@@ -135,7 +139,7 @@ TEST_F(CameraTest, OnlyASwishShakesTheCameraAndPausesTheFollow) {
         bool shakes;
     };
     for (const Row& r : {Row{0.3f, "CLEAR", true}, Row{SwipeAdding(0.1f), "NORMAL", false},
-                          Row{SwipeAdding(0.3f), "HOOP", false}}) {
+                         Row{SwipeAdding(0.3f), "HOOP", false}}) {
         SCOPED_TRACE(r.result);
         ASSERT_TRUE(WaitReady());
         // The follow's clock and the height at the moment of the goal, before the shake starts.

@@ -1,12 +1,13 @@
 // The free-aim shooter in its own scene: which swipes throw, the throw's
 // direction and held forward speed, the new spot after the floor, and the
 // engine-wide settings it holds only while its scene runs.
+#include "shooting/shoot_core.h"
+
 #include "platform/core/scene.h"
 #include "platform/core/time.h"
 #include "platform/input/input.h"
 #include "platform/scene/render_data.h"
 #include "scenes/free_aim_scene.h"
-#include "shooting/shoot_core.h"
 #include "support/engine_fixture.h"
 #include "support/pointer.h"
 
@@ -51,7 +52,9 @@ protected:
         test_pointer::Frame();
     }
     /// The ball's velocity in the frame of its pivot (z towards the hoop).
-    Vec3 LocalVelocity() { return Ball()->transform()->parent()->InverseTransformDirection(Ball()->velocity()); }
+    Vec3 LocalVelocity() {
+        return Ball()->transform()->parent()->InverseTransformDirection(Ball()->velocity());
+    }
 };
 
 TEST_F(ShootCoreTest, OnlyALongEnoughUpwardSwipeThrows) {
@@ -69,9 +72,9 @@ TEST_F(ShootCoreTest, OnlyALongEnoughUpwardSwipeThrows) {
         bool throws;
     };
     const Case cases[] = {
-        {{0, 190}, false},   // short of 200 pixels
+        {{0, 190}, false},     // short of 200 pixels
         {{300, -300}, false},  // downwards
-        {{400, 0}, false},   // sideways
+        {{400, 0}, false},     // sideways
         {{0, 210}, true},
     };
     for (const Case& c : cases) {
@@ -85,7 +88,8 @@ TEST_F(ShootCoreTest, OnlyALongEnoughUpwardSwipeThrows) {
 TEST_F(ShootCoreTest, ASwipeEndingOnTheBallWaitsForTheFingerToLeaveIt) {
     ShootCore* core = Load();
     Vec2 ball = BallOnScreen();
-    ASSERT_GT(ball.y, 1.2f * core->minDistance) << "the ball sits too low on the screen for this swipe";
+    ASSERT_GT(ball.y, 1.2f * core->minDistance)
+        << "the ball sits too low on the screen for this swipe";
     Press(ball - Vec2(0, 1.2f * core->minDistance));
     MoveTo(ball);
     EXPECT_FALSE(core->_isShoot) << "the finger is on the ball";

@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "shooting/shot_analysis.h"
+
+#include <gtest/gtest.h>
 
 using swish::AnalyseThrow;
 using swish::ThrowRecord;

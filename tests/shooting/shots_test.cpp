@@ -138,7 +138,8 @@ TEST_F(ShotsTest, Trigger2EnteredFromBelowSlowsTheBallAndScoresNothing) {
     std::vector<std::pair<float, float>> cuts;
     float before = 0.f;
     auto c1 = BallCore::EventOnTriggerEnter.Subscribe([&](BallCore* b, eng::Collider* t) {
-        if (b == ball && t->gameObject()->name() == "trigger2") cuts.push_back({before, rb->velocity().y});
+        if (b == ball && t->gameObject()->name() == "trigger2")
+            cuts.push_back({before, rb->velocity().y});
     });
     class Probe : public eng::Component {
     public:
@@ -168,9 +169,10 @@ TEST_F(ShotsTest, GoalThatLandsOnTheFloorIsNoMissAndTheBallReturnsToThePool) {
     eng::GameObject* next = lab.shooter->_currentBall->gameObject();
     EXPECT_NE(next, scored->gameObject());
     bool floorTouched = false;
-    auto c2 = BallCore::EventOnCollisionEnter.Subscribe([&](BallCore* b, const eng::Collision& col) {
-        if (b == scored && col.tag == "Floor") floorTouched = true;
-    });
+    auto c2 =
+        BallCore::EventOnCollisionEnter.Subscribe([&](BallCore* b, const eng::Collision& col) {
+            if (b == scored && col.tag == "Floor") floorTouched = true;
+        });
     Frames(90);
     EXPECT_TRUE(floorTouched);
     EXPECT_EQ(fails, 0);
@@ -228,7 +230,9 @@ TEST_F(ShotsTest, NetTakesTenBallsAndTheEleventhPassesUntouched) {
     }
     ASSERT_EQ(sh->_balls.size(), 11u);
     auto collider = [&](size_t i) { return sh->_balls[i]->GetComponent<eng::SphereCollider>(); };
-    for (int i = 0; i < NetCore::kPairs; ++i) EXPECT_EQ(net->_colPair[static_cast<size_t>(i)].first.get(), collider(static_cast<size_t>(i)));
+    for (int i = 0; i < NetCore::kPairs; ++i)
+        EXPECT_EQ(net->_colPair[static_cast<size_t>(i)].first.get(),
+                  collider(static_cast<size_t>(i)));
     const auto& handed = net->_net->sphereColliders();
     EXPECT_EQ(handed.size(), 10u);
     for (auto& p : handed) EXPECT_NE(p.first.get(), collider(10));
@@ -302,7 +306,8 @@ TEST_F(ShotsTest, ResetPosGivesThePlayerAFreshThrowingModel) {
     auto* player = playerGo->AddComponent<TestPlayer>();
     player->_ballPrefab = BallPrefab();
     player->Player = eng::Prefab{"Model", [] { return eng::GameObject::Create("Model"); }};
-    lab.shooter->ResetPos(ShootPoint{0.f, 3.f}, PositionDirection::LEFT);  // no ball of its own yet: nothing
+    lab.shooter->ResetPos(ShootPoint{0.f, 3.f},
+                          PositionDirection::LEFT);  // no ball of its own yet: nothing
     EXPECT_FALSE(player->CurrentPlayer);
     player->PoolBall();
     player->ResetPos(ShootPoint{0.f, 3.f}, PositionDirection::RIGHT);
@@ -397,7 +402,8 @@ TEST_F(ShotsTest, LabPrintsTheSameBytesForTheSameArguments) {
     // Shots handed to worker processes come back in the order one process throws them.
     for (const char* jobs : {"1", "2", "4", "64"}) {
         SCOPED_TRACE(jobs);
-        std::string j = RunLab(std::string("sweep --distances 2:6.8:3 --yaws -4:4:3 --jobs ") + jobs, &st);
+        std::string j =
+            RunLab(std::string("sweep --distances 2:6.8:3 --yaws -4:4:3 --jobs ") + jobs, &st);
         EXPECT_EQ(st, 0);
         EXPECT_EQ(j, a);
     }
@@ -405,17 +411,21 @@ TEST_F(ShotsTest, LabPrintsTheSameBytesForTheSameArguments) {
     EXPECT_NE(a.find("{\"summary\":{\"CLEAR\":"), std::string::npos);
     std::string t = RunLab("throw --distance 4 --angle 0 --yaw 0", &st);
     EXPECT_EQ(st, 0);
-    EXPECT_EQ(t.rfind("{\"distance\":4.000,\"angle\":0.000,\"yaw\":0.000,\"result\":\"CLEAR\",\"arrival_error_mm\":", 0), 0u)
+    EXPECT_EQ(t.rfind("{\"distance\":4.000,\"angle\":0.000,\"yaw\":0.000,\"result\":\"CLEAR\","
+                      "\"arrival_error_mm\":",
+                      0),
+              0u)
         << t;
 }
 
 TEST_F(ShotsTest, LabRejectsBadArgumentsWithOneLine) {
-    for (const char* args : {"", "fly", "throw", "throw --distance", "throw --distance abc", "throw --distance 4 --yaw 400",
-                             "throw --distance 4 --bogus 1", "sweep --distances 2:3 --yaws 0:0:1",
-                             "sweep --distances 2:6.8:0 --yaws 0:0:1", "sweep --distances 2:6.8:2.5 --yaws 0:0:1",
-                             "sweep --yaws 0:0:1", "throw --distance 4 --distance 5",
-                             "sweep --distances 2:3:2 --yaws 0:0:1 --jobs 0", "sweep --distances 2:3:2 --yaws 0:0:1 --jobs 1.5",
-                             "throw --distance 4 --jobs 2"}) {
+    for (const char* args :
+         {"", "fly", "throw", "throw --distance", "throw --distance abc",
+          "throw --distance 4 --yaw 400", "throw --distance 4 --bogus 1",
+          "sweep --distances 2:3 --yaws 0:0:1", "sweep --distances 2:6.8:0 --yaws 0:0:1",
+          "sweep --distances 2:6.8:2.5 --yaws 0:0:1", "sweep --yaws 0:0:1",
+          "throw --distance 4 --distance 5", "sweep --distances 2:3:2 --yaws 0:0:1 --jobs 0",
+          "sweep --distances 2:3:2 --yaws 0:0:1 --jobs 1.5", "throw --distance 4 --jobs 2"}) {
         int st = 0;
         std::string out = RunLab(args, &st);
         SCOPED_TRACE(args);

@@ -51,11 +51,16 @@ protected:
         camera = swish::MainCameraCore::share.get();
         practice = dynamic_cast<swish::PracticeController*>(swish::GameController::share.get());
         ASSERT_TRUE(shooter && camera && practice);
-        conns_.push_back(swish::ShootBase::EventShoot.Subscribe([this](swish::ShootBase*) { Add("shoot"); }));
-        conns_.push_back(swish::ShootBase::EventOnGoal.Subscribe([this](swish::GoalType t, swish::ShootBase*) {
-            Add(t == swish::GoalType::CLEAR ? "CLEAR" : t == swish::GoalType::NORMAL ? "NORMAL" : "HOOP");
-        }));
-        conns_.push_back(swish::ShootBase::EventOnFail.Subscribe([this](swish::ShootBase*) { Add("MISS"); }));
+        conns_.push_back(
+            swish::ShootBase::EventShoot.Subscribe([this](swish::ShootBase*) { Add("shoot"); }));
+        conns_.push_back(
+            swish::ShootBase::EventOnGoal.Subscribe([this](swish::GoalType t, swish::ShootBase*) {
+                Add(t == swish::GoalType::CLEAR    ? "CLEAR"
+                    : t == swish::GoalType::NORMAL ? "NORMAL"
+                                                   : "HOOP");
+            }));
+        conns_.push_back(
+            swish::ShootBase::EventOnFail.Subscribe([this](swish::ShootBase*) { Add("MISS"); }));
         ASSERT_TRUE(WaitReady());
     }
     void TearDown() override {
@@ -63,7 +68,6 @@ protected:
         EngineTest::TearDown();
         eng::AudioBackend::Install(nullptr);
     }
-
 
     /// Runs frames until the ball rests at the spot and the camera is ready.
     bool WaitReady(int maxFrames = 300) {
@@ -73,7 +77,6 @@ protected:
         }
         return shooter->_ballIsReady && shooter->_cameraIsReady;
     }
-
 
     /// Runs frames until a shot is resolved (or `seconds` pass); its result, or "".
     std::string Resolve(float seconds = 6.f) {

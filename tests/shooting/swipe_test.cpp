@@ -21,7 +21,9 @@ class SwipeTest : public PracticeScene {
 protected:
     eng::Rigidbody* BallBody() { return shooter->_currentBall->GetComponent<eng::Rigidbody>(); }
     /// The ball's velocity in the shooter's frame (z forward, towards the hoop).
-    Vec3 LocalVelocity() { return glm::inverse(shooter->transform()->rotation()) * BallBody()->velocity(); }
+    Vec3 LocalVelocity() {
+        return glm::inverse(shooter->transform()->rotation()) * BallBody()->velocity();
+    }
     /// Runs frames until the ball is launched; false if it is not within `seconds`.
     bool WaitLaunch(float seconds = 2.f) {
         int before = Count("shoot");
@@ -32,7 +34,9 @@ protected:
         return false;
     }
     /// Distance of the ball from its spot, and the angle of its rotation, degrees.
-    float OffSpot() { return glm::length(shooter->_currentBall->transform()->position() - shooter->_shootPoint); }
+    float OffSpot() {
+        return glm::length(shooter->_currentBall->transform()->position() - shooter->_shootPoint);
+    }
     float Turned() {
         eng::Quat q = shooter->_currentBall->transform()->localRotation();
         return 2.f * std::acos(std::min(1.f, std::fabs(q.w))) * eng::kRad2Deg;
@@ -47,8 +51,8 @@ TEST_F(SwipeTest, SwipeLengthDecidesWhetherTheBallIsThrownAndHowFast) {
         float extraSpeed;  // over the spot's own speed
     };
     const Row rows[] = {
-        {0.15f, 1.f, false, 0.f}, {0.2f, 1.f, false, 0.f},   {-0.4f, 1.f, false, 0.f},
-        {0.3f, 1.f, true, 0.f},   {0.5f, 1.f, true, 0.2f},   {0.5f, 2.5f, true, 0.5f},
+        {0.15f, 1.f, false, 0.f},   {0.2f, 1.f, false, 0.f}, {-0.4f, 1.f, false, 0.f},
+        {0.3f, 1.f, true, 0.f},     {0.5f, 1.f, true, 0.2f}, {0.5f, 2.5f, true, 0.5f},
         {0.25f, 1.f, true, -0.05f},
     };
     for (const Row& r : rows) {
@@ -102,7 +106,8 @@ TEST_F(SwipeTest, DragLiftIsBoundedWhileThePitchFollowsTheFinger) {
         for (int i = 0; i < 120; ++i) Frame();
         Vec3 ball = shooter->_currentBall->transform()->position();
         EXPECT_NEAR(ball.y - shooter->_shootPoint.y, r.lift, 1e-3f);
-        float pitch = eng::WrapAngle(eng::EulerAngles(shooter->_currentBall->transform()->localRotation()).x);
+        float pitch =
+            eng::WrapAngle(eng::EulerAngles(shooter->_currentBall->transform()->localRotation()).x);
         EXPECT_NEAR(pitch, r.aimed ? -r.v * shooter->_rotateVerticalDeg : 0.f, 0.1f);
         // A release below the screen never throws, however long the swipe was.
         eng::Input::Queue(eng::Input::Kind::Move, At(0.5f, -0.02f));
@@ -124,7 +129,8 @@ TEST_F(SwipeTest, ASwipeRightAfterATapAimsAsIfThereHadBeenNoTap) {
         if (tapFirst) Swipe(At(0.5f, 0.2f), At(0.5f, 0.21f), 1);  // too short: eases the ball back
         SwipeUp(0.3f, 0.25f);
         for (int i = 0; i < 20; ++i) Frame();
-        float yaw = eng::WrapAngle(eng::EulerAngles(shooter->_currentBall->transform()->localRotation()).y);
+        float yaw =
+            eng::WrapAngle(eng::EulerAngles(shooter->_currentBall->transform()->localRotation()).y);
         Resolve();
         return yaw;
     };
@@ -194,7 +200,8 @@ TEST_F(SwipeTest, ClearBallsLetsTheNextBallRiseAndOnlyThenBeThrown) {
         float afterRelease;  // seconds; negative: no swipe at all
         bool launched;
     };
-    for (const Row& r : {Row{"resting", -1.f, false}, Row{"wind-up", 0.5f, false}, Row{"flight", 1.6f, true}}) {
+    for (const Row& r :
+         {Row{"resting", -1.f, false}, Row{"wind-up", 0.5f, false}, Row{"flight", 1.6f, true}}) {
         SCOPED_TRACE(r.when);
         ASSERT_TRUE(WaitReady());
         int shots = Count("shoot");
@@ -231,9 +238,9 @@ TEST_F(SwipeTest, CheersFollowTheRunOfGoals) {
     // A swipe up the middle at the practice spot is a swish; one bent far
     // aside turns the ball away from the hoop; a longer one hits the back rim.
     const Row rows[] = {
-        {0.3f, 0.f, "CLEAR", "cheers1"},  {0.3f, 0.3f, "MISS", ""},       {0.3f, 0.f, "CLEAR", "cheers1"},
-        {SwipeAdding(0.1f), 0.f, "NORMAL", "cheers2"}, {0.3f, 0.f, "CLEAR", "cheers3"},
-        {SwipeAdding(0.3f), 0.f, "HOOP", "cheers3"},
+        {0.3f, 0.f, "CLEAR", "cheers1"}, {0.3f, 0.3f, "MISS", ""},
+        {0.3f, 0.f, "CLEAR", "cheers1"}, {SwipeAdding(0.1f), 0.f, "NORMAL", "cheers2"},
+        {0.3f, 0.f, "CLEAR", "cheers3"}, {SwipeAdding(0.3f), 0.f, "HOOP", "cheers3"},
     };
     std::vector<std::string> expected;
     for (const Row& r : rows) {
@@ -251,9 +258,11 @@ TEST_F(SwipeTest, RepositioningWaitsHalfARealSecondAfterAGoalAndNoneAfterAMiss) 
         const char* result;
         double delay;  // unscaled seconds from the result to the camera's next place
     };
-    const Row rows[] = {{0.f, 1.f, "CLEAR", 0.5}, {0.f, 0.5f, "CLEAR", 0.5}, {0.3f, 1.f, "MISS", 0.0}};
+    const Row rows[] = {
+        {0.f, 1.f, "CLEAR", 0.5}, {0.f, 0.5f, "CLEAR", 0.5}, {0.3f, 1.f, "MISS", 0.0}};
     std::vector<double> moves;
-    eng::Connection c = ShootTest::EventCameraPosChange.Subscribe([&](Vec3) { moves.push_back(eng::Time::unscaledTime); });
+    eng::Connection c = ShootTest::EventCameraPosChange.Subscribe(
+        [&](Vec3) { moves.push_back(eng::Time::unscaledTime); });
     for (const Row& r : rows) {
         SCOPED_TRACE(testing::Message() << r.result << " at time scale " << r.timeScale);
         ASSERT_TRUE(WaitReady());
@@ -291,8 +300,10 @@ TEST_F(SwipeTest, ResetDuringAnUnresolvedShotMovesShooterAndCameraButTheBallWait
     std::string result;
     for (int i = 0; i < 360 && result.empty(); ++i) {
         Frame();
-        if (notes.back().what != "shoot") result = notes.back().what;
-        else EXPECT_FALSE(shooter->_ballIsReady);
+        if (notes.back().what != "shoot")
+            result = notes.back().what;
+        else
+            EXPECT_FALSE(shooter->_ballIsReady);
     }
     ASSERT_EQ(result, "MISS");
     // Only now does the fresh ball rise, to the new spot.

@@ -2,11 +2,12 @@
 // hold the ball at the spot, play the throw from assets/throw.json, let go of
 // the ball where the real one is launched and then leave the picture; a bad
 // throw file is refused with a message.
+#include "scenes/throw_model.h"
+
 #include <nlohmann/json.hpp>
 
 #include "platform/scene/render_data.h"
 #include "platform/services/assets.h"
-#include "scenes/throw_model.h"
 #include "shooting/ball_core.h"
 #include "shooting/swipe_fixture.h"
 
@@ -22,7 +23,8 @@ protected:
         return m ? m->transform()->Find("HeldBall") : nullptr;
     }
     static Vec3 Screen(Vec3 world) {
-        float w = static_cast<float>(eng::Screen::width), h = static_cast<float>(eng::Screen::height);
+        float w = static_cast<float>(eng::Screen::width),
+              h = static_cast<float>(eng::Screen::height);
         Vec3 p = eng::Camera::main->WorldToScreenPoint(world, w, h);
         return {p.x / w, p.y / h, p.z};
     }
@@ -34,11 +36,13 @@ TEST_F(ThrowModelTest, TheHandsHoldTheBallAtTheSpotAndLetGoWhereTheRealOneIsLaun
     eng::Transform* ball = shooter->_currentBall->transform();
     EXPECT_LT(glm::length(held->position() - ball->position()), 1e-3f);
     // Both hands' fingers are on screen with the ball they hold.
-    for (const char* hand : {"Carry/ArmRight/HandRight/Knuckle/Joint", "Carry/ArmLeft/HandLeft/Knuckle/Joint"}) {
+    for (const char* hand :
+         {"Carry/ArmRight/HandRight/Knuckle/Joint", "Carry/ArmLeft/HandLeft/Knuckle/Joint"}) {
         eng::Transform* t = shooter->CurrentPlayer->transform()->Find(hand);
         ASSERT_TRUE(t) << hand;
         Vec3 p = Screen(t->position());
-        EXPECT_TRUE(p.z > 0 && p.x > 0 && p.x < 1 && p.y > 0 && p.y < 1) << hand << " at " << p.x << ", " << p.y;
+        EXPECT_TRUE(p.z > 0 && p.x > 0 && p.x < 1 && p.y > 0 && p.y < 1)
+            << hand << " at " << p.x << ", " << p.y;
     }
 
     // How far below the real ball (lifted by the drag, hidden) the held one goes.
@@ -65,7 +69,8 @@ TEST_F(ThrowModelTest, TheHandsHoldTheBallAtTheSpotAndLetGoWhereTheRealOneIsLaun
     ASSERT_TRUE(model);
     for (const char* hand : {"Carry/ArmRight/HandRight/Palm", "Carry/ArmLeft/HandLeft/Palm"}) {
         Vec3 p = Screen(model->transform()->Find(hand)->position());
-        EXPECT_TRUE(p.z <= 0 || p.y < 0 || p.x < 0 || p.x > 1) << hand << " still at " << p.x << ", " << p.y;
+        EXPECT_TRUE(p.z <= 0 || p.y < 0 || p.x < 0 || p.x > 1)
+            << hand << " still at " << p.x << ", " << p.y;
     }
     for (int i = 0; i < 10; ++i) Frame();
     EXPECT_FALSE(model);

@@ -1,3 +1,5 @@
+#include "state/global_data.h"
+
 #include <gtest/gtest.h>
 
 #include "platform/core/engine.h"
@@ -5,7 +7,6 @@
 #include "platform/store/store.h"
 #include "scenes/start_scene.h"
 #include "services/game_sdk_manager.h"
-#include "state/global_data.h"
 #include "support/engine_fixture.h"
 #include "versus/cs_match_core.h"
 
@@ -34,8 +35,8 @@ TEST_F(GlobalDataTest, FreshProfileDefaultsAndWhatTheFirstReadsLeaveBehind) {
     EXPECT_EQ(GlobalData::share.get(), gd);
     EXPECT_EQ(gd->GetUserMoney(MoneyType::Coin), 0);
     EXPECT_EQ(gd->GetUserMoney(MoneyType::Cash), 0);
-    for (auto t : {SingleType::CHALLENGE, SingleType::ARCADE, SingleType::TIME_ATTACK, SingleType::NOT_MISS,
-                   SingleType::FREE_THROW, SingleType::THREE_POINT})
+    for (auto t : {SingleType::CHALLENGE, SingleType::ARCADE, SingleType::TIME_ATTACK,
+                   SingleType::NOT_MISS, SingleType::FREE_THROW, SingleType::THREE_POINT})
         EXPECT_EQ(gd->GetSingleRecord(t), 0);
     EXPECT_FALSE(PlayerPrefs::HasKey("Music"));
     EXPECT_TRUE(gd->IsBMGOn());
@@ -103,9 +104,10 @@ TEST_F(GlobalDataTest, RecordsUseTheirKeysAndAlwaysReachTheLeaderboard) {
     struct Case {
         SingleType type;
         const char* key;
-    } cases[] = {{SingleType::CHALLENGE, "SR_Challenge"}, {SingleType::ARCADE, "SR_Arcade"},
-                 {SingleType::TIME_ATTACK, "SR_Attack"},  {SingleType::NOT_MISS, "SR_NotMiss"},
-                 {SingleType::FREE_THROW, "SR_FreeThrow"}, {SingleType::THREE_POINT, "SR_ThreePoint"}};
+    } cases[] = {
+        {SingleType::CHALLENGE, "SR_Challenge"},  {SingleType::ARCADE, "SR_Arcade"},
+        {SingleType::TIME_ATTACK, "SR_Attack"},   {SingleType::NOT_MISS, "SR_NotMiss"},
+        {SingleType::FREE_THROW, "SR_FreeThrow"}, {SingleType::THREE_POINT, "SR_ThreePoint"}};
     int v = 10;
     for (auto& c : cases) {
         gd->SingleRecordFlush(c.type, v);

@@ -31,10 +31,14 @@ void SendAll(int fd, const std::string& s) {
 
 const char* Reason(int status) {
     switch (status) {
-        case 200: return "OK";
-        case 302: return "Found";
-        case 404: return "Not Found";
-        default: return "Status";
+        case 200:
+            return "OK";
+        case 302:
+            return "Found";
+        case 404:
+            return "Not Found";
+        default:
+            return "Status";
     }
 }
 }  // namespace
@@ -71,7 +75,9 @@ void Server::Route(const std::string& path, Response r) {
     routes_[path] = std::move(r);
 }
 
-std::string Server::Url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
+std::string Server::Url(const std::string& path) const {
+    return "http://127.0.0.1:" + std::to_string(port_) + path;
+}
 
 int Server::Hits(const std::string& path) {
     std::lock_guard<std::mutex> lock(m_);
@@ -99,17 +105,21 @@ void Server::Serve(int fd) {
         req.append(buf, static_cast<size_t>(n));
     }
     std::string path;
-    if (auto sp = req.find(' '); sp != std::string::npos) path = req.substr(sp + 1, req.find(' ', sp + 1) - sp - 1);
+    if (auto sp = req.find(' '); sp != std::string::npos)
+        path = req.substr(sp + 1, req.find(' ', sp + 1) - sp - 1);
     Response r;
     {
         std::lock_guard<std::mutex> lock(m_);
         ++hits_[path];
         auto it = routes_.find(path);
-        if (it != routes_.end()) r = it->second;
-        else r.status = 404, r.body = "not found";
+        if (it != routes_.end())
+            r = it->second;
+        else
+            r.status = 404, r.body = "not found";
     }
     auto waitUntilStop = [&](int ms) {
-        for (int t = 0; (ms < 0 || t < ms) && !stop_; t += 10) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        for (int t = 0; (ms < 0 || t < ms) && !stop_; t += 10)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
     };
     if (r.hang) {
         waitUntilStop(-1);
@@ -121,9 +131,11 @@ void Server::Serve(int fd) {
         if (r.streamBytes) {
             SendAll(fd, head + "\r\n");
             std::string chunk(64 * 1024, 'x');
-            for (size_t sent = 0; sent < r.streamBytes && !stop_; sent += chunk.size()) SendAll(fd, chunk);
+            for (size_t sent = 0; sent < r.streamBytes && !stop_; sent += chunk.size())
+                SendAll(fd, chunk);
         } else {
-            SendAll(fd, head + "Content-Length: " + std::to_string(r.body.size()) + "\r\n\r\n" + r.body);
+            SendAll(fd, head + "Content-Length: " + std::to_string(r.body.size()) + "\r\n\r\n" +
+                            r.body);
         }
     }
     ::shutdown(fd, SHUT_RDWR);
@@ -145,9 +157,12 @@ std::string Png(int w, int h) {
             p[3] = 255;
         }
     std::string out;
-    stbi_write_png_to_func([](void* ctx, void* data, int size) {
-        static_cast<std::string*>(ctx)->append(static_cast<const char*>(data), static_cast<size_t>(size));
-    }, &out, w, h, 4, px.data(), w * 4);
+    stbi_write_png_to_func(
+        [](void* ctx, void* data, int size) {
+            static_cast<std::string*>(ctx)->append(static_cast<const char*>(data),
+                                                   static_cast<size_t>(size));
+        },
+        &out, w, h, 4, px.data(), w * 4);
     return out;
 }
 

@@ -18,7 +18,10 @@ inline std::string RunCommand(const std::string& cmd, int* status) {
 }
 
 inline std::string RunProgram(const std::string& program, const std::string& args, int* status) {
-    return RunCommand(std::string(SWISH_BUILD_DIR) + "/" + program + " " + args + " 2>/dev/null", status);
+    return RunCommand(std::string(SWISH_BUILD_DIR) + "/" + program + " " + args + " 2>/dev/null",
+                      status);
 }
 
-inline std::string RunSwish(const std::string& args, int* status) { return RunProgram("swish", args, status); }
+inline std::string RunSwish(const std::string& args, int* status) {
+    return RunProgram("swish", args, status);
+}

@@ -7,4 +7,6 @@
 
 /// The swipe length, in screen heights, whose throw is `speedAdded` units per
 /// second faster than the spot's planned speed (0: the planned speed itself).
-inline float SwipeAdding(float speedAdded) { return 0.3f + speedAdded / swish::PlayerSettings().forceFactor; }
+inline float SwipeAdding(float speedAdded) {
+    return 0.3f + speedAdded / swish::PlayerSettings().forceFactor;
+}

@@ -11,8 +11,8 @@
 inline std::filesystem::path TempDir() {
     const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
     std::filesystem::path d = std::filesystem::temp_directory_path() /
-                              ("swish-" + std::string(test->test_suite_name()) + "-" + std::to_string(::getpid()) +
-                               "-" + test->name());
+                              ("swish-" + std::string(test->test_suite_name()) + "-" +
+                               std::to_string(::getpid()) + "-" + test->name());
     std::filesystem::remove_all(d);
     std::filesystem::create_directories(d);
     return d;

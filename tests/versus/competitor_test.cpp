@@ -51,9 +51,7 @@ protected:
         ai->_ballRadius = VenueSettings().ballRadius;
         throws = ShootBase::EventShoot.Subscribe([this](ShootBase* s) { shots += s == ai; });
     }
-    void Place() {
-        ai->ResetPos(ShootPoint{0.f, 4.f}, PositionDirection::LEFT);
-    }
+    void Place() { ai->ResetPos(ShootPoint{0.f, 4.f}, PositionDirection::LEFT); }
     Venue venue;
     GameController* controller = nullptr;
     ShootAI* ai = nullptr;
@@ -72,7 +70,8 @@ TEST_F(CompetitorTiming, ItsBallWaitsAtTheSpotAndIsThrownAfterTheDelayOncePerSta
     BallCore* ball = ai->_currentBall.get();
     ASSERT_TRUE(ball);
     EXPECT_TRUE(ball->gameObject()->activeSelf());
-    EXPECT_LT(glm::length(ball->transform()->position() - ai->_shootPoint), 1e-4f);  // at once, no tween
+    EXPECT_LT(glm::length(ball->transform()->position() - ai->_shootPoint),
+              1e-4f);  // at once, no tween
     Frames(60);
     EXPECT_EQ(shots, 0);  // placed before the match started: that throw is skipped
 

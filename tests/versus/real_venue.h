@@ -17,7 +17,8 @@ protected:
     swish::GlobalData* gd = nullptr;
 
     /// The controller the venue made, or null when the venue did not load.
-    swish::GameController* EnterVenue(swish::ControllerMode mode, const std::function<void()>& prepare) {
+    swish::GameController* EnterVenue(swish::ControllerMode mode,
+                                      const std::function<void()>& prepare) {
         eng::AudioBackend::Install(nullptr);
         eng::Screen::width = 540;
         eng::Screen::height = 960;

@@ -38,7 +38,8 @@ protected:
 };
 
 bool FinishedFairly(const CSMatchGroup& g) {
-    return (g.score1 == 2 && (g.score2 == 0 || g.score2 == 1)) || (g.score2 == 2 && (g.score1 == 0 || g.score1 == 1));
+    return (g.score1 == 2 && (g.score2 == 0 || g.score2 == 1)) ||
+           (g.score2 == 2 && (g.score1 == 0 || g.score1 == 1));
 }
 }  // namespace
 
@@ -64,7 +65,8 @@ TEST_F(Bracket, TheDrawPlacesEveryEntrantOnceAndThePlayerAlwaysPlays) {
             placed.insert(g.player1);
             placed.insert(g.player2);
             EXPECT_EQ(g.score1 + g.score2, 0);
-            if (g.Has(core->Player())) playerSlots.insert(static_cast<int>(i) * 2 + (g.player2 == core->Player()));
+            if (g.Has(core->Player()))
+                playerSlots.insert(static_cast<int>(i) * 2 + (g.player2 == core->Player()));
         }
         for (const PlayerInfo* p : core->Players()) EXPECT_EQ(placed.count(p), 1u);
         for (size_t i = 1; i < 8; ++i) {
@@ -87,8 +89,10 @@ TEST_F(Bracket, ComputerPairingsEndTwoSetsToAtMostOneAndARepeatedHandOverKeepsTh
     core->DoAI();
     std::vector<std::pair<int, int>> first;
     for (const CSMatchGroup& g : core->QuarterfinalGroups()) {
-        if (g.Has(core->Player())) EXPECT_EQ(g.score1 + g.score2, 0);
-        else EXPECT_TRUE(FinishedFairly(g)) << g.score1 << ":" << g.score2;
+        if (g.Has(core->Player()))
+            EXPECT_EQ(g.score1 + g.score2, 0);
+        else
+            EXPECT_TRUE(FinishedFairly(g)) << g.score1 << ":" << g.score2;
         first.emplace_back(g.score1, g.score2);
     }
     // The player left the match without quitting; the bracket hands over again.
@@ -131,8 +135,10 @@ TEST_F(Bracket, StagesFollowTheWinnersToTheEnd) {
             // Winners of pairings 1 and 2 meet, and those of 3 and 4.
             const std::vector<CSMatchGroup>* prev = nullptr;
             const std::vector<CSMatchGroup>* next = nullptr;
-            if (core->Status() == CSStatus::SEMIFINAL) prev = &core->QuarterfinalGroups(), next = &core->SemifinalGroups();
-            if (core->Status() == CSStatus::FINAL) prev = &core->SemifinalGroups(), next = &core->FinalGroups();
+            if (core->Status() == CSStatus::SEMIFINAL)
+                prev = &core->QuarterfinalGroups(), next = &core->SemifinalGroups();
+            if (core->Status() == CSStatus::FINAL)
+                prev = &core->SemifinalGroups(), next = &core->FinalGroups();
             if (!next) continue;
             ASSERT_EQ(next->size(), prev->size() / 2);
             for (size_t k = 0; k < next->size(); ++k) {
@@ -151,10 +157,13 @@ TEST_F(Bracket, StagesFollowTheWinnersToTheEnd) {
             EXPECT_EQ(core->ChallengeSuccess(), c.champion);
         } else {
             // The later pairings of the stage are formed but the player is in none of them.
-            auto snapshot = core->Status() == CSStatus::FINAL ? core->FinalGroups() : core->SemifinalGroups();
+            auto snapshot =
+                core->Status() == CSStatus::FINAL ? core->FinalGroups() : core->SemifinalGroups();
             core->DoAI();  // nothing to draw for a player who is out
-            auto after = core->Status() == CSStatus::FINAL ? core->FinalGroups() : core->SemifinalGroups();
-            for (size_t k = 0; k < after.size(); ++k) EXPECT_EQ(after[k].score1 + after[k].score2, 0);
+            auto after =
+                core->Status() == CSStatus::FINAL ? core->FinalGroups() : core->SemifinalGroups();
+            for (size_t k = 0; k < after.size(); ++k)
+                EXPECT_EQ(after[k].score1 + after[k].score2, 0);
             EXPECT_EQ(snapshot.size(), after.size());
         }
     }

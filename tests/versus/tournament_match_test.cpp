@@ -7,11 +7,11 @@
 #include "platform/core/time.h"
 #include "platform/input/input.h"
 #include "platform/ui/widgets.h"
+#include "real_venue.h"
 #include "scenes/registry.h"
 #include "scenes/start_scene.h"
 #include "services/scene_flow.h"
 #include "state/global_data.h"
-#include "real_venue.h"
 #include "versus/championships_controller.h"
 #include "versus/cs_match_core.h"
 #include "versus/cs_match_screens.h"
@@ -48,7 +48,8 @@ protected:
         const GamePlayer& l = playerWins ? c->_competitor : c->_player;
         w.SetScore(l.Score() + 60);
         // Decision 1.5 s after the clock, the cup's flight, 1 s, then the next intro or the end.
-        for (int i = 0; i < 60 * 20 && c->Round() == round && !Ui("CSGameOverPanel"); ++i) Frames(1);
+        for (int i = 0; i < 60 * 20 && c->Round() == round && !Ui("CSGameOverPanel"); ++i)
+            Frames(1);
     }
 };
 }  // namespace
@@ -111,7 +112,8 @@ TEST_F(TournamentMatch, ADroppedFirstSetGoesToAThirdAndLosingItEndsTheTournament
     EXPECT_EQ(Text("ResultText"), "DEFEAT");
     EXPECT_EQ(Text("SetsText"), "2 : 1");
     EXPECT_TRUE(Ui("CompetitorWinTag") && !Ui("PlayerWinTag"));
-    for (int k = 0; k < 3; ++k) EXPECT_NE(c->_scoreSets[k]._playerScore, c->_scoreSets[k]._competitorScore);
+    for (int k = 0; k < 3; ++k)
+        EXPECT_NE(c->_scoreSets[k]._playerScore, c->_scoreSets[k]._competitorScore);
     Frames(185);
     EXPECT_EQ(core->Status(), CSStatus::SEMIFINAL);
     EXPECT_FALSE(core->Promoted());

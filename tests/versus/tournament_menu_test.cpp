@@ -6,15 +6,15 @@
 
 #include "platform/core/time.h"
 #include "platform/input/input.h"
+#include "platform/ui/page_view.h"
 #include "platform/ui/widgets.h"
 #include "scenes/registry.h"
 #include "scenes/start_scene.h"
 #include "services/dialogs.h"
-#include "shell/menu_pages.h"
 #include "services/panel_manager.h"
 #include "services/scene_flow.h"
 #include "services/scene_page.h"
-#include "platform/ui/page_view.h"
+#include "shell/menu_pages.h"
 #include "state/global_data.h"
 #include "support/engine_fixture.h"
 #include "versus/cs_match_core.h"
@@ -47,7 +47,8 @@ protected:
         EngineTest::TearDown();
     }
     bool ReachScene(const std::string& name, int maxFrames = 400) {
-        for (int i = 0; i < maxFrames && eng::SceneManager::GetActiveScene()->name() != name; ++i) Frames(1);
+        for (int i = 0; i < maxFrames && eng::SceneManager::GetActiveScene()->name() != name; ++i)
+            Frames(1);
         return eng::SceneManager::GetActiveScene()->name() == name;
     }
     static eng::GameObject* Child(const std::string& path) {
@@ -58,7 +59,9 @@ protected:
         auto* mgr = eng::GameObject::Find("MenuManager")->GetComponent<PanelManager>();
         mgr->OpenPanel(Child("CS_Match")->GetComponent<eng::Animator>());
     }
-    static std::string Text(const std::string& path) { return Child(path)->GetComponent<eng::Text>()->text; }
+    static std::string Text(const std::string& path) {
+        return Child(path)->GetComponent<eng::Text>()->text;
+    }
     static bool Shown(const std::string& path) { return Child(path)->activeInHierarchy(); }
     static std::string Notice() {
         auto* layer = Child("CS_Match/CS_Bracket")->GetComponent<CSMathLayer>();
@@ -117,7 +120,7 @@ TEST_F(TournamentMenu, SearchTakesTheFeeOnceShowsTheQuarterFinalsAndHandsOverToT
         EXPECT_FALSE(Shown(box + "/CS_QF_" + std::to_string(i + 1) + "_1_Medal"));
         EXPECT_FALSE(Shown(box + "/CS_QF_" + std::to_string(i + 1) + "_2_Medal"));
     }
-    EXPECT_EQ(Text("CS_Match/CS_Bracket/CS_SF_1/CS_SF_1_1_Name"), "\u2014");  // undecided slots
+    EXPECT_EQ(Text("CS_Match/CS_Bracket/CS_SF_1/CS_SF_1_1_Name"), "\u2014");    // undecided slots
     EXPECT_EQ(Text("CS_Match/CS_Bracket/CS_Final/CS_Final_2_Name"), "\u2014");  // undecided slots
     EXPECT_EQ(Notice(), "The Quarter-Final will begin!");
     EXPECT_FALSE(Shown("CS_Match/CS_Bracket/Btn_CSBracketBack"));
@@ -146,7 +149,8 @@ TEST_F(TournamentMenu, LeavingTheSearchWithinThreeSecondsRemovesTheTournamentAnd
     Frames(200);
     EXPECT_EQ(Coins(), 1000 - kFee);
     int cores = 0;
-    for (auto& comp : gd->gameObject()->components()) cores += dynamic_cast<CSMatchCore*>(comp.get()) != nullptr;
+    for (auto& comp : gd->gameObject()->components())
+        cores += dynamic_cast<CSMatchCore*>(comp.get()) != nullptr;
     EXPECT_EQ(cores, 1);
 }
 
@@ -194,8 +198,16 @@ TEST_F(TournamentMenu, TheBracketAppliesTheOutcomeAndPaysThePrizeOncePerTourname
         {"next round", {{2, 1}}, "Congratulations! The Semi-Final will begin!", 0, false},
         {"final", {{2, 1}, {2, 0}}, "Congratulations! The Final will begin!", 0, false},
         {"knocked out", {{1, 2}}, "You lose! Try again win the reward!", 0, true},
-        {"champion", {{2, 0}, {2, 0}, {2, 1}}, "Congratulations! You won the tournament!", 4 * kFee, true},
-        {"runner-up", {{2, 0}, {2, 1}, {0, 2}}, "Congratulations! You won the runner up!", kFee, true},
+        {"champion",
+         {{2, 0}, {2, 0}, {2, 1}},
+         "Congratulations! You won the tournament!",
+         4 * kFee,
+         true},
+        {"runner-up",
+         {{2, 0}, {2, 1}, {0, 2}},
+         "Congratulations! You won the runner up!",
+         kFee,
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -255,7 +267,8 @@ TEST_F(TournamentMenu, VenueCardsOpenTheShopWhenCoinsFallShortAndTheTournamentWi
     ASSERT_TRUE(Shown("CSSelectPanel"));
     std::vector<std::string> online;
     for (int i = 0; i < 5; ++i) {
-        std::string card = "CSSelectPanel/CSSelect_Row/Content/CSCard_" + std::to_string(i + 1) + "/Front/";
+        std::string card =
+            "CSSelectPanel/CSSelect_Row/Content/CSCard_" + std::to_string(i + 1) + "/Front/";
         int fee = gd->GetTouramentEntryFee(i);
         EXPECT_EQ(Text(card + "FeeText"), FormatMoney(fee));
         EXPECT_EQ(Text(card + "PrizeText"), FormatMoney(4 * fee));
@@ -286,7 +299,8 @@ TEST_F(TournamentMenu, VenueCardsOpenTheShopWhenCoinsFallShortAndTheTournamentWi
     Frames(40);
     EXPECT_FALSE(card3->BackShown());
     for (int i = 0; i < 5; ++i)  // the players online stay as drawn while the row is shown
-        EXPECT_EQ(Text("CSSelectPanel/CSSelect_Row/Content/CSCard_" + std::to_string(i + 1) + "/Front/OnlineText"),
+        EXPECT_EQ(Text("CSSelectPanel/CSSelect_Row/Content/CSCard_" + std::to_string(i + 1) +
+                       "/Front/OnlineText"),
                   online[static_cast<size_t>(i)]);
 
     eng::PlayerPrefs::SetInt("Coin_Count", fee3);

@@ -14,7 +14,6 @@
 #include "platform/input/input.h"
 #include "platform/services/automation.h"
 #include "platform/store/store.h"
-#include "support/strength.h"
 #include "platform/ui/widgets.h"
 #include "rules/controller_creator.h"
 #include "scenes/game_scene.h"
@@ -26,6 +25,7 @@
 #include "state/global_data.h"
 #include "support/engine_fixture.h"
 #include "support/pointer.h"
+#include "support/strength.h"
 #include "versus/new_guide_controller.h"
 
 using namespace test_pointer;
@@ -57,10 +57,14 @@ protected:
         ASSERT_TRUE(guide);
         shooter = swish::ShootTest::instance.get();
         ASSERT_TRUE(shooter);
-        conns_.push_back(swish::ShootBase::EventOnGoal.Subscribe([this](swish::GoalType t, swish::ShootBase*) {
-            results.push_back(t == swish::GoalType::CLEAR ? "CLEAR" : t == swish::GoalType::NORMAL ? "NORMAL" : "HOOP");
-        }));
-        conns_.push_back(swish::ShootBase::EventOnFail.Subscribe([this](swish::ShootBase*) { results.push_back("MISS"); }));
+        conns_.push_back(
+            swish::ShootBase::EventOnGoal.Subscribe([this](swish::GoalType t, swish::ShootBase*) {
+                results.push_back(t == swish::GoalType::CLEAR    ? "CLEAR"
+                                  : t == swish::GoalType::NORMAL ? "NORMAL"
+                                                                 : "HOOP");
+            }));
+        conns_.push_back(swish::ShootBase::EventOnFail.Subscribe(
+            [this](swish::ShootBase*) { results.push_back("MISS"); }));
     }
     void TearDown() override {
         conns_.clear();
@@ -89,13 +93,15 @@ protected:
         Tap(true);
     }
     bool WaitReady(int maxFrames = 400) {
-        for (int i = 0; i < maxFrames && !(shooter->_ballIsReady && shooter->_cameraIsReady); ++i) Frame();
+        for (int i = 0; i < maxFrames && !(shooter->_ballIsReady && shooter->_cameraIsReady); ++i)
+            Frame();
         return shooter->_ballIsReady && shooter->_cameraIsReady;
     }
     /// Runs until the next shot resolves; its result, or "" after `seconds`.
     std::string Resolve(float seconds = 8.f) {
         size_t seen = results.size();
-        for (int i = 0; i < static_cast<int>(seconds * 60.f) && results.size() == seen; ++i) Frame();
+        for (int i = 0; i < static_cast<int>(seconds * 60.f) && results.size() == seen; ++i)
+            Frame();
         return results.size() == seen ? "" : results.back();
     }
     /// Waits for the ball, swipes and runs the shot to its result.

@@ -2,8 +2,8 @@
 #include <nlohmann/json.hpp>
 
 #include "services/dialogs.h"
-#include "shooting/effects.h"
 #include "services/scene_flow.h"
+#include "shooting/effects.h"
 #include "support/strength.h"
 #include "versus/tutorial_fixture.h"
 
@@ -11,9 +11,15 @@ using namespace swish;
 
 namespace {
 
-bool Shown(const eng::Handle<eng::Text>& t) { return t && t->gameObject()->activeInHierarchy(); }
-bool Shown(const eng::Handle<eng::Image>& t) { return t && t->gameObject()->activeInHierarchy(); }
-bool Shown(const eng::Handle<eng::GameObject>& g) { return g && g->activeInHierarchy(); }
+bool Shown(const eng::Handle<eng::Text>& t) {
+    return t && t->gameObject()->activeInHierarchy();
+}
+bool Shown(const eng::Handle<eng::Image>& t) {
+    return t && t->gameObject()->activeInHierarchy();
+}
+bool Shown(const eng::Handle<eng::GameObject>& g) {
+    return g && g->activeInHierarchy();
+}
 
 class Tutorial : public TutorialScene {
 protected:
@@ -45,9 +51,10 @@ TEST_F(Tutorial, StartsWithTheTypedGreetingAndTakesATapOnlyOnceTheTextIsComplete
     EXPECT_EQ(guide->_coinText->text, "200");
     EXPECT_EQ(guide->_cashText->text, "10");
     EXPECT_EQ(Events(R"({"event":"tutorial","tutorial":"enter"})"), 1);
-    EXPECT_EQ(std::count(bridge.begin(), bridge.end(),
-                         R"({"method":"umengOnEventValue","args":["tutorial","tutorial","enter",1]})"),
-              1);
+    EXPECT_EQ(
+        std::count(bridge.begin(), bridge.end(),
+                   R"({"method":"umengOnEventValue","args":["tutorial","tutorial","enter",1]})"),
+        1);
 
     // Half typed: a tap is ignored and the prompt is not up.
     Seconds(0.5f);
@@ -78,7 +85,8 @@ TEST_F(Tutorial, TheFingerShowsTheSwipeAndAHeldSwipeOfAThirdOfTheScreenOpensTheT
     // Nearly at the top of its rise: 30 % of the screen height (in canvas units).
     EXPECT_NEAR(finger->anchoredPosition.y - rest, 0.3f * eng::Canvas::Size().y, 3.f);
     Seconds(0.3f);
-    EXPECT_LT(finger->anchoredPosition.y - rest, 0.15f * eng::Canvas::Size().y);  // back at the start, rising again
+    EXPECT_LT(finger->anchoredPosition.y - rest,
+              0.15f * eng::Canvas::Size().y);  // back at the start, rising again
 
     // A short swipe does nothing and throws nothing.
     ASSERT_TRUE(WaitReady());
@@ -211,7 +219,8 @@ TEST_F(Tutorial, SkipAsksFirstAndPausesUntilAnswered) {
     eng::GameObject* dialog = guide->skipDialog();
     ASSERT_TRUE(dialog);
     EXPECT_EQ(dialog->transform()->parent(), guide->_tipPanel->transform());
-    EXPECT_EQ(dialog->GetComponent<ConfirmDialog>()->_content->text, NewGuideController::kSkipQuestion);
+    EXPECT_EQ(dialog->GetComponent<ConfirmDialog>()->_content->text,
+              NewGuideController::kSkipQuestion);
     EXPECT_EQ(eng::Time::timeScale, 0.f);
     EXPECT_TRUE(guide->IsPause());
     // While it is open the tutorial stands still: no typing, no steps.
@@ -277,7 +286,8 @@ TEST(TutorialConfig, BadValuesAreNamedAndKeepTheirDefaults) {
     EXPECT_NE(err.find("not a JSON object"), std::string::npos);
     // The shipped file is clean.
     err = "x";
-    ParseTutorialConfig(nlohmann::json::parse(R"({"_fixPoint": {"angle": 0, "z": 4.2}, "_coinBonus": 200})"), &err);
+    ParseTutorialConfig(
+        nlohmann::json::parse(R"({"_fixPoint": {"angle": 0, "z": 4.2}, "_coinBonus": 200})"), &err);
     EXPECT_EQ(err, "");
 }
 

@@ -37,7 +37,8 @@ protected:
         eng::Transform* ring = venue.ring;
         auto shooter = [ring](bool player) {
             eng::GameObject* go = eng::GameObject::Create(player ? "Player" : "Competitor");
-            TestPlayer* s = player ? go->AddComponent<TestPlayer>() : go->AddComponent<TestCompetitor>();
+            TestPlayer* s =
+                player ? go->AddComponent<TestPlayer>() : go->AddComponent<TestCompetitor>();
             s->_ballPrefab = BallPrefab();
             s->_ringTrans = ring;
             s->_ballRadius = VenueSettings().ballRadius;
@@ -69,8 +70,10 @@ protected:
             eng::GameObject* go = eng::GameObject::Create("Popup", canvas);
             go->AddComponent<eng::RectTransform>();
             *p = go->AddComponent<PlusScoreText>();
-            (*p)->_scoreText = eng::GameObject::Create("Score", go->transform())->AddComponent<eng::Text>();
-            (*p)->_descText = eng::GameObject::Create("Desc", go->transform())->AddComponent<eng::Text>();
+            (*p)->_scoreText =
+                eng::GameObject::Create("Score", go->transform())->AddComponent<eng::Text>();
+            (*p)->_descText =
+                eng::GameObject::Create("Desc", go->transform())->AddComponent<eng::Text>();
             go->SetActive(false);
         }
         getTip = eng::GameObject::Create("GetTip", canvas);
@@ -83,7 +86,8 @@ protected:
     eng::Text* Label(const char* name) { return TestLabel(canvas, name); }
 
     /// A wager match of `gameTime` seconds in venue 1, started (its countdown running).
-    ClassicModelController* Make(int gameTime, std::vector<ShootPoint> spots = {{0.f, 3.f}, {-30.f, 4.f}}) {
+    ClassicModelController* Make(int gameTime,
+                                 std::vector<ShootPoint> spots = {{0.f, 3.f}, {-30.f, 4.f}}) {
         gd->_classicGameTime[0] = gameTime;
         {
             eng::LifecycleBatch batch;

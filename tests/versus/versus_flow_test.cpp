@@ -194,7 +194,8 @@ TEST_F(VersusTest, AGoalMovesTheScorerToTheNextSpotAndAMissKeepsIt) {
     ASSERT_EQ(Shot(competitor, kClear), "CLEAR");
     EXPECT_EQ(c->_competitor.PosIndex(), 1);
     float theta = ShootBase::SideAngle(competitor->_ballRadius, 4.f);
-    EXPECT_NEAR(eng::WrapAngle(eng::EulerAngles(competitor->transform()->localRotation()).y), -30.f + theta, 1e-3f);
+    EXPECT_NEAR(eng::WrapAngle(eng::EulerAngles(competitor->transform()->localRotation()).y),
+                -30.f + theta, 1e-3f);
     EXPECT_EQ(competitorPopup->_scoreText->text, "+3 pts!");
     EXPECT_EQ(competitorPopup->_descText->text, "");
     EXPECT_EQ(playerPopup->_descText->text, "PERFECT SHOT!");

@@ -8,8 +8,8 @@
 #include "platform/services/automation.h"
 #include "platform/store/store.h"
 #include "platform/ui/widgets.h"
-#include "scenes/start_scene.h"
 #include "scenes/registry.h"
+#include "scenes/start_scene.h"
 #include "shell/menu_pages.h"
 #include "support/engine_fixture.h"
 
@@ -55,7 +55,8 @@ TEST_F(WagerAutoplay, TheReportedCoinsAreTheProfilesAndPlayAgainReturnsToTheVenu
     EXPECT_EQ(fee, LoadVenueTables().classicEntryFee[1]);
     EXPECT_EQ(j["coins_before"], 500);
     EXPECT_NE(j["player_score"], j["competitor_score"]);
-    EXPECT_EQ(j["won"].get<bool>(), j["player_score"].get<int>() > j["competitor_score"].get<int>());
+    EXPECT_EQ(j["won"].get<bool>(),
+              j["player_score"].get<int>() > j["competitor_score"].get<int>());
     const int after = 500 - fee + (j["won"].get<bool>() ? 2 * fee : 0);
     EXPECT_EQ(j["coins_after"], after);
     EXPECT_EQ(eng::PlayerPrefs::GetInt("Coin_Count"), after);
@@ -67,7 +68,8 @@ TEST_F(WagerAutoplay, TheReportedCoinsAreTheProfilesAndPlayAgainReturnsToTheVenu
     eng::GameObject* pages = eng::GameObject::Find("ClassicSelectPanel");
     ASSERT_TRUE(pages);
     EXPECT_TRUE(pages->activeInHierarchy());
-    EXPECT_EQ(eng::PlayerPrefs::GetInt("Coin_Count"), after);  // nothing taken until a new search ends
+    EXPECT_EQ(eng::PlayerPrefs::GetInt("Coin_Count"),
+              after);  // nothing taken until a new search ends
 }
 
 TEST_F(WagerAutoplay, WithTooFewCoinsItReportsTheShopAndTakesNothing) {

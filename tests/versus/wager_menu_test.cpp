@@ -7,10 +7,10 @@
 #include "platform/ui/page_view.h"
 #include "rules/game_controller.h"
 #include "scenes/start_scene.h"
-#include "shell/pause_panel.h"
 #include "services/panel_manager.h"
 #include "services/scene_flow.h"
 #include "services/scene_page.h"
+#include "shell/pause_panel.h"
 #include "state/global_data.h"
 #include "support/engine_fixture.h"
 #include "versus/classic_match_panel.h"
@@ -197,9 +197,10 @@ TEST_F(WagerMenu, TheRowHoldsFiveCardsWithFixedOnlineNumbersAndPagingTurnsTheOth
     for (size_t i = 0; i < 5; ++i) {
         ScenePage* p = m->pages[i].get();
         EXPECT_EQ(p->_index, static_cast<int>(i));
-        int n = std::stoi(p->_onlineText->text.erase(p->_onlineText->text.find(',') == std::string::npos
-                                                          ? p->_onlineText->text.size()
-                                                          : p->_onlineText->text.find(','), 1));
+        int n = std::stoi(p->_onlineText->text.erase(
+            p->_onlineText->text.find(',') == std::string::npos ? p->_onlineText->text.size()
+                                                                : p->_onlineText->text.find(','),
+            1));
         EXPECT_GE(n, 100);
         EXPECT_LE(n, 1999);
         online.push_back(p->_onlineText->text);
@@ -216,7 +217,8 @@ TEST_F(WagerMenu, TheRowHoldsFiveCardsWithFixedOnlineNumbersAndPagingTurnsTheOth
 }
 
 TEST_F(WagerMenu, TheDescriptionNamesTheMatchLength) {
-    EXPECT_EQ(ClassicScenePageManager::Description(60), "Player who scores the most points in 60 seconds wins.");
+    EXPECT_EQ(ClassicScenePageManager::Description(60),
+              "Player who scores the most points in 60 seconds wins.");
 }
 
 TEST_F(WagerMenu, ACardShowingItsBackOnlyFlipsOnATap) {

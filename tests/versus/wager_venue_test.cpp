@@ -41,5 +41,6 @@ TEST_P(WagerVenue, OnceThePotIsCountedOverItsCoinGoesWithItsCount) {
     EXPECT_FALSE(Shown("PotIcon")) << "a lone coin stays where the pot was";
 }
 
-INSTANTIATE_TEST_SUITE_P(EitherWinner, WagerVenue, ::testing::Bool(),
-                         [](const auto& info) { return info.param ? "PlayerWins" : "CompetitorWins"; });
+INSTANTIATE_TEST_SUITE_P(EitherWinner, WagerVenue, ::testing::Bool(), [](const auto& info) {
+    return info.param ? "PlayerWins" : "CompetitorWins";
+});

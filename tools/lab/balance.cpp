@@ -5,6 +5,7 @@
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -16,7 +17,6 @@
 #include <filesystem>
 #include <map>
 #include <nlohmann/json.hpp>
-#include <sqlite3.h>
 #include <string>
 #include <vector>
 
@@ -28,8 +28,8 @@
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
 #pragma GCC diagnostic ignored "-Wunused-function"
 #endif
-#include <stb_image_write.h>
 #include <stb_easy_font.h>
+#include <stb_image_write.h>
 #if defined(__GNUC__)
 #pragma GCC diagnostic pop
 #endif
@@ -64,7 +64,8 @@ fs::path GameBinary() {
 }
 
 // Starts one game: no shell, the arguments are passed as they are.
-bool Spawn(const fs::path& bin, const std::vector<std::string>& args, Running* r, std::string* why) {
+bool Spawn(const fs::path& bin, const std::vector<std::string>& args, Running* r,
+           std::string* why) {
     int pipefd[2];
     if (::pipe2(pipefd, O_CLOEXEC) != 0) {
         *why = std::strerror(errno);
@@ -116,7 +117,8 @@ Game Finish(Running& r) {
     size_t pos = 0;
     while (pos < r.text.size()) {
         size_t eol = r.text.find('\n', pos);
-        std::string line = r.text.substr(pos, eol == std::string::npos ? std::string::npos : eol - pos);
+        std::string line =
+            r.text.substr(pos, eol == std::string::npos ? std::string::npos : eol - pos);
         pos = eol == std::string::npos ? r.text.size() : eol + 1;
         if (line.empty() || line[0] != '{') continue;
         auto parsed = nlohmann::json::parse(line, nullptr, false);
@@ -143,14 +145,16 @@ Game Finish(Running& r) {
 // game's own store lays it out).
 bool SeedProfile(const std::string& path, int coins, int cash, std::string* why) {
     sqlite3* db = nullptr;
-    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
+        SQLITE_OK) {
         *why = "cannot make " + path;
         sqlite3_close(db);
         return false;
     }
-    std::string sql = "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY NOT NULL, value NOT NULL);"
-                      "INSERT OR REPLACE INTO prefs VALUES('Coin_Count'," + std::to_string(coins) +
-                      "),('Cash_Count'," + std::to_string(cash) + ");";
+    std::string sql =
+        "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY NOT NULL, value NOT NULL);"
+        "INSERT OR REPLACE INTO prefs VALUES('Coin_Count'," +
+        std::to_string(coins) + "),('Cash_Count'," + std::to_string(cash) + ");";
     char* err = nullptr;
     bool ok = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &err) == SQLITE_OK;
     if (!ok) *why = "cannot write " + path + ": " + (err ? err : "?");
@@ -163,7 +167,9 @@ double Num(const nlohmann::json& j, const char* k) {
     return j.contains(k) && j[k].is_number() ? j[k].get<double>() : 0.0;
 }
 
-bool Flag(const nlohmann::json& j, const char* k) { return j.contains(k) && j[k].is_boolean() && j[k].get<bool>(); }
+bool Flag(const nlohmann::json& j, const char* k) {
+    return j.contains(k) && j[k].is_boolean() && j[k].get<bool>();
+}
 
 // What one game gave, whatever the mode: the fields a balance table compares.
 struct Figures {
@@ -181,9 +187,12 @@ Figures Read(const nlohmann::json& j, int maxShots) {
     Figures f;
     f.seconds = Num(j, "play_seconds");
     f.capped = Flag(j, "capped");
-    if (j.contains("player_score")) f.score = Num(j, "player_score");
-    else if (j.contains("total_score")) f.score = Num(j, "total_score");
-    else f.score = Num(j, "score");
+    if (j.contains("player_score"))
+        f.score = Num(j, "player_score");
+    else if (j.contains("total_score"))
+        f.score = Num(j, "total_score");
+    else
+        f.score = Num(j, "score");
     if (j.contains("coins_before") && j.contains("coins_after")) {
         // Versus: the fee paid and the pot or prize won, net.
         f.coins = Num(j, "coins_after") - Num(j, "coins_before");
@@ -241,7 +250,9 @@ Stats Describe(std::vector<double> v) {
     return s;
 }
 
-double Round2(double x) { return std::round(x * 100) / 100; }
+double Round2(double x) {
+    return std::round(x * 100) / 100;
+}
 
 // A "nice" step for axis ticks: 1, 2 or 5 times a power of ten, about `span / count`.
 double NiceStep(double span, int count) {
@@ -254,8 +265,8 @@ double NiceStep(double span, int count) {
 
 // A bar chart of coins per game on a white card: axes with ticks and their values,
 // the mean (blue) and the 10th, 50th and 90th percentiles (grey) marked.
-bool WriteHistogram(const std::string& path, const std::string& title, const std::vector<double>& coins,
-                    std::string* why) {
+bool WriteHistogram(const std::string& path, const std::string& title,
+                    const std::vector<double>& coins, std::string* why) {
     const int W = 720, H = 440, left = 56, right = 24, top = 78, bottom = 46;
     std::vector<unsigned char> px(static_cast<size_t>(W * H * 3), 255);
     auto put = [&](int x, int y, unsigned char r, unsigned char g, unsigned char b) {
@@ -295,7 +306,8 @@ bool WriteHistogram(const std::string& path, const std::string& title, const std
     int buckets = std::max(1, std::min(40, static_cast<int>(std::ceil(x1 - x0))));
     double bw = (x1 - x0) / buckets;
     std::vector<int> counts(static_cast<size_t>(buckets), 0);
-    for (double c : coins) counts[static_cast<size_t>(std::clamp(static_cast<int>((c - x0) / bw), 0, buckets - 1))]++;
+    for (double c : coins)
+        counts[static_cast<size_t>(std::clamp(static_cast<int>((c - x0) / bw), 0, buckets - 1))]++;
     int tallest = coins.empty() ? 1 : std::max(1, *std::max_element(counts.begin(), counts.end()));
     double yStep = std::max(1.0, NiceStep(tallest, 5));
     double yTop = std::ceil(tallest / yStep) * yStep;
@@ -303,7 +315,8 @@ bool WriteHistogram(const std::string& path, const std::string& title, const std
     for (int b = 0; b < buckets; ++b) {
         int bx0 = X(x0 + b * bw) + 1, bx1 = X(x0 + (b + 1) * bw) - 1;
         for (int x = bx0; x < std::max(bx0 + 1, bx1); ++x)
-            for (int y = Y(counts[static_cast<size_t>(b)]); y < H - bottom; ++y) put(x, y, 240, 130, 30);
+            for (int y = Y(counts[static_cast<size_t>(b)]); y < H - bottom; ++y)
+                put(x, y, 240, 130, 30);
     }
     // Axes with ticks and their values.
     for (int x = left; x <= W - right; ++x) put(x, H - bottom, 40, 40, 40);
@@ -327,8 +340,8 @@ bool WriteHistogram(const std::string& path, const std::string& title, const std
     Stats s = Describe(coins);
     // Each line is named above the plot; the mean's name sits a row higher so that
     // it never covers the median's.
-    auto mark = [&](double c, unsigned char r, unsigned char g, unsigned char b, bool dashed, const char* name,
-                    int row) {
+    auto mark = [&](double c, unsigned char r, unsigned char g, unsigned char b, bool dashed,
+                    const char* name, int row) {
         int x = X(c);
         for (int y = top - 4 - row * 14; y < H - bottom; ++y)
             if (!dashed || (y / 4) % 2 == 0) {
@@ -345,7 +358,8 @@ bool WriteHistogram(const std::string& path, const std::string& title, const std
     }
     std::snprintf(label, sizeof label, "%s: %zu games", title.c_str(), coins.size());
     text(left, 4, label);
-    std::snprintf(label, sizeof label, "mean %.1f (blue), p10 %.0f, p50 %.0f, p90 %.0f (grey, dashed)", s.mean, s.p10,
+    std::snprintf(label, sizeof label,
+                  "mean %.1f (blue), p10 %.0f, p50 %.0f, p90 %.0f (grey, dashed)", s.mean, s.p10,
                   s.p50, s.p90);
     text(left, 22, label);
     if (!stbi_write_png(path.c_str(), W, H, 3, px.data(), W * 3)) {
@@ -356,8 +370,8 @@ bool WriteHistogram(const std::string& path, const std::string& title, const std
 }
 
 // The games of one skill, played `jobs` at a time.
-std::vector<Game> PlayAll(const BalanceOptions& o, double skill, const fs::path& bin, const fs::path& dir,
-                          std::string* why) {
+std::vector<Game> PlayAll(const BalanceOptions& o, double skill, const fs::path& bin,
+                          const fs::path& dir, std::string* why) {
     char skillText[32];
     std::snprintf(skillText, sizeof skillText, "%g", skill);
     std::vector<Game> games(static_cast<size_t>(o.games));
@@ -368,12 +382,22 @@ std::vector<Game> PlayAll(const BalanceOptions& o, double skill, const fs::path&
             Running r;
             r.index = next;
             // Every game on a fresh profile with the starting balances, and its own seed.
-            std::string profile = (dir / ("g" + std::string(skillText) + "-" + std::to_string(next) + ".db")).string();
+            std::string profile =
+                (dir / ("g" + std::string(skillText) + "-" + std::to_string(next) + ".db"))
+                    .string();
             if (!SeedProfile(profile, o.coins, o.cash, why)) return {};
-            std::vector<std::string> args = {"--headless", "--autoplay", o.mode, "--bot-skill", skillText,
-                                             "--bot-max-shots", std::to_string(o.maxShots), "--seed",
-                                             std::to_string(o.seed + static_cast<unsigned long long>(next)),
-                                             "--profile", profile};
+            std::vector<std::string> args = {
+                "--headless",
+                "--autoplay",
+                o.mode,
+                "--bot-skill",
+                skillText,
+                "--bot-max-shots",
+                std::to_string(o.maxShots),
+                "--seed",
+                std::to_string(o.seed + static_cast<unsigned long long>(next)),
+                "--profile",
+                profile};
             if (!Spawn(bin, args, &r, why)) return {};
             running.push_back(r);
             ++next;
@@ -395,7 +419,8 @@ struct Row {
 Row Summarise(const BalanceOptions& o, double skill, const std::vector<Game>& games) {
     std::vector<double> score, goals, coins, perMinute, seconds, firstX2, levels;
     double totalCoins = 0, totalCash = 0, totalSeconds = 0, aimed = 0, scored = 0, x2Seconds = 0;
-    int failed = 0, capped = 0, withX2 = 0, versus = 0, wins = 0, missions = 0, finished = 0, withShots = 0;
+    int failed = 0, capped = 0, withX2 = 0, versus = 0, wins = 0, missions = 0, finished = 0,
+        withShots = 0;
     std::map<int, int> failedAt;  // challenge: games that ended at each level
     for (const Game& g : games) {
         if (!g.ok) {
@@ -443,7 +468,10 @@ Row Summarise(const BalanceOptions& o, double skill, const std::vector<Game>& ga
     if (failed) out["failed"] = failed;
     auto put = [&](const char* name, const std::vector<double>& v) {
         Stats s = Describe(v);
-        out[name] = {{"mean", Round2(s.mean)}, {"p10", Round2(s.p10)}, {"p50", Round2(s.p50)}, {"p90", Round2(s.p90)}};
+        out[name] = {{"mean", Round2(s.mean)},
+                     {"p10", Round2(s.p10)},
+                     {"p50", Round2(s.p50)},
+                     {"p90", Round2(s.p90)}};
     };
     double n = std::max(1, row.played);
     put("score", score);
@@ -457,8 +485,10 @@ Row Summarise(const BalanceOptions& o, double skill, const std::vector<Game>& ga
     put("coins_per_minute", perMinute);
     // What a designer compares between modes: all the coins over all the minutes played
     // (the percentiles stay those of the games' own rates).
-    out["coins_per_minute"]["mean"] = Round2(totalSeconds > 0 ? totalCoins * 60.0 / totalSeconds : 0);
-    if (totalCash > 0) out["cash_per_minute"] = Round2(totalSeconds > 0 ? totalCash * 60.0 / totalSeconds : 0);
+    out["coins_per_minute"]["mean"] =
+        Round2(totalSeconds > 0 ? totalCoins * 60.0 / totalSeconds : 0);
+    if (totalCash > 0)
+        out["cash_per_minute"] = Round2(totalSeconds > 0 ? totalCash * 60.0 / totalSeconds : 0);
     out["capped"] = Round2(capped / n);
     out["x2_games"] = Round2(withX2 / n);
     out["x2_time_share"] = Round2(totalSeconds > 0 ? x2Seconds / totalSeconds : 0);
@@ -470,7 +500,8 @@ Row Summarise(const BalanceOptions& o, double skill, const std::vector<Game>& ga
         // Of the games that reached a level, the share that failed it.
         nlohmann::ordered_json rates = nlohmann::ordered_json::object();
         int reached = row.played;
-        for (int level = failedAt.begin()->first; reached > 0 && level <= failedAt.rbegin()->first; ++level) {
+        for (int level = failedAt.begin()->first; reached > 0 && level <= failedAt.rbegin()->first;
+             ++level) {
             int here = failedAt.count(level) ? failedAt[level] : 0;
             rates[std::to_string(level)] = Round2(here / static_cast<double>(reached));
             reached -= here;
@@ -480,31 +511,37 @@ Row Summarise(const BalanceOptions& o, double skill, const std::vector<Game>& ga
     return row;
 }
 
-std::string Cell(const nlohmann::ordered_json& j, const char* k, const char* sub = nullptr, bool percent = false) {
+std::string Cell(const nlohmann::ordered_json& j, const char* k, const char* sub = nullptr,
+                 bool percent = false) {
     if (!j.contains(k)) return "–";
     const auto& v = sub ? j[k][sub] : j[k];
     if (!v.is_number()) return "–";
     char buf[32];
-    if (percent) std::snprintf(buf, sizeof buf, "%.0f %%", v.get<double>() * 100);
-    else std::snprintf(buf, sizeof buf, "%g", v.get<double>());
+    if (percent)
+        std::snprintf(buf, sizeof buf, "%.0f %%", v.get<double>() * 100);
+    else
+        std::snprintf(buf, sizeof buf, "%g", v.get<double>());
     return buf;
 }
 
 void PrintTable(const std::vector<Row>& rows) {
-    std::printf("| mode | skill | games | score mean | hit rate | length s (p50) | coins a game | coins a minute | "
-                "X2 games | X2 time | first X2 s | capped | wins | levels | finished |\n");
+    std::printf(
+        "| mode | skill | games | score mean | hit rate | length s (p50) | coins a game | coins a "
+        "minute | "
+        "X2 games | X2 time | first X2 s | capped | wins | levels | finished |\n");
     std::printf("|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|\n");
     for (const Row& r : rows) {
         const auto& j = r.json;
-        std::printf("| %s | %s | %d | %s | %s | %s (%s) | %s | %s | %s | %s | %s | %s | %s | %s | %s |\n",
-                    j["mode"].get<std::string>().c_str(), Cell(j, "skill").c_str(), r.played,
-                    Cell(j, "score", "mean").c_str(), Cell(j, "hit_rate", nullptr, true).c_str(),
-                    Cell(j, "seconds", "mean").c_str(), Cell(j, "seconds", "p50").c_str(),
-                    Cell(j, "coins_paid", "mean").c_str(), Cell(j, "coins_per_minute", "mean").c_str(),
-                    Cell(j, "x2_games", nullptr, true).c_str(), Cell(j, "x2_time_share", nullptr, true).c_str(),
-                    Cell(j, "first_x2_s", "mean").c_str(), Cell(j, "capped", nullptr, true).c_str(),
-                    Cell(j, "wins", nullptr, true).c_str(), Cell(j, "levels_cleared", "mean").c_str(),
-                    Cell(j, "finished", nullptr, true).c_str());
+        std::printf(
+            "| %s | %s | %d | %s | %s | %s (%s) | %s | %s | %s | %s | %s | %s | %s | %s | %s |\n",
+            j["mode"].get<std::string>().c_str(), Cell(j, "skill").c_str(), r.played,
+            Cell(j, "score", "mean").c_str(), Cell(j, "hit_rate", nullptr, true).c_str(),
+            Cell(j, "seconds", "mean").c_str(), Cell(j, "seconds", "p50").c_str(),
+            Cell(j, "coins_paid", "mean").c_str(), Cell(j, "coins_per_minute", "mean").c_str(),
+            Cell(j, "x2_games", nullptr, true).c_str(),
+            Cell(j, "x2_time_share", nullptr, true).c_str(), Cell(j, "first_x2_s", "mean").c_str(),
+            Cell(j, "capped", nullptr, true).c_str(), Cell(j, "wins", nullptr, true).c_str(),
+            Cell(j, "levels_cleared", "mean").c_str(), Cell(j, "finished", nullptr, true).c_str());
     }
 }
 
@@ -541,17 +578,19 @@ int RunBalance(const BalanceOptions& o) {
         if (row.played == 0) {
             // Nothing to summarise: say why instead of printing zeros.
             if (!reason.empty())
-                std::fprintf(stderr, "swish-lab: %s cannot be played at skill %g: %s; start with more, e.g. --coins N\n",
+                std::fprintf(stderr,
+                             "swish-lab: %s cannot be played at skill %g: %s; start with more, "
+                             "e.g. --coins N\n",
                              o.mode.c_str(), skill, reason.c_str());
             else
-                std::fprintf(stderr, "swish-lab: every game of %s failed (first: %s)\n", o.mode.c_str(),
-                             firstError.c_str());
+                std::fprintf(stderr, "swish-lab: every game of %s failed (first: %s)\n",
+                             o.mode.c_str(), firstError.c_str());
             fs::remove_all(dir, ec);
             return 1;
         }
         if (failed)
-            std::fprintf(stderr, "swish-lab: %d of %d games at skill %g failed (first: %s)\n", failed, o.games, skill,
-                         firstError.c_str());
+            std::fprintf(stderr, "swish-lab: %d of %d games at skill %g failed (first: %s)\n",
+                         failed, o.games, skill, firstError.c_str());
         if (!o.table) std::printf("%s\n", row.json.dump().c_str());
         if (!o.histogram.empty()) {
             std::string path = o.histogram;
@@ -560,7 +599,8 @@ int RunBalance(const BalanceOptions& o) {
                 char suffix[32];
                 std::snprintf(suffix, sizeof suffix, "-%g", skill);
                 fs::path p(path);
-                path = (p.parent_path() / (p.stem().string() + suffix + p.extension().string())).string();
+                path = (p.parent_path() / (p.stem().string() + suffix + p.extension().string()))
+                           .string();
             }
             char title[96];
             std::snprintf(title, sizeof title, "%s, skill %g", o.mode.c_str(), skill);

@@ -2,9 +2,10 @@
 // prints one JSON line per shot.
 //
 //   swish-lab throw --distance D [--angle A] [--yaw PSI] [--seed N] [--triggers]
-//   swish-lab sweep --distances FROM:TO:COUNT --yaws FROM:TO:COUNT [--angle A] [--seed N] [--triggers] [--jobs J]
-//   swish-lab competitor --offset DEG --distances FROM:TO:COUNT --shots N [--seed N]
-//   swish-lab balance --mode MODE --games N (--skill S | --skills LIST) [--coins N] [--cash N] [--table] ...
+//   swish-lab sweep --distances FROM:TO:COUNT --yaws FROM:TO:COUNT [--angle A] [--seed N]
+//   [--triggers] [--jobs J] swish-lab competitor --offset DEG --distances FROM:TO:COUNT --shots N
+//   [--seed N] swish-lab balance --mode MODE --games N (--skill S | --skills LIST) [--coins N]
+//   [--cash N] [--table] ...
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
@@ -12,41 +13,55 @@
 #include <cstdlib>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
-#include <thread>
-
 #include "balance.h"
-#include "sweep.h"
 #include "platform/core/log.h"
 #include "platform/physics/cloth.h"
 #include "scenes/competitor_lab.h"
 #include "scenes/player_settings.h"
 #include "scenes/shot_lab.h"
 #include "shooting/shot_analysis.h"
+#include "sweep.h"
 
 namespace {
 
 const char* kUsage =
-    "usage: swish-lab throw --distance D [--angle A] [--yaw PSI] [--seed N] [--triggers] [--cloth]\n"
-    "       swish-lab sweep --distances FROM:TO:COUNT --yaws FROM:TO:COUNT [--angle A] [--seed N] [--triggers] [--cloth]\n"
+    "usage: swish-lab throw --distance D [--angle A] [--yaw PSI] [--seed N] [--triggers] "
+    "[--cloth]\n"
+    "       swish-lab sweep --distances FROM:TO:COUNT --yaws FROM:TO:COUNT [--angle A] [--seed N] "
+    "[--triggers] [--cloth]\n"
     "                       [--jobs J]\n"
     "       swish-lab competitor --offset DEG --distances FROM:TO:COUNT --shots N [--seed N]\n"
-    "       swish-lab power --distances FROM:TO:COUNT --swipes FROM:TO:COUNT [--yaws FROM:TO:COUNT] [--angle A]\n"
+    "       swish-lab power --distances FROM:TO:COUNT --swipes FROM:TO:COUNT [--yaws "
+    "FROM:TO:COUNT] [--angle A]\n"
     "                       [--force-factor F] [--jobs J]\n"
-    "       swish-lab balance --mode MODE --games N (--skill S | --skills S1,S2,..) [--coins N] [--cash N]\n"
-    "                         [--bot-max-shots N] [--jobs J] [--seed N] [--histogram PNG] [--table]\n"
-    "--triggers adds the trigger volumes each ball entered to its line; --cloth simulates the net too.\n"
-    "sweep throws its shots on J worker processes at once (default: the cores); the output is the same.\n"
+    "       swish-lab balance --mode MODE --games N (--skill S | --skills S1,S2,..) [--coins N] "
+    "[--cash N]\n"
+    "                         [--bot-max-shots N] [--jobs J] [--seed N] [--histogram PNG] "
+    "[--table]\n"
+    "--triggers adds the trigger volumes each ball entered to its line; --cloth simulates the net "
+    "too.\n"
+    "sweep throws its shots on J worker processes at once (default: the cores); the output is the "
+    "same.\n"
     "competitor throws with the computer competitor's shooter and prints one line per distance.\n"
-    "power throws the player's shot for each distance and swipe length (fraction of the screen height,\n"
-    "0.3 = the spot's planned speed) over the yaws (default -1.5:1.5:7) and prints what share scored.\n"
-    "balance plays N headless bot games of an --autoplay MODE (J at once, default: the cores) on fresh\n"
-    "profiles holding --coins/--cash, and prints one JSON line a skill: score, goals, hit rate of aimed\n"
-    "throws, game length, coins a game, coins a minute (all coins over all minutes), X2 (share of games,\n"
-    "share of time, first lit), games that reached the throw cap, wins, levels cleared, missions finished;\n"
-    "--table prints one Markdown table instead; a mode that cannot be played says why and exits 1;\n"
-    "--histogram writes a PNG of coins per game (default balance-MODE.png, one a skill; \"\" for none).\n";
+    "power throws the player's shot for each distance and swipe length (fraction of the screen "
+    "height,\n"
+    "0.3 = the spot's planned speed) over the yaws (default -1.5:1.5:7) and prints what share "
+    "scored.\n"
+    "balance plays N headless bot games of an --autoplay MODE (J at once, default: the cores) on "
+    "fresh\n"
+    "profiles holding --coins/--cash, and prints one JSON line a skill: score, goals, hit rate of "
+    "aimed\n"
+    "throws, game length, coins a game, coins a minute (all coins over all minutes), X2 (share of "
+    "games,\n"
+    "share of time, first lit), games that reached the throw cap, wins, levels cleared, missions "
+    "finished;\n"
+    "--table prints one Markdown table instead; a mode that cannot be played says why and exits "
+    "1;\n"
+    "--histogram writes a PNG of coins per game (default balance-MODE.png, one a skill; \"\" for "
+    "none).\n";
 
 struct BadArgs {
     std::string why;
@@ -60,7 +75,8 @@ double Number(const std::string& name, const std::string& text, double lo, doubl
         throw BadArgs{name + " needs a number, not \"" + text + "\""};
     if (v < lo || v > hi) {
         char b[160];
-        std::snprintf(b, sizeof b, "%s must lie between %g and %g, not %s", name.c_str(), lo, hi, text.c_str());
+        std::snprintf(b, sizeof b, "%s must lie between %g and %g, not %s", name.c_str(), lo, hi,
+                      text.c_str());
         throw BadArgs{b};
     }
     return v;
@@ -75,7 +91,8 @@ struct Range {
 Range ParseRange(const std::string& name, const std::string& text, double lo, double hi) {
     size_t a = text.find(':');
     size_t b = a == std::string::npos ? a : text.find(':', a + 1);
-    if (a == std::string::npos || b == std::string::npos || text.find(':', b + 1) != std::string::npos)
+    if (a == std::string::npos || b == std::string::npos ||
+        text.find(':', b + 1) != std::string::npos)
         throw BadArgs{name + " needs FROM:TO:COUNT, not \"" + text + "\""};
     Range r;
     r.from = Number(name + " FROM", text.substr(0, a), lo, hi);
@@ -100,8 +117,9 @@ int Balance(int argc, char** argv) {
             o.table = true;
             continue;
         }
-        if (k != "--mode" && k != "--games" && k != "--skill" && k != "--skills" && k != "--jobs" && k != "--seed" &&
-            k != "--histogram" && k != "--coins" && k != "--cash" && k != "--bot-max-shots")
+        if (k != "--mode" && k != "--games" && k != "--skill" && k != "--skills" && k != "--jobs" &&
+            k != "--seed" && k != "--histogram" && k != "--coins" && k != "--cash" &&
+            k != "--bot-max-shots")
             throw BadArgs{"unknown option \"" + k + "\" for balance"};
         if (i + 1 >= argc) throw BadArgs{k + " needs a value"};
         std::string v = argv[++i];
@@ -112,7 +130,8 @@ int Balance(int argc, char** argv) {
         };
         if (k == "--mode") {
             // The mode goes to the game as one argument; the game checks it.
-            if (v.empty() || v[0] == '-') throw BadArgs{"--mode needs a mode name, not \"" + v + "\""};
+            if (v.empty() || v[0] == '-')
+                throw BadArgs{"--mode needs a mode name, not \"" + v + "\""};
             o.mode = v;
         } else if (k == "--games") {
             o.games = static_cast<int>(whole(1, 1000000));
@@ -125,7 +144,8 @@ int Balance(int argc, char** argv) {
             size_t from = 0;
             while (from <= v.size()) {
                 size_t comma = v.find(',', from);
-                std::string one = v.substr(from, comma == std::string::npos ? std::string::npos : comma - from);
+                std::string one =
+                    v.substr(from, comma == std::string::npos ? std::string::npos : comma - from);
                 o.skills.push_back(Number(k, one, 0, 1));
                 if (comma == std::string::npos) break;
                 from = comma + 1;
@@ -171,9 +191,11 @@ int Power(std::map<std::string, std::string>& opts, double angle, uint64_t seed)
     if (!opts.count("--swipes")) throw BadArgs{"power needs --swipes"};
     Range d = ParseRange("--distances", opts["--distances"], kMinDistance, kMaxDistance);
     Range v = ParseRange("--swipes", opts["--swipes"], 0.21, 2.0);
-    Range y = opts.count("--yaws") ? ParseRange("--yaws", opts["--yaws"], -kMaxYaw, kMaxYaw) : Range{-1.5, 1.5, 7};
-    double factor = opts.count("--force-factor") ? Number("--force-factor", opts["--force-factor"], 0, 100)
-                                                 : static_cast<double>(swish::PlayerSettings().forceFactor);
+    Range y = opts.count("--yaws") ? ParseRange("--yaws", opts["--yaws"], -kMaxYaw, kMaxYaw)
+                                   : Range{-1.5, 1.5, 7};
+    double factor = opts.count("--force-factor")
+                        ? Number("--force-factor", opts["--force-factor"], 0, 100)
+                        : static_cast<double>(swish::PlayerSettings().forceFactor);
     long long total = static_cast<long long>(d.count) * v.count * y.count;
     if (total > 100000) throw BadArgs{"power may throw at most 100000 shots"};
     int jobs = Jobs(opts);
@@ -193,11 +215,13 @@ int Power(std::map<std::string, std::string>& opts, double angle, uint64_t seed)
         if (index % y.count != y.count - 1) return;
         double swipe = v.at(index / y.count % v.count);
         int goals = tally["CLEAR"] + tally["NORMAL"] + tally["HOOP"];
-        std::printf("{\"distance\":%.2f,\"angle\":%.1f,\"swipe\":%.3f,\"of_nominal\":%.2f,\"speed_added\":%.3f,"
-                    "\"throws\":%d,\"CLEAR\":%d,\"NORMAL\":%d,\"HOOP\":%d,\"MISS\":%d,\"scored\":%.3f}\n",
-                    d.at(index / (v.count * y.count)), angle, swipe, swipe / 0.3, (swipe - 0.3) * factor, y.count,
-                    tally["CLEAR"], tally["NORMAL"], tally["HOOP"], tally["MISS"] + tally["UNRESOLVED"],
-                    static_cast<double>(goals) / y.count);
+        std::printf(
+            "{\"distance\":%.2f,\"angle\":%.1f,\"swipe\":%.3f,\"of_nominal\":%.2f,\"speed_added\":%"
+            ".3f,"
+            "\"throws\":%d,\"CLEAR\":%d,\"NORMAL\":%d,\"HOOP\":%d,\"MISS\":%d,\"scored\":%.3f}\n",
+            d.at(index / (v.count * y.count)), angle, swipe, swipe / 0.3, (swipe - 0.3) * factor,
+            y.count, tally["CLEAR"], tally["NORMAL"], tally["HOOP"],
+            tally["MISS"] + tally["UNRESOLVED"], static_cast<double>(goals) / y.count);
         std::fflush(stdout);
         tally.clear();
     };
@@ -221,11 +245,13 @@ int Run(int argc, char** argv) {
         throw BadArgs{"unknown command \"" + cmd + "\""};
     std::map<std::string, std::string> opts;
     const std::vector<std::string> known =
-        cmd == "throw"   ? std::vector<std::string>{"--distance", "--angle", "--yaw", "--seed"}
-        : cmd == "sweep" ? std::vector<std::string>{"--distances", "--yaws", "--angle", "--seed", "--jobs"}
-        : cmd == "power" ? std::vector<std::string>{"--distances", "--swipes", "--yaws", "--angle", "--seed", "--jobs",
-                                                    "--force-factor"}
-                         : std::vector<std::string>{"--offset", "--distances", "--shots", "--seed"};
+        cmd == "throw" ? std::vector<std::string>{"--distance", "--angle", "--yaw", "--seed"}
+        : cmd == "sweep"
+            ? std::vector<std::string>{"--distances", "--yaws", "--angle", "--seed", "--jobs"}
+        : cmd == "power"
+            ? std::vector<std::string>{"--distances", "--swipes", "--yaws",        "--angle",
+                                       "--seed",      "--jobs",   "--force-factor"}
+            : std::vector<std::string>{"--offset", "--distances", "--shots", "--seed"};
     bool triggers = false;
     for (int i = 2; i < argc; ++i) {
         std::string k = argv[i];
@@ -261,31 +287,39 @@ int Run(int argc, char** argv) {
         if (static_cast<long long>(d.count) * static_cast<long long>(shots) > 100000)
             throw BadArgs{"competitor may throw at most 100000 shots"};
         for (int i = 0; i < d.count; ++i) {
-            swish::CompetitorTally t = swish::ThrowCompetitor(static_cast<float>(d.at(i)), static_cast<float>(offset),
-                                                              static_cast<int>(shots), seed + static_cast<uint64_t>(i));
+            swish::CompetitorTally t =
+                swish::ThrowCompetitor(static_cast<float>(d.at(i)), static_cast<float>(offset),
+                                       static_cast<int>(shots), seed + static_cast<uint64_t>(i));
             std::printf("%s\n", swish::CompetitorJson(t).c_str());
             std::fflush(stdout);
         }
         return 0;
     }
-    double angle = opts.count("--angle") ? Number("--angle", opts["--angle"], -kMaxAngle, kMaxAngle) : 0.0;
+    double angle =
+        opts.count("--angle") ? Number("--angle", opts["--angle"], -kMaxAngle, kMaxAngle) : 0.0;
 
     if (cmd == "throw") {
         if (!opts.count("--distance")) throw BadArgs{"throw needs --distance"};
         swish::ShotSpec s;
-        s.distance = static_cast<float>(Number("--distance", opts["--distance"], kMinDistance, kMaxDistance));
+        s.distance = static_cast<float>(
+            Number("--distance", opts["--distance"], kMinDistance, kMaxDistance));
         s.angle = static_cast<float>(angle);
-        s.yaw = opts.count("--yaw") ? static_cast<float>(Number("--yaw", opts["--yaw"], -kMaxYaw, kMaxYaw)) : 0.f;
+        s.yaw = opts.count("--yaw")
+                    ? static_cast<float>(Number("--yaw", opts["--yaw"], -kMaxYaw, kMaxYaw))
+                    : 0.f;
         std::string line = swish::ShotJson(s, swish::ThrowShot(s, seed), triggers);
-        // What the miss explainer would tell a player who threw this (the lab throws at the planned speed).
+        // What the miss explainer would tell a player who threw this (the lab throws at the planned
+        // speed).
         swish::ThrowRecord t;
         t.valid = true;
         t.yawDeg = s.yaw;
         t.speed = t.idealSpeed = 1.f;
         swish::ThrowAnalysis a = swish::AnalyseThrow(t);
         char tail[256];
-        std::snprintf(tail, sizeof tail, ",\"analysis\":{\"strength_pct\":%.1f,\"yaw_deg\":%.2f,\"text\":\"%s\"}}",
-                      static_cast<double>(a.strengthPct), static_cast<double>(a.yawDeg), a.text.c_str());
+        std::snprintf(tail, sizeof tail,
+                      ",\"analysis\":{\"strength_pct\":%.1f,\"yaw_deg\":%.2f,\"text\":\"%s\"}}",
+                      static_cast<double>(a.strengthPct), static_cast<double>(a.yawDeg),
+                      a.text.c_str());
         line.pop_back();  // the closing brace
         std::printf("%s%s\n", line.c_str(), tail);
         return 0;
@@ -295,7 +329,8 @@ int Run(int argc, char** argv) {
     if (!opts.count("--yaws")) throw BadArgs{"sweep needs --yaws"};
     Range d = ParseRange("--distances", opts["--distances"], kMinDistance, kMaxDistance);
     Range y = ParseRange("--yaws", opts["--yaws"], -kMaxYaw, kMaxYaw);
-    if (static_cast<long long>(d.count) * y.count > 100000) throw BadArgs{"a sweep may hold at most 100000 shots"};
+    if (static_cast<long long>(d.count) * y.count > 100000)
+        throw BadArgs{"a sweep may hold at most 100000 shots"};
     int jobs = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
     if (opts.count("--jobs")) {
         double j = Number("--jobs", opts["--jobs"], 1, 256);
@@ -317,8 +352,10 @@ int Run(int argc, char** argv) {
         return swish::lab::ShotLine{o.result, swish::ShotJson(s, o, triggers)};
     };
     auto emit = [&](int, const swish::lab::ShotLine& line) {
-        if (summary.count(line.result)) ++summary[line.result];
-        else ++unresolved;
+        if (summary.count(line.result))
+            ++summary[line.result];
+        else
+            ++unresolved;
         std::printf("%s\n", line.json.c_str());
         std::fflush(stdout);
     };
@@ -327,8 +364,8 @@ int Run(int argc, char** argv) {
         std::fprintf(stderr, "swish-lab: %s\n", why.c_str());
         return 1;
     }
-    std::printf("{\"summary\":{\"CLEAR\":%d,\"NORMAL\":%d,\"HOOP\":%d,\"MISS\":%d", summary["CLEAR"], summary["NORMAL"],
-                summary["HOOP"], summary["MISS"]);
+    std::printf("{\"summary\":{\"CLEAR\":%d,\"NORMAL\":%d,\"HOOP\":%d,\"MISS\":%d",
+                summary["CLEAR"], summary["NORMAL"], summary["HOOP"], summary["MISS"]);
     if (unresolved) std::printf(",\"UNRESOLVED\":%d", unresolved);
     std::printf("}}\n");
     return 0;

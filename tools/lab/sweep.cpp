@@ -6,8 +6,8 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
 #include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <map>
 #include <vector>
@@ -18,7 +18,9 @@ namespace {
 
 // A worker's line: the result, a tab, the shot's JSON. Neither holds a tab or
 // a newline (the JSON writer escapes control characters away).
-std::string Encode(const ShotLine& l) { return l.result + '\t' + l.json + '\n'; }
+std::string Encode(const ShotLine& l) {
+    return l.result + '\t' + l.json + '\n';
+}
 
 ShotLine Decode(const std::string& s) {
     size_t tab = s.find('\t');
@@ -113,7 +115,8 @@ bool RunShots(int count, int jobs, const std::function<ShotLine(int)>& shoot,
         for (size_t j = 0; j < workers.size(); ++j) {
             Worker& w = workers[j];
             if (w.fd < 0) continue;
-            auto it = std::find_if(fds.begin(), fds.end(), [&](const pollfd& f) { return f.fd == w.fd; });
+            auto it =
+                std::find_if(fds.begin(), fds.end(), [&](const pollfd& f) { return f.fd == w.fd; });
             if (it == fds.end() || !(it->revents & (POLLIN | POLLHUP | POLLERR))) continue;
             ssize_t n = read(w.fd, buf, sizeof buf);
             if (n < 0 && errno == EINTR) continue;
@@ -140,12 +143,13 @@ bool RunShots(int count, int jobs, const std::function<ShotLine(int)>& shoot,
     bool ok = true;
     for (auto& w : workers) {
         int status = 0;
-        if (waitpid(w.pid, &status, 0) < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) ok = false;
+        if (waitpid(w.pid, &status, 0) < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+            ok = false;
         w.pid = -1;
     }
     if (!ok || printed != count) {
-        *why = "a worker stopped before its shots were thrown (" + std::to_string(printed) + " of " +
-               std::to_string(count) + " printed)";
+        *why = "a worker stopped before its shots were thrown (" + std::to_string(printed) +
+               " of " + std::to_string(count) + " printed)";
         return false;
     }
     return true;

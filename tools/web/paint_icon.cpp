@@ -53,7 +53,8 @@ int main(int argc, char** argv) {
             const unsigned char* s = &p.rgba[(static_cast<size_t>(y) * p.width + x) * 4];
             unsigned char* d = &px[(static_cast<size_t>(y + oy) * size + (x + ox)) * 4];
             float a = s[3] / 255.f;
-            for (int c = 0; c < 3; ++c) d[c] = static_cast<unsigned char>(s[c] * a + d[c] * (1 - a) + 0.5f);
+            for (int c = 0; c < 3; ++c)
+                d[c] = static_cast<unsigned char>(s[c] * a + d[c] * (1 - a) + 0.5f);
         }
     if (!stbi_write_png(argv[2], size, size, 4, px.data(), size * 4)) {
         std::fprintf(stderr, "swish-icon: cannot write %s\n", argv[2]);

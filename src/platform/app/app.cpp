@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <chrono>
 #include <csignal>
-#include <cstring>
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <filesystem>
 #include <fstream>
@@ -137,8 +137,10 @@ std::string FileClash(const std::vector<NamedPath>& outputs, const std::vector<N
             const NamedPath& other = *seen[i].first;
             if (i >= nInputs && !out.stream && !other.stream) continue;
             if (i < nInputs)
-                return out.what + " " + out.path + " would overwrite " + other.what + " " + other.path;
-            return out.what + " " + out.path + " and " + other.what + " " + other.path + " are the same file";
+                return out.what + " " + out.path + " would overwrite " + other.what + " " +
+                       other.path;
+            return out.what + " " + out.path + " and " + other.what + " " + other.path +
+                   " are the same file";
         }
         seen.emplace_back(&out, std::move(id));
     }
@@ -160,7 +162,8 @@ void AddProfileFiles(const std::string& profile, std::vector<NamedPath>* files) 
 
 // Reads and parses a script or recording; prints the one-line reason and returns false
 // when it cannot be used.
-bool LoadScript(const char* flag, const std::string& path, std::string* text, std::vector<ScriptCommand>* out) {
+bool LoadScript(const char* flag, const std::string& path, std::string* text,
+                std::vector<ScriptCommand>* out) {
     if (std::string why = ReadRegularFile(path, kMaxScriptBytes, text); !why.empty()) {
         std::fprintf(stderr, "swish: %s: cannot read %s: %s\n", flag, path.c_str(), why.c_str());
         return false;
@@ -321,8 +324,10 @@ std::string ClickLikeAFinger(const std::string& name) {
     Vec4 r = rt->CanvasRect();
     Vec2 centre(r.x + r.z * 0.5f, r.y + r.w * 0.5f);
     if (SelectableAt(centre) != found) return "something covers the button at its centre";
-    if (auto* b = dynamic_cast<Button*>(found)) b->Press();
-    else TapScreen(Canvas::CanvasToScreen(centre));
+    if (auto* b = dynamic_cast<Button*>(found))
+        b->Press();
+    else
+        TapScreen(Canvas::CanvasToScreen(centre));
     return {};
 }
 
@@ -330,26 +335,34 @@ std::string ClickLikeAFinger(const std::string& name) {
 bool App::RunScriptUntil(double now) {
     while (next_ < script_.size() && script_[next_].time <= now + 1e-9) {
         const ScriptCommand& c = script_[next_++];
-        if (c.verb == "down") Input::QueueScripted(Input::Kind::Down, {c.x, c.y});
-        else if (c.verb == "move") Input::QueueScripted(Input::Kind::Move, {c.x, c.y});
-        else if (c.verb == "up") Input::QueueScripted(Input::Kind::Up, {c.x, c.y});
-        else if (c.verb == "key") Input::QueueScripted(Input::Kind::Back);
+        if (c.verb == "down")
+            Input::QueueScripted(Input::Kind::Down, {c.x, c.y});
+        else if (c.verb == "move")
+            Input::QueueScripted(Input::Kind::Move, {c.x, c.y});
+        else if (c.verb == "up")
+            Input::QueueScripted(Input::Kind::Up, {c.x, c.y});
+        else if (c.verb == "key")
+            Input::QueueScripted(Input::Kind::Back);
         else if (c.verb == "size") {
             Screen::width = static_cast<int>(c.x);
             Screen::height = static_cast<int>(c.y);
-        }
-        else if (c.verb == "click") {
+        } else if (c.verb == "click") {
             std::string why = ClickLikeAFinger(c.arg);
             if (!why.empty()) {
                 // A script that cannot press what it means to press has not done what it says.
-                Log::Error("script line " + std::to_string(c.line) + ": click " + c.arg + ": " + why);
+                Log::Error("script line " + std::to_string(c.line) + ": click " + c.arg + ": " +
+                           why);
                 ++failures_;
                 return false;
             }
-        } else if (c.verb == "bridge") NativeInbox::Deliver(c.arg, c.payload);
-        else if (c.verb == "screenshot") pendingShots_.push_back(c.arg);
-        else if (c.verb == "dump-ui") DumpUi(c.arg);
-        else if (c.verb == "quit") return false;
+        } else if (c.verb == "bridge")
+            NativeInbox::Deliver(c.arg, c.payload);
+        else if (c.verb == "screenshot")
+            pendingShots_.push_back(c.arg);
+        else if (c.verb == "dump-ui")
+            DumpUi(c.arg);
+        else if (c.verb == "quit")
+            return false;
     }
     return true;
 }
@@ -368,10 +381,11 @@ int App::Run() {
         // A recording is someone else's: it plays and is looked at, it never writes a file.
         for (const ScriptCommand& c : script_)
             if (c.verb == "screenshot" || c.verb == "dump-ui") {
-                std::fprintf(stderr,
-                             "swish: --replay %s:%d: a recording may not write files (%s %s); ask for "
-                             "--screenshot or --dump-ui on the command line\n",
-                             opts_.replay.c_str(), c.line, c.verb.c_str(), c.arg.c_str());
+                std::fprintf(
+                    stderr,
+                    "swish: --replay %s:%d: a recording may not write files (%s %s); ask for "
+                    "--screenshot or --dump-ui on the command line\n",
+                    opts_.replay.c_str(), c.line, c.verb.c_str(), c.arg.c_str());
                 return 2;
             }
         opts_.seed = run->seed;
@@ -390,22 +404,25 @@ int App::Run() {
     for (const ScriptCommand& c : script_) {
         if (c.verb != "screenshot" && c.verb != "dump-ui") continue;
         if (std::string why = OutputProblem(c.arg); !why.empty()) {
-            std::fprintf(stderr, "swish: script %s:%d: cannot write %s: %s\n", opts_.script.c_str(), c.line,
-                         c.arg.c_str(), why.c_str());
+            std::fprintf(stderr, "swish: script %s:%d: cannot write %s: %s\n", opts_.script.c_str(),
+                         c.line, c.arg.c_str(), why.c_str());
             return 2;
         }
-        outputs.push_back({"script " + opts_.script + ":" + std::to_string(c.line) + " " + c.verb, c.arg, false});
+        outputs.push_back(
+            {"script " + opts_.script + ":" + std::to_string(c.line) + " " + c.verb, c.arg, false});
     }
     // Every output is checked, and the logs opened, before the profile is touched.
-    const std::pair<const char*, const std::string*> options[] = {{"--screenshot", &opts_.screenshot},
-                                                                   {"--dump-ui", &opts_.dumpUi},
-                                                                   {"--bridge-log", &opts_.bridgeLog},
-                                                                   {"--analytics-log", &opts_.analyticsLog},
-                                                                   {"--record", &opts_.record}};
+    const std::pair<const char*, const std::string*> options[] = {
+        {"--screenshot", &opts_.screenshot},
+        {"--dump-ui", &opts_.dumpUi},
+        {"--bridge-log", &opts_.bridgeLog},
+        {"--analytics-log", &opts_.analyticsLog},
+        {"--record", &opts_.record}};
     for (auto& [flag, path] : options) {
         if (path->empty()) continue;
         if (std::string why = OutputProblem(*path); !why.empty()) {
-            std::fprintf(stderr, "swish: %s: cannot write %s: %s\n", flag, path->c_str(), why.c_str());
+            std::fprintf(stderr, "swish: %s: cannot write %s: %s\n", flag, path->c_str(),
+                         why.c_str());
             return 2;
         }
         outputs.push_back({flag, *path, path != &opts_.screenshot && path != &opts_.dumpUi});
@@ -413,7 +430,8 @@ int App::Run() {
     const std::string profilePath = opts_.profile.empty() ? DefaultProfilePath() : opts_.profile;
     // A replay never opens the player's profile; what it writes is still kept off it.
     if (std::string why = ProfileProblem(profilePath); !why.empty() && opts_.replay.empty()) {
-        std::fprintf(stderr, "swish: --profile: cannot use %s: %s\n", profilePath.c_str(), why.c_str());
+        std::fprintf(stderr, "swish: --profile: cannot use %s: %s\n", profilePath.c_str(),
+                     why.c_str());
         return 2;
     }
     std::vector<NamedPath> inputs;
@@ -472,17 +490,22 @@ int App::Run() {
     web::InstallPageServices();
 #endif
     gStarting = 0;
-    if (opts_.replay.empty()) PlayerPrefs::Use(KeyValueStore::Open(profilePath, &notice));
-    else PlayerPrefs::Use(KeyValueStore::InMemoryWith(replayRows_));
+    if (opts_.replay.empty())
+        PlayerPrefs::Use(KeyValueStore::Open(profilePath, &notice));
+    else
+        PlayerPrefs::Use(KeyValueStore::InMemoryWith(replayRows_));
     startup::Mark("profile open");
     if (!notice.empty()) std::fprintf(stderr, "swish: %s\n", notice.c_str());
-    if (!opts_.analyticsLog.empty()) Analytics::sink = [this](const std::string& l) { analyticsLog_.Write(l); };
-    if (!opts_.bridgeLog.empty()) NativeOutbox::log = [this](const std::string& l) { bridgeLog_.Write(l); };
+    if (!opts_.analyticsLog.empty())
+        Analytics::sink = [this](const std::string& l) { analyticsLog_.Write(l); };
+    if (!opts_.bridgeLog.empty())
+        NativeOutbox::log = [this](const std::string& l) { bridgeLog_.Write(l); };
 
     Screen::width = opts_.width;
     Screen::height = opts_.height;
-    bool wantsPictures = !opts_.screenshot.empty() ||
-                         std::any_of(script_.begin(), script_.end(), [](auto& c) { return c.verb == "screenshot"; });
+    bool wantsPictures =
+        !opts_.screenshot.empty() ||
+        std::any_of(script_.begin(), script_.end(), [](auto& c) { return c.verb == "screenshot"; });
     // A signal since the profile opened: no window, no scene; the run ends closed.
     if ((!opts_.headless || wantsPictures) && !gEndSignal) {
         FrontendOptions fo;
@@ -519,17 +542,20 @@ int App::Run() {
         run.headless = opts_.headless;
         run.build = game_.build;
         run.rows = PlayerPrefs::Store().Rows();
-        recorder_->Header("# swish recording: seed " + std::to_string(seed) + ", size " + std::to_string(opts_.width) +
-                          "x" + std::to_string(opts_.height) + ", build " + game_.build +
-                          "; replay: swish --replay THIS_FILE (add --headless to play it without a window)");
+        recorder_->Header(
+            "# swish recording: seed " + std::to_string(seed) + ", size " +
+            std::to_string(opts_.width) + "x" + std::to_string(opts_.height) + ", build " +
+            game_.build +
+            "; replay: swish --replay THIS_FILE (add --headless to play it without a window)");
         for (const std::string& line : RecordingLines(run)) recorder_->Header(line);
         Recorder* rec = recorder_.get();
         Input::recorder = [rec](const Input::PointerEvent& e) {
-            const char* verb = e.kind == Input::Kind::Down ? "down"
+            const char* verb = e.kind == Input::Kind::Down   ? "down"
                                : e.kind == Input::Kind::Move ? "move"
                                : e.kind == Input::Kind::Up   ? "up"
                                                              : nullptr;
-            rec->Line(Time::unscaledTime, verb ? std::string(verb) + " " + Recorder::Xy(e.position) : "key back");
+            rec->Line(Time::unscaledTime,
+                      verb ? std::string(verb) + " " + Recorder::Xy(e.position) : "key back");
         };
         NativeInbox::recorder = [this, rec](const std::string& h, const std::string& payload) {
             // A message that arrives inside a frame is replayed before the next one.
@@ -582,15 +608,18 @@ bool App::Step() {
         last_ = now;
     } else if (!opts_.headless) {
         // Fixed frames, kept to real time.
-        auto due = paceStart_ + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                                    std::chrono::duration<double>((frames_ + 1) * static_cast<double>(kHeadlessFrame)));
+        auto due =
+            paceStart_ +
+            std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                std::chrono::duration<double>((frames_ + 1) * static_cast<double>(kHeadlessFrame)));
         std::this_thread::sleep_until(due);
     }
     pendingFrameTime_ = Time::unscaledTime + dt;
     if (recorder_ && (Screen::width != recordedW_ || Screen::height != recordedH_)) {
         recordedW_ = Screen::width;
         recordedH_ = Screen::height;
-        recorder_->Line(pendingFrameTime_, "size " + std::to_string(recordedW_) + " " + std::to_string(recordedH_));
+        recorder_->Line(pendingFrameTime_,
+                        "size " + std::to_string(recordedW_) + " " + std::to_string(recordedH_));
     }
     if (!RunScriptUntil(Time::unscaledTime + dt)) running_ = false;
     inFrame_ = true;
@@ -600,7 +629,8 @@ bool App::Step() {
     ServiceMixerAudio();
 #endif
     ++frames_;
-    bool lastFrame = !running_ || AppControl::quitRequested() || (opts_.frames && frames_ >= *opts_.frames) ||
+    bool lastFrame = !running_ || AppControl::quitRequested() ||
+                     (opts_.frames && frames_ >= *opts_.frames) ||
                      (opts_.seconds && Time::unscaledTime >= *opts_.seconds - 1e-9);
     bool shoot = !pendingShots_.empty() || (lastFrame && !opts_.screenshot.empty());
     if (front_ && (!opts_.headless || shoot)) front_->Present();

@@ -14,10 +14,11 @@ class Renderer;
 }
 
 struct FrontendOptions {
-    int width = 540;   // window size in pixels (portrait by default)
+    int width = 540;  // window size in pixels (portrait by default)
     int height = 960;
     bool hidden = false;  // offscreen: no visible window (headless screenshots)
-    int samples = -1;     // multisampling; -1 = by the driver (a software rasteriser: none, a post filter; else 4)
+    int samples = -1;     // multisampling; -1 = by the driver (a software rasteriser: none, a post
+                          // filter; else 4)
     std::string title;
 };
 
@@ -39,6 +40,5 @@ public:
 /// Opens a window (or a hidden one) with an OpenGL 3.3 core context. Null with `error` when
 /// no display or GL is available.
 std::unique_ptr<Frontend> MakeWindowFrontend(const FrontendOptions& opts, std::string* error);
-
 
 }  // namespace eng

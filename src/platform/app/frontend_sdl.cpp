@@ -46,7 +46,9 @@ bool SoftwareRasteriser() {
 #ifdef __EMSCRIPTEN__
     // WebGL names no driver; the browser tells it to a page that asks.
     char r[256] = {0};
+    // clang-format off
     EM_ASM({ stringToUTF8(Module.swishGpuName ? Module.swishGpuName() : '', $0, $1); }, r, static_cast<int>(sizeof r));
+    // clang-format on
     std::string name = r;
     if (name.find("SwiftShader") != std::string::npos) return true;
 #else
@@ -59,7 +61,8 @@ bool SoftwareRasteriser() {
 }
 
 // A renderbuffer of `samples` (0 = plain) attached to the bound framebuffer.
-void AttachRenderbuffer(unsigned* rb, unsigned format, unsigned attachment, int samples, int w, int h) {
+void AttachRenderbuffer(unsigned* rb, unsigned format, unsigned attachment, int samples, int w,
+                        int h) {
     glGenRenderbuffers(1, rb);
     glBindRenderbuffer(GL_RENDERBUFFER, *rb);
     if (samples > 0)
@@ -72,8 +75,8 @@ void AttachRenderbuffer(unsigned* rb, unsigned format, unsigned attachment, int 
 // A framebuffer with a colour buffer of `samples` (0 = plain), and a depth buffer
 // when `withDepth` (a target only ever resolved into needs none). With `texture`
 // the colour is a texture (the picture is sampled later), else a renderbuffer.
-bool MakeTarget(unsigned* fbo, unsigned* color, unsigned* depth, int samples, int w, int h, bool withDepth = true,
-                bool texture = false) {
+bool MakeTarget(unsigned* fbo, unsigned* color, unsigned* depth, int samples, int w, int h,
+                bool withDepth = true, bool texture = false) {
     glGenFramebuffers(1, fbo);
     glBindFramebuffer(GL_FRAMEBUFFER, *fbo);
     if (texture) {
@@ -88,7 +91,8 @@ bool MakeTarget(unsigned* fbo, unsigned* color, unsigned* depth, int samples, in
     } else {
         AttachRenderbuffer(color, GL_RGBA8, GL_COLOR_ATTACHMENT0, samples, w, h);
     }
-    if (withDepth) AttachRenderbuffer(depth, GL_DEPTH24_STENCIL8, GL_DEPTH_STENCIL_ATTACHMENT, samples, w, h);
+    if (withDepth)
+        AttachRenderbuffer(depth, GL_DEPTH24_STENCIL8, GL_DEPTH_STENCIL_ATTACHMENT, samples, w, h);
     return glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
 }
 
@@ -100,11 +104,12 @@ void Blit(unsigned from, unsigned to, int fw, int fh, int tw, int th, unsigned f
 }
 
 // Copies a part of one framebuffer into a part of another.
-void BlitRect(unsigned from, unsigned to, int fx, int fy, int fw, int fh, int tx, int ty, int tw, int th,
-              unsigned filter) {
+void BlitRect(unsigned from, unsigned to, int fx, int fy, int fw, int fh, int tx, int ty, int tw,
+              int th, unsigned filter) {
     glBindFramebuffer(GL_READ_FRAMEBUFFER, from);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, to);
-    glBlitFramebuffer(fx, fy, fx + fw, fy + fh, tx, ty, tx + tw, ty + th, GL_COLOR_BUFFER_BIT, filter);
+    glBlitFramebuffer(fx, fy, fx + fw, fy + fh, tx, ty, tx + tw, ty + th, GL_COLOR_BUFFER_BIT,
+                      filter);
 }
 
 // The game is a portrait phone game: a window wider than tall shows it as a
@@ -156,17 +161,18 @@ private:
     unsigned sceneFbo_ = 0, sceneColor_ = 0, sceneDepth_ = 0;
     int sceneW_ = 0, sceneH_ = 0;
     bool presented_ = false;
-    bool kept_ = false;  // the latest frame is in fbo_ (not only in the window)
+    bool kept_ = false;            // the latest frame is in fbo_ (not only in the window)
     int frameW_ = 0, frameH_ = 0;  // the latest frame's size
     int frameX_ = 0;               // drawable pixels left of the game's frame (a landscape window)
-    unsigned blurFbo_[2] = {0, 0}, blurColor_[2] = {0, 0};  // the sides' backdrop, small and smaller
+    unsigned blurFbo_[2] = {0, 0},
+             blurColor_[2] = {0, 0};            // the sides' backdrop, small and smaller
     unsigned windowFbo_ = 0, windowColor_ = 0;  // a landscape window's picture, for screenshots
     int windowW_ = 0, windowH_ = 0;
     /// A landscape window's picture into `target`: the sides, then the frame in the middle.
     void ComposeWindow(unsigned target, int w, int h, int dw, int dh);
     bool scene3d_ = false;  // the latest frame has a 3D scene
     long long frames_ = 0;  // frames presented
-    int warmStep_ = 0;  // the next piece of the driver's warm-up
+    int warmStep_ = 0;      // the next piece of the driver's warm-up
     bool warming_ = true;
     // The primary pointer: the mouse, or the first finger down until it lifts.
     bool mouseDown_ = false;
@@ -262,7 +268,9 @@ void SdlFrontend::UpdateScreenSize() {
 #ifdef __EMSCRIPTEN__
     // The page lays the canvas out (the viewport, the design resolution capped by
     // the screen's pixels) and says what it draws at.
+    // clang-format off
     int size = EM_ASM_INT({ return Module.swishLayout ? Module.swishLayout() : 0; });
+    // clang-format on
     w = size >> 16;
     h = size & 0xffff;
 #else
@@ -270,7 +278,10 @@ void SdlFrontend::UpdateScreenSize() {
 #endif
     if (w > 0 && h > 0) {
         // A landscape window: the game's screen is the portrait frame in its middle.
-        int fw = w > h ? std::max(2, static_cast<int>(std::lround(static_cast<float>(h) * kPortraitAspect / 2.f)) * 2) : w;
+        int fw = w > h ? std::max(2, static_cast<int>(std::lround(static_cast<float>(h) *
+                                                                  kPortraitAspect / 2.f)) *
+                                         2)
+                       : w;
         frameX_ = (w - fw) / 2;
         Screen::width = fw;
         Screen::height = h;
@@ -494,7 +505,8 @@ void SdlFrontend::WarmUp(int w, int h, bool direct) {
 bool SdlFrontend::SceneScaled(int w, int h) const {
     int sw = Screen::sceneWidth, sh = Screen::sceneHeight;
     float aspect = static_cast<float>(w) / static_cast<float>(h);
-    bool sameShape = sh > 0 && std::fabs(static_cast<float>(sw) / static_cast<float>(sh) / aspect - 1.f) < 0.02f;
+    bool sameShape =
+        sh > 0 && std::fabs(static_cast<float>(sw) / static_cast<float>(sh) / aspect - 1.f) < 0.02f;
     return sw > 0 && sh > 0 && sw < w && sh < h && sameShape;
 }
 
@@ -561,7 +573,8 @@ void SdlFrontend::Present() {
     bool direct = !hidden_ && dw == w && dh == h;
     if (fbo_ && (w != targetW_ || h != targetH_)) FreeTargets();
     if (!direct) EnsureTargets(w, h, scene3d_);
-    if (!scene3d_ && (warming_ || renderer_->HasPicturesAhead()) && frames_ >= 2) WarmUp(w, h, direct);
+    if (!scene3d_ && (warming_ || renderer_->HasPicturesAhead()) && frames_ >= 2)
+        WarmUp(w, h, direct);
     Compose(direct ? 0 : fbo_, w, h, scene3d_);
     frameW_ = w;
     frameH_ = h;
@@ -584,7 +597,8 @@ void SdlFrontend::Present() {
 void SdlFrontend::ComposeWindow(unsigned target, int w, int h, int dw, int dh) {
     const int sizes[2][2] = {{std::max(w / 8, 4), std::max(h / 8, 4)}, {6, 10}};
     for (int i = 0; i < 2; ++i)
-        if (!blurFbo_[i]) MakeTarget(&blurFbo_[i], &blurColor_[i], nullptr, 0, sizes[i][0], sizes[i][1], false);
+        if (!blurFbo_[i])
+            MakeTarget(&blurFbo_[i], &blurColor_[i], nullptr, 0, sizes[i][0], sizes[i][1], false);
     Blit(fbo_, blurFbo_[0], w, h, sizes[0][0], sizes[0][1], GL_LINEAR);
     Blit(blurFbo_[0], blurFbo_[1], sizes[0][0], sizes[0][1], sizes[1][0], sizes[1][1], GL_LINEAR);
     Blit(blurFbo_[1], target, sizes[1][0], sizes[1][1], dw, dh, GL_LINEAR);
@@ -626,7 +640,8 @@ bool SdlFrontend::ReadPixels(std::vector<uint8_t>* rgba, int* width, int* height
     rgba->resize(px.size());
     size_t row = static_cast<size_t>(rw) * 4;
     for (int y = 0; y < rh; ++y)
-        std::copy_n(&px[static_cast<size_t>(rh - 1 - y) * row], row, &(*rgba)[static_cast<size_t>(y) * row]);
+        std::copy_n(&px[static_cast<size_t>(rh - 1 - y) * row], row,
+                    &(*rgba)[static_cast<size_t>(y) * row]);
     // The frame is opaque whatever the blending left in the alpha channel.
     for (size_t i = 3; i < rgba->size(); i += 4) (*rgba)[i] = 255;
     *width = rw;

@@ -32,8 +32,9 @@ namespace {
 // A replay takes its seed, size, entry and profile from the recording, and its input from
 // nothing else: the options that would set them are refused with it.
 std::string ReplayConflict(int argc, char** argv) {
-    static const char* const kNotWithReplay[] = {"--profile", "--seed",   "--size",   "--play",    "--autoplay",
-                                                 "--scene",   "--script", "--record", "--native", "--friends"};
+    static const char* const kNotWithReplay[] = {"--profile",  "--seed",   "--size",   "--play",
+                                                 "--autoplay", "--scene",  "--script", "--record",
+                                                 "--native",   "--friends"};
     bool replay = false;
     std::string clash;
     for (int i = 1; i < argc; ++i) {
@@ -43,12 +44,14 @@ std::string ReplayConflict(int argc, char** argv) {
             if (a == o && clash.empty()) clash = a;
     }
     if (!replay || clash.empty()) return {};
-    return "--replay plays the recording's own seed, size, entry, input and profile; it cannot be combined with " +
+    return "--replay plays the recording's own seed, size, entry, input and profile; it cannot be "
+           "combined with " +
            clash;
 }
 }  // namespace
 
-bool ParseArgs(int argc, char** argv, AppOptions* out, const std::vector<ExtraFlag>& extra, std::string* error) {
+bool ParseArgs(int argc, char** argv, AppOptions* out, const std::vector<ExtraFlag>& extra,
+               std::string* error) {
     AppOptions o;
     auto fail = [&](const std::string& m) {
         *error = m;
@@ -65,36 +68,51 @@ bool ParseArgs(int argc, char** argv, AppOptions* out, const std::vector<ExtraFl
         for (const ExtraFlag& f : extra)
             if (f.name == a) flag = &f;
         std::string v;
-        if (a == "--headless") o.headless = true;
-        else if (a == "--summary") o.summary = true;
-        else if (a == "--cloth") o.cloth = true;
-        else if (a == "--help" || a == "-h") o.help = true;
+        if (a == "--headless")
+            o.headless = true;
+        else if (a == "--summary")
+            o.summary = true;
+        else if (a == "--cloth")
+            o.cloth = true;
+        else if (a == "--help" || a == "-h")
+            o.help = true;
         else if (flag && !flag->takesValue) {
             if (!flag->read({}, error)) return false;
-        } else if (flag || a == "--profile" || a == "--scene" || a == "--script" || a == "--screenshot" ||
-                   a == "--dump-ui" || a == "--bridge-log" || a == "--analytics-log" || a == "--record" ||
-                   a == "--replay" || a == "--seed" || a == "--size" || a == "--frames" || a == "--seconds" || a == "--msaa") {
+        } else if (flag || a == "--profile" || a == "--scene" || a == "--script" ||
+                   a == "--screenshot" || a == "--dump-ui" || a == "--bridge-log" ||
+                   a == "--analytics-log" || a == "--record" || a == "--replay" || a == "--seed" ||
+                   a == "--size" || a == "--frames" || a == "--seconds" || a == "--msaa") {
             if (!value(&v) || v.empty()) return fail(a + " needs a value");
             if (flag) {
                 if (!flag->read(v, error)) return false;
-            } else if (a == "--profile") o.profile = v;
-            else if (a == "--scene") o.scene = v;
-            else if (a == "--script") o.script = v;
-            else if (a == "--screenshot") o.screenshot = v;
-            else if (a == "--dump-ui") o.dumpUi = v;
-            else if (a == "--bridge-log") o.bridgeLog = v;
-            else if (a == "--analytics-log") o.analyticsLog = v;
-            else if (a == "--record") o.record = v;
-            else if (a == "--replay") o.replay = v;
+            } else if (a == "--profile")
+                o.profile = v;
+            else if (a == "--scene")
+                o.scene = v;
+            else if (a == "--script")
+                o.script = v;
+            else if (a == "--screenshot")
+                o.screenshot = v;
+            else if (a == "--dump-ui")
+                o.dumpUi = v;
+            else if (a == "--bridge-log")
+                o.bridgeLog = v;
+            else if (a == "--analytics-log")
+                o.analyticsLog = v;
+            else if (a == "--record")
+                o.record = v;
+            else if (a == "--replay")
+                o.replay = v;
             else if (a == "--seed") {
                 unsigned long long s;
-                if (!ParseU64(v, &s)) return fail("--seed takes a non-negative integer, not '" + v + "'");
+                if (!ParseU64(v, &s))
+                    return fail("--seed takes a non-negative integer, not '" + v + "'");
                 o.seed = s;
             } else if (a == "--size") {
                 auto x = v.find('x');
                 long long w, h;
-                if (x == std::string::npos || !ParseIntArg(v.substr(0, x), &w) || !ParseIntArg(v.substr(x + 1), &h) ||
-                    w < 64 || h < 64 || w > 8192 || h > 8192)
+                if (x == std::string::npos || !ParseIntArg(v.substr(0, x), &w) ||
+                    !ParseIntArg(v.substr(x + 1), &h) || w < 64 || h < 64 || w > 8192 || h > 8192)
                     return fail("--size takes WxH with each side 64..8192, not '" + v + "'");
                 o.width = static_cast<int>(w);
                 o.height = static_cast<int>(h);
@@ -105,11 +123,13 @@ bool ParseArgs(int argc, char** argv, AppOptions* out, const std::vector<ExtraFl
                 o.msaa = static_cast<int>(n);
             } else if (a == "--frames") {
                 long long n;
-                if (!ParseIntArg(v, &n) || n < 0) return fail("--frames takes a non-negative integer, not '" + v + "'");
+                if (!ParseIntArg(v, &n) || n < 0)
+                    return fail("--frames takes a non-negative integer, not '" + v + "'");
                 o.frames = n;
             } else if (a == "--seconds") {
                 double s;
-                if (!ParseNumberArg(v, &s) || s < 0) return fail("--seconds takes a non-negative number, not '" + v + "'");
+                if (!ParseNumberArg(v, &s) || s < 0)
+                    return fail("--seconds takes a non-negative number, not '" + v + "'");
                 o.seconds = s;
             }
         } else {
@@ -122,8 +142,8 @@ bool ParseArgs(int argc, char** argv, AppOptions* out, const std::vector<ExtraFl
     return true;
 }
 
-std::optional<std::vector<ScriptCommand>> ParseScript(const std::string& text, const std::string& file,
-                                                      std::string* error) {
+std::optional<std::vector<ScriptCommand>> ParseScript(const std::string& text,
+                                                      const std::string& file, std::string* error) {
     std::vector<ScriptCommand> out;
     std::istringstream in(text);
     std::string line;
@@ -143,7 +163,8 @@ std::optional<std::vector<ScriptCommand>> ParseScript(const std::string& text, c
         ls >> t >> verb;
         ScriptCommand c;
         c.line = n;
-        if (!ParseNumberArg(t, &c.time) || c.time < 0) return fail("'" + t + "' is not a time in seconds");
+        if (!ParseNumberArg(t, &c.time) || c.time < 0)
+            return fail("'" + t + "' is not a time in seconds");
         if (c.time < last) return fail("times must not go backwards");
         last = c.time;
         c.verb = verb;
@@ -165,13 +186,14 @@ std::optional<std::vector<ScriptCommand>> ParseScript(const std::string& text, c
             if (rest.empty()) return fail("bridge takes HANDLER [PAYLOAD]");
             c.arg = rest[0];
             // The payload is the rest of the line after the handler, spaces kept.
-            auto pos = line.find(rest[0], line.find(verb, line.find(t) + t.size()) + verb.size()) + rest[0].size();
+            auto pos = line.find(rest[0], line.find(verb, line.find(t) + t.size()) + verb.size()) +
+                       rest[0].size();
             auto p0 = line.find_first_not_of(" \t", pos);
             c.payload = p0 == std::string::npos ? "" : line.substr(p0);
         } else if (verb == "size") {
             long long w, h;
-            if (rest.size() != 2 || !ParseIntArg(rest[0], &w) || !ParseIntArg(rest[1], &h) || w < 1 || h < 1 || w > 8192 ||
-                h > 8192)
+            if (rest.size() != 2 || !ParseIntArg(rest[0], &w) || !ParseIntArg(rest[1], &h) ||
+                w < 1 || h < 1 || w > 8192 || h > 8192)
                 return fail("size takes W H in pixels, each 1..8192");
             c.x = static_cast<float>(w);
             c.y = static_cast<float>(h);
@@ -189,8 +211,10 @@ std::optional<std::vector<ScriptCommand>> ParseScript(const std::string& text, c
 }
 
 std::string DefaultProfilePath() {
-    if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x) return std::string(x) + "/swish/profile.db";
-    if (const char* h = std::getenv("HOME"); h && *h) return std::string(h) + "/.local/share/swish/profile.db";
+    if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x)
+        return std::string(x) + "/swish/profile.db";
+    if (const char* h = std::getenv("HOME"); h && *h)
+        return std::string(h) + "/.local/share/swish/profile.db";
     return "swish-profile.db";
 }
 

@@ -23,7 +23,9 @@ std::string Hex(const std::string& bytes) {
 
 std::optional<std::string> FromHex(const std::string& hex) {
     if (hex.size() % 2) return std::nullopt;
-    auto val = [](char c) { return c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1; };
+    auto val = [](char c) {
+        return c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
+    };
     std::string out;
     for (size_t i = 0; i < hex.size(); i += 2) {
         int hi = val(hex[i]), lo = val(hex[i + 1]);
@@ -36,13 +38,16 @@ std::optional<std::string> FromHex(const std::string& hex) {
 // Text that is valid UTF-8 is written as it reads; any other bytes as hex, so that
 // the replay's profile holds the very same bytes.
 void PutBytes(nlohmann::ordered_json& j, const char* name, const std::string& bytes) {
-    if (IsValidUtf8(bytes)) j[name] = bytes;
-    else j[std::string(name) + "_hex"] = Hex(bytes);
+    if (IsValidUtf8(bytes))
+        j[name] = bytes;
+    else
+        j[std::string(name) + "_hex"] = Hex(bytes);
 }
 
 std::optional<std::string> GetBytes(const nlohmann::json& j, const char* name) {
     if (auto it = j.find(name); it != j.end() && it->is_string()) return it->get<std::string>();
-    if (auto it = j.find(std::string(name) + "_hex"); it != j.end() && it->is_string()) return FromHex(*it);
+    if (auto it = j.find(std::string(name) + "_hex"); it != j.end() && it->is_string())
+        return FromHex(*it);
     return std::nullopt;
 }
 
@@ -86,10 +91,18 @@ std::vector<std::string> RecordingLines(const RecordedRun& run) {
         nlohmann::ordered_json j;
         PutBytes(j, "key", r.key);
         switch (r.type) {
-            case StoreRow::Type::Integer: j["integer"] = r.integer; break;
-            case StoreRow::Type::Real: j["real"] = r.real; break;
-            case StoreRow::Type::Text: PutBytes(j, "text", r.bytes); break;
-            case StoreRow::Type::Blob: j["blob_hex"] = Hex(r.bytes); break;
+            case StoreRow::Type::Integer:
+                j["integer"] = r.integer;
+                break;
+            case StoreRow::Type::Real:
+                j["real"] = r.real;
+                break;
+            case StoreRow::Type::Text:
+                PutBytes(j, "text", r.bytes);
+                break;
+            case StoreRow::Type::Blob:
+                j["blob_hex"] = Hex(r.bytes);
+                break;
         }
         lines.push_back(kRowTag + j.dump());
     }
@@ -112,13 +125,16 @@ std::optional<RecordedRun> ReadRecordedRun(const std::string& text, std::string*
             return std::nullopt;
         };
         std::string jsonWhy;
-        std::optional<nlohmann::json> j = ReadJson(line.substr(isRun ? std::string(kRunTag).size()
-                                                                     : std::string(kRowTag).size()),
-                                                   &jsonWhy);
+        std::optional<nlohmann::json> j =
+            ReadJson(line.substr(isRun ? std::string(kRunTag).size() : std::string(kRowTag).size()),
+                     &jsonWhy);
         if (!j) return fail(jsonWhy);
         if (isRow) {
             std::optional<StoreRow> r = ReadRow(*j);
-            if (!r) return fail("a profile row needs \"key\" and one of \"integer\", \"real\", \"text\", \"blob_hex\"");
+            if (!r)
+                return fail(
+                    "a profile row needs \"key\" and one of \"integer\", \"real\", \"text\", "
+                    "\"blob_hex\"");
             run.rows.push_back(std::move(*r));
             continue;
         }
@@ -129,13 +145,14 @@ std::optional<RecordedRun> ReadRecordedRun(const std::string& text, std::string*
             auto it = s.find(k);
             return it != s.end() && it->is_string() ? it->get<std::string>() : std::string();
         };
-        if (!s.is_object() || !s.contains("seed") || !s["seed"].is_number_unsigned() || !s.contains("size") ||
-            !s["size"].is_array() || s["size"].size() != 2 || !s["size"][0].is_number_integer() ||
-            !s["size"][1].is_number_integer())
+        if (!s.is_object() || !s.contains("seed") || !s["seed"].is_number_unsigned() ||
+            !s.contains("size") || !s["size"].is_array() || s["size"].size() != 2 ||
+            !s["size"][0].is_number_integer() || !s["size"][1].is_number_integer())
             return fail("the replay-run line needs \"seed\" and \"size\"");
         run.seed = s["seed"].get<unsigned long long>();
         long long w = s["size"][0].get<long long>(), h = s["size"][1].get<long long>();
-        if (w < 64 || h < 64 || w > 8192 || h > 8192) return fail("the size must be 64..8192 on each side");
+        if (w < 64 || h < 64 || w > 8192 || h > 8192)
+            return fail("the size must be 64..8192 on each side");
         run.width = static_cast<int>(w);
         run.height = static_cast<int>(h);
         if (auto e = s.find("entry"); e != s.end() && e->is_object())
@@ -143,16 +160,18 @@ std::optional<RecordedRun> ReadRecordedRun(const std::string& text, std::string*
                 if (v.is_string()) run.entry[k] = v.get<std::string>();
         run.scene = text("scene");
         run.build = text("build");
-        if (s.contains("headless") && s["headless"].is_boolean()) run.headless = s["headless"].get<bool>();
-        if (s.contains("rows") && s["rows"].is_number_unsigned()) expectedRows = s["rows"].get<size_t>();
+        if (s.contains("headless") && s["headless"].is_boolean())
+            run.headless = s["headless"].get<bool>();
+        if (s.contains("rows") && s["rows"].is_number_unsigned())
+            expectedRows = s["rows"].get<size_t>();
     }
     if (!settings) {
         *why = "it is no recording made with --record (it has no replay-run line)";
         return std::nullopt;
     }
     if (run.rows.size() != expectedRows) {
-        *why = "it holds " + std::to_string(run.rows.size()) + " profile rows of the " + std::to_string(expectedRows) +
-               " it names (the file was cut or edited)";
+        *why = "it holds " + std::to_string(run.rows.size()) + " profile rows of the " +
+               std::to_string(expectedRows) + " it names (the file was cut or edited)";
         return std::nullopt;
     }
     return run;

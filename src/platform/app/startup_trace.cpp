@@ -18,7 +18,9 @@ const Clock::time_point kStart = Clock::now();
 void Mark(const char* what) {
 #ifdef __EMSCRIPTEN__
     // The page's own timeline has them too (the benchmarks read them there).
+    // clang-format off
     EM_ASM({ if (typeof performance !== 'undefined' && performance.mark) performance.mark('swish: ' + UTF8ToString($0)); }, what);
+    // clang-format on
 #endif
     if (!kOn) return;
     auto now = Clock::now();

@@ -13,7 +13,8 @@ std::unique_ptr<AudioBackend>& Slot() {
 }
 }  // namespace
 
-std::shared_ptr<AudioClip> AudioClip::Lazy(std::string name, std::function<std::vector<short>()> make,
+std::shared_ptr<AudioClip> AudioClip::Lazy(std::string name,
+                                           std::function<std::vector<short>()> make,
                                            size_t samples) {
     auto c = std::make_shared<AudioClip>();
     c->name = std::move(name);
@@ -47,7 +48,9 @@ const std::vector<short>& AudioClip::data() const {
     return d.samples;
 }
 
-AudioBackend& AudioBackend::Current() { return *Slot(); }
+AudioBackend& AudioBackend::Current() {
+    return *Slot();
+}
 void AudioBackend::Install(std::unique_ptr<AudioBackend> b) {
     Slot() = b ? std::move(b) : std::make_unique<SilentAudio>();
 }
@@ -55,11 +58,13 @@ void AudioBackend::Install(std::unique_ptr<AudioBackend> b) {
 int SilentAudio::Play(const ClipRef& clip, float volume, bool loop) {
     if (!clip) return 0;
     played.push_back(clip->name);
-    std::erase_if(voices_, [](const Voice& x) { return !x.loop && Time::unscaledTime >= x.endsAt; });
+    std::erase_if(voices_,
+                  [](const Voice& x) { return !x.loop && Time::unscaledTime >= x.endsAt; });
     // A loop never ends by itself, so its samples are not needed to know when:
     // a lazy music clip is never made for the silent backend, nor a one-shot
     // whose length was given.
-    voices_.push_back({next_, clip, loop ? 0.0 : Time::unscaledTime + clip->length(), loop, false, volume});
+    voices_.push_back(
+        {next_, clip, loop ? 0.0 : Time::unscaledTime + clip->length(), loop, false, volume});
     return next_++;
 }
 void SilentAudio::SetVolume(int voice, float v) {
@@ -98,7 +103,9 @@ void AudioListener::SetPaused(bool paused) {
     AudioBackend::Current().SetAllPaused(paused);
 }
 
-bool AudioListener::paused() { return g_listenerPaused; }
+bool AudioListener::paused() {
+    return g_listenerPaused;
+}
 
 void SilentAudio::Stop(int voice) {
     std::erase_if(voices_, [voice](const Voice& x) { return x.id == voice; });
@@ -140,7 +147,9 @@ void AudioSource::Stop() {
     for (int v : oneShots_) AudioBackend::Current().Stop(v);
     oneShots_.clear();
 }
-bool AudioSource::isPlaying() const { return voice_ && AudioBackend::Current().IsPlaying(voice_); }
+bool AudioSource::isPlaying() const {
+    return voice_ && AudioBackend::Current().IsPlaying(voice_);
+}
 
 void AudioSource::PlayOneShot(const ClipRef& c, float scale) {
     if (!c) return;

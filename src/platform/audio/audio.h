@@ -24,7 +24,8 @@ struct AudioClip {
     /// (a worker preparing clips ahead, or the player on the spot).
     /// `samples`, when not 0, is how many the clip will hold: its length is then
     /// known without making it (the silent backend never needs to).
-    static std::shared_ptr<AudioClip> Lazy(std::string name, std::function<std::vector<short>()> make,
+    static std::shared_ptr<AudioClip> Lazy(std::string name,
+                                           std::function<std::vector<short>()> make,
                                            size_t samples = 0);
     /// The samples, made now if they are not yet; safe from any thread.
     const std::vector<short>& data() const;

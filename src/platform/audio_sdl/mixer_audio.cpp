@@ -65,9 +65,11 @@ std::string SdlError(const char* what) {
 // and the decoders it brings (MIDI, tracker and compressed formats, with their
 // own dependencies: some thirty libraries), and with one they load off the
 // thread that starts the game.
+// clang-format off
 #define SWISH_MIXER_FUNCTIONS(X)                                                                     \
     X(AllocateChannels) X(CloseAudio) X(FreeChunk) X(HaltChannel) X(OpenAudioDevice) X(Pause) X(Paused) \
     X(PlayChannelTimed) X(Playing) X(QuerySpec) X(QuickLoad_RAW) X(RegisterEffect) X(Resume) X(Volume)
+// clang-format on
 struct MixerApi {
 #define SWISH_MIX_FN(name) decltype(&Mix_##name) name = nullptr;
     SWISH_MIXER_FUNCTIONS(SWISH_MIX_FN)
@@ -82,8 +84,12 @@ struct MixerApi {
         SWISH_MIXER_FUNCTIONS(SWISH_MIX_GET)
 #undef SWISH_MIX_GET
     }
-    bool ok() const { return lib.ok(); }
-    const std::string& missing() const { return lib.missing(); }
+    bool ok() const {
+        return lib.ok();
+    }
+    const std::string& missing() const {
+        return lib.missing();
+    }
 };
 #undef SWISH_MIXER_FUNCTIONS
 
@@ -167,9 +173,8 @@ private:
     };
     struct Converted {
         std::weak_ptr<const AudioClip> clip;
-        std::vector<Uint8>
-            pcm;  // the chunk's samples in the device format when they needed converting
-                  // (the chunk does not own them)
+        std::vector<Uint8> pcm;  // the chunk's samples in the device format when they needed
+                                 // converting (the chunk does not own them)
         Mix_Chunk* chunk = nullptr;
     };
 
@@ -291,7 +296,8 @@ std::unique_ptr<AudioBackend> MakeMixerAudio(std::string* error) {
     want.format = AUDIO_S16SYS;
     want.channels = 1;
     want.samples = 512;
-    SDL_AudioDeviceID probe = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, SDL_AUDIO_ALLOW_ANY_CHANGE);
+    SDL_AudioDeviceID probe =
+        SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, SDL_AUDIO_ALLOW_ANY_CHANGE);
     if (!probe) {
         std::string why = SdlError("cannot open the sound device");
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -457,9 +463,9 @@ private:
         ClipRef clip;
         float volume = 1.f;
         bool loop = false;
-        bool paused = false;  // paused by the game
-        int silent = 0;       // the silent backend's voice, 0 when none
-        int device = 0;       // the device's voice, 0 when none
+        bool paused = false;         // paused by the game
+        int silent = 0;              // the silent backend's voice, 0 when none
+        int device = 0;              // the device's voice, 0 when none
         std::future<void> onItsWay;  // a loop for the device: valid until it starts there
     };
 
@@ -510,7 +516,7 @@ private:
     SDL_Thread* opener_ = nullptr;
     std::atomic<bool> opened_{false};
     bool settled_ = false;
-    std::unique_ptr<AudioBackend> device_;  // the device once taken up by this thread
+    std::unique_ptr<AudioBackend> device_;        // the device once taken up by this thread
     std::unique_ptr<AudioBackend> openedDevice_;  // the opener's result, set before `opened_`
     std::string error_;
     SilentAudio silent_;
@@ -522,7 +528,9 @@ private:
 
 }  // namespace
 
-std::unique_ptr<AudioBackend> OpenMixerAudioInBackground() { return std::make_unique<BackgroundMixerAudio>(); }
+std::unique_ptr<AudioBackend> OpenMixerAudioInBackground() {
+    return std::make_unique<BackgroundMixerAudio>();
+}
 
 void ServiceMixerAudio() {
     if (auto* b = dynamic_cast<BackgroundMixerAudio*>(&AudioBackend::Current())) b->Service();
@@ -533,6 +541,8 @@ bool MixerAudioSettled(const AudioBackend& backend, bool* sounding) {
     return b && b->settled(sounding);
 }
 
-float MixerOutputPeak() { return g_limiter.peak.load(std::memory_order_relaxed); }
+float MixerOutputPeak() {
+    return g_limiter.peak.load(std::memory_order_relaxed);
+}
 
 }  // namespace eng

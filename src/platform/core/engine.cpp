@@ -5,9 +5,9 @@
 #include <unordered_set>
 
 #include "platform/core/log.h"
-#include "platform/input/input.h"
 #include "platform/core/routine.h"
 #include "platform/core/time.h"
+#include "platform/input/input.h"
 
 namespace eng {
 
@@ -39,9 +39,13 @@ Engine& Engine::Get() {
     return e;
 }
 
-Engine::Engine() : active_(std::make_unique<Scene>("Untitled")), persistent_(std::make_unique<Scene>("DontDestroyOnLoad")) {}
+Engine::Engine()
+    : active_(std::make_unique<Scene>("Untitled")),
+      persistent_(std::make_unique<Scene>("DontDestroyOnLoad")) {}
 
-Scene* Engine::targetScene() { return building_ ? building_ : active_.get(); }
+Scene* Engine::targetScene() {
+    return building_ ? building_ : active_.get();
+}
 
 void Engine::EndDeferred() {
     if (--deferDepth_ > 0) return;
@@ -51,7 +55,8 @@ void Engine::EndDeferred() {
     for (auto& h : created)
         if (auto* go = h.get()) {
             Transform* root = go->transform();
-            while (root->parent() && !root->parent()->gameObject()->wasActive_) root = root->parent();
+            while (root->parent() && !root->parent()->gameObject()->wasActive_)
+                root = root->parent();
             RefreshActive(root->gameObject());
         }
 }
@@ -60,7 +65,9 @@ void Engine::NoteCreated(GameObject* go) {
     if (deferDepth_ > 0) created_.push_back(go);
 }
 
-void Engine::QueueStart(Component* c) { startQueue_.push_back(c); }
+void Engine::QueueStart(Component* c) {
+    startQueue_.push_back(c);
+}
 
 void Engine::QueueDestroy(Object* o) {
     o->destroyPending_ = true;
@@ -72,8 +79,10 @@ void Engine::QueueDestroy(Object* o) {
 void Engine::RefreshActive(GameObject* go) {
     if (deferDepth_ > 0 || go->destroyPending()) return;
     bool now = go->activeInHierarchy();
-    if (now && !go->wasActive_) Activate(go);
-    else if (!now && go->wasActive_) Deactivate(go);
+    if (now && !go->wasActive_)
+        Activate(go);
+    else if (!now && go->wasActive_)
+        Deactivate(go);
     else if (now) {
         // Unchanged here, but a child may have changed (re-parenting).
         auto kids = go->transform()->children();
@@ -170,8 +179,10 @@ void Engine::RunPhase(Phase p, F&& fn) {
     bool dropped = false;
     for (auto* c : list) {
         GameObject* go = c->owner_;
-        bool activeAtStart = go->changedInPhase_ == serial ? go->activeAtPhaseStart_ : go->wasActive_;
-        if (!activeAtStart || !c->started_ || !c->enabledNotified_ || c->destroyPending_ || !go->wasActive_)
+        bool activeAtStart =
+            go->changedInPhase_ == serial ? go->activeAtPhaseStart_ : go->wasActive_;
+        if (!activeAtStart || !c->started_ || !c->enabledNotified_ || c->destroyPending_ ||
+            !go->wasActive_)
             continue;
         fn(c);
         dropped = dropped || (c->lacksPhase_ & bit);
@@ -210,7 +221,8 @@ void Engine::Frame(float realDt) {
     fixedAccumulator_ += static_cast<double>(Time::deltaTime);
     double step = Time::fixedDeltaTime;
     // Guards against a spiral of death after a long frame.
-    int maxSteps = static_cast<int>(Time::maximumDeltaTime / std::max(Time::fixedDeltaTime, 1e-4f)) + 1;
+    int maxSteps =
+        static_cast<int>(Time::maximumDeltaTime / std::max(Time::fixedDeltaTime, 1e-4f)) + 1;
     while (step > 0 && fixedAccumulator_ + 1e-9 >= step && maxSteps-- > 0) {
         fixedAccumulator_ -= step;
         Time::fixedTime += step;
@@ -235,14 +247,17 @@ void Engine::Frame(float realDt) {
     // Asynchronous loads step once per frame.
     for (auto& op : asyncLoads_) {
         if (op->done_) continue;
-        if (op->progress_ < 0.9f) op->progress_ = std::min(0.9f, op->progress_ + 0.3f);
-        else if (op->allowSceneActivation && pendingLoad_.empty()) pendingLoad_ = op->scene_;
+        if (op->progress_ < 0.9f)
+            op->progress_ = std::min(0.9f, op->progress_ + 0.3f);
+        else if (op->allowSceneActivation && pendingLoad_.empty())
+            pendingLoad_ = op->scene_;
     }
     if (!pendingLoad_.empty()) {
         std::string name = std::exchange(pendingLoad_, std::string());
         DoLoad(name);
         for (auto& op : asyncLoads_)
-            if (!op->done_ && op->scene_ == name && op->progress_ >= 0.9f && op->allowSceneActivation) {
+            if (!op->done_ && op->scene_ == name && op->progress_ >= 0.9f &&
+                op->allowSceneActivation) {
                 op->progress_ = 1.f;
                 op->done_ = true;
                 op->completed.Raise();
@@ -331,7 +346,8 @@ void Engine::DestroyNow(const std::vector<GameObject*>& roots) {
     // Out of their parents: one pass over each parent's children.
     std::unordered_set<Transform*> parents;
     for (GameObject* go : detached)
-        if (Transform* p = go->transform()->parent(); p && !dead.count(p->gameObject())) parents.insert(p);
+        if (Transform* p = go->transform()->parent(); p && !dead.count(p->gameObject()))
+            parents.insert(p);
     for (Transform* p : parents)
         std::erase_if(p->children_, [&](Transform* t) { return dead.count(t->gameObject()) > 0; });
     for (GameObject* go : detached) {
@@ -381,7 +397,9 @@ void Engine::MoveToScene(GameObject* root, Scene* to) {
     std::erase_if(from->objects_, [](const auto& o) { return !o; });
 }
 
-std::vector<GameObject*> Engine::LiveObjects() const { return AllGameObjects(); }
+std::vector<GameObject*> Engine::LiveObjects() const {
+    return AllGameObjects();
+}
 
 namespace {
 void CollectSubtree(GameObject* go, std::vector<GameObject*>& out) {
@@ -401,7 +419,8 @@ const std::vector<GameObject*>& Engine::HierarchyOrder() {
         for (auto& [name, list] : byName_) list.clear();
         for (GameObject* go : hierarchy_) byName_[go->name()].push_back(go);
         // Names seen once and gone since leave empty lists: dropped now and then.
-        if (byName_.size() > 2 * hierarchy_.size() + 64) std::erase_if(byName_, [](const auto& e) { return e.second.empty(); });
+        if (byName_.size() > 2 * hierarchy_.size() + 64)
+            std::erase_if(byName_, [](const auto& e) { return e.second.empty(); });
         hierarchyBuiltAt_ = structure_;
     }
     return hierarchy_;
@@ -424,7 +443,8 @@ void Engine::RegisterScene(const std::string& name, SceneManager::Builder b) {
 }
 
 bool Engine::HasScene(const std::string& name) const {
-    return std::any_of(builders_.begin(), builders_.end(), [&](const auto& p) { return p.first == name; });
+    return std::any_of(builders_.begin(), builders_.end(),
+                       [&](const auto& p) { return p.first == name; });
 }
 
 bool Engine::RequestLoad(const std::string& name) {
@@ -513,21 +533,31 @@ Prefab Engine::FindPrefab(const std::string& path) const {
 
 // ---- SceneManager, Resources, Instantiate ---------------------------------------
 
-void SceneManager::Register(const std::string& name, Builder b) { Engine::Get().RegisterScene(name, std::move(b)); }
-bool SceneManager::Exists(const std::string& name) { return Engine::Get().HasScene(name); }
-bool SceneManager::LoadScene(const std::string& name) { return Engine::Get().RequestLoad(name); }
+void SceneManager::Register(const std::string& name, Builder b) {
+    Engine::Get().RegisterScene(name, std::move(b));
+}
+bool SceneManager::Exists(const std::string& name) {
+    return Engine::Get().HasScene(name);
+}
+bool SceneManager::LoadScene(const std::string& name) {
+    return Engine::Get().RequestLoad(name);
+}
 std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(const std::string& name) {
     return Engine::Get().RequestLoadAsync(name);
 }
 void SceneManager::SetPreload(const std::string& name, std::function<void()> begin) {
     Engine::Get().SetPreload(name, std::move(begin));
 }
-Scene* SceneManager::GetActiveScene() { return Engine::Get().activeScene(); }
+Scene* SceneManager::GetActiveScene() {
+    return Engine::Get().activeScene();
+}
 
 void Resources::Register(const std::string& path, std::function<GameObject*()> f) {
     Engine::Get().RegisterPrefab(path, std::move(f));
 }
-Prefab Resources::Load(const std::string& path) { return Engine::Get().FindPrefab(path); }
+Prefab Resources::Load(const std::string& path) {
+    return Engine::Get().FindPrefab(path);
+}
 
 GameObject* Instantiate(const Prefab& prefab, Transform* parent) {
     if (!prefab) {
@@ -543,7 +573,8 @@ GameObject* Instantiate(const Prefab& prefab, Transform* parent) {
     return go;
 }
 
-GameObject* Instantiate(const Prefab& prefab, const Vec3& position, const Quat& rotation, Transform* parent) {
+GameObject* Instantiate(const Prefab& prefab, const Vec3& position, const Quat& rotation,
+                        Transform* parent) {
     if (!prefab) return Instantiate(prefab, parent);
     GameObject* go = nullptr;
     {

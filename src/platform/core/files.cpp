@@ -39,7 +39,9 @@ std::string ReadRegularFile(const std::string& path, std::size_t maxBytes, std::
     // Non-blocking, so that opening a FIFO with no writer returns at once; the
     // descriptor is then checked before a byte is read.
     int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0) return errno == ENOENT ? "it does not exist" : std::string("it cannot be read (") + std::strerror(errno) + ")";
+    if (fd < 0)
+        return errno == ENOENT ? "it does not exist"
+                               : std::string("it cannot be read (") + std::strerror(errno) + ")";
     struct stat st {};
     if (::fstat(fd, &st) != 0) {
         ::close(fd);

@@ -6,7 +6,8 @@
 
 namespace eng {
 
-RuntimeLibrary::RuntimeLibrary(std::initializer_list<const char*> files, std::string name, std::string absent)
+RuntimeLibrary::RuntimeLibrary(std::initializer_list<const char*> files, std::string name,
+                               std::string absent)
     : name_(std::move(name)) {
     for (const char* f : files)
         if ((handle_ = dlopen(f, RTLD_NOW | RTLD_LOCAL))) break;

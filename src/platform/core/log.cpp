@@ -13,12 +13,26 @@ void Write(Log::Level l, const char* tag, const std::string& m) {
 }
 }  // namespace
 
-void Log::SetLevel(Level l) { g_level = l; }
-Log::Level Log::level() { return g_level; }
-void Log::Debug(const std::string& m) { Write(Level::Debug, "", m); }
-void Log::Info(const std::string& m) { Write(Level::Info, "", m); }
-void Log::Warning(const std::string& m) { Write(Level::Warning, "warning: ", m); }
-void Log::Error(const std::string& m) { Write(Level::Error, "error: ", m); }
-const std::string& Log::last() { return g_last; }
+void Log::SetLevel(Level l) {
+    g_level = l;
+}
+Log::Level Log::level() {
+    return g_level;
+}
+void Log::Debug(const std::string& m) {
+    Write(Level::Debug, "", m);
+}
+void Log::Info(const std::string& m) {
+    Write(Level::Info, "", m);
+}
+void Log::Warning(const std::string& m) {
+    Write(Level::Warning, "warning: ", m);
+}
+void Log::Error(const std::string& m) {
+    Write(Level::Error, "error: ", m);
+}
+const std::string& Log::last() {
+    return g_last;
+}
 
 }  // namespace eng

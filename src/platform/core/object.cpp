@@ -46,7 +46,8 @@ Quat Transform::rotation() const {
 }
 
 void Transform::setRotation(const Quat& q) {
-    localRotation_ = parent_ ? glm::normalize(glm::inverse(parent_->rotation()) * q) : glm::normalize(q);
+    localRotation_ =
+        parent_ ? glm::normalize(glm::inverse(parent_->rotation()) * q) : glm::normalize(q);
     Moved();
 }
 
@@ -132,7 +133,8 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     Moved();
     if (parent_) {
         parent_->children_.push_back(this);
-        if (parent_->owner_->scene() != owner_->scene()) Engine::Get().MoveToScene(owner_, parent_->owner_->scene());
+        if (parent_->owner_->scene() != owner_->scene())
+            Engine::Get().MoveToScene(owner_, parent_->owner_->scene());
     }
     if (worldPositionStays) {
         setPosition(wp);
@@ -206,7 +208,8 @@ Component* GameObject::Attach(std::unique_ptr<Component> c) {
     if (!e.lifecycleDeferred() && wasActive_) {
         raw->awoken_ = true;
         raw->Awake();
-        if (raw->enabled_ && activeInHierarchy() && !raw->enabledNotified_ && !raw->destroyPending_) {
+        if (raw->enabled_ && activeInHierarchy() && !raw->enabledNotified_ &&
+            !raw->destroyPending_) {
             raw->enabledNotified_ = true;
             raw->OnEnable();
             e.QueueStart(raw);
@@ -240,11 +243,15 @@ std::vector<GameObject*> GameObject::FindGameObjectsWithTag(const std::string& t
     return out;
 }
 
-std::vector<GameObject*> AllGameObjects() { return Engine::Get().HierarchyOrder(); }
+std::vector<GameObject*> AllGameObjects() {
+    return Engine::Get().HierarchyOrder();
+}
 
 // ---- Component --------------------------------------------------------------
 
-Component::~Component() { eng::StopAllCoroutines(this); }
+Component::~Component() {
+    eng::StopAllCoroutines(this);
+}
 
 void Component::setEnabled(bool e) {
     if (enabled_ == e) return;
@@ -265,6 +272,8 @@ void Component::setEnabled(bool e) {
     }
 }
 
-void Component::StopAllCoroutines() { eng::StopAllCoroutines(this); }
+void Component::StopAllCoroutines() {
+    eng::StopAllCoroutines(this);
+}
 
 }  // namespace eng

@@ -28,15 +28,25 @@ void Random::InitState(uint64_t seed) {
     SeedState(g_state, seed);
 }
 
-uint64_t Random::Seed() { return g_seed; }
+uint64_t Random::Seed() {
+    return g_seed;
+}
 
-uint32_t Random::NextU32() { return Step(g_state); }
+uint32_t Random::NextU32() {
+    return Step(g_state);
+}
 
-RandomStream::RandomStream(uint64_t seed) { SeedState(state_, seed); }
+RandomStream::RandomStream(uint64_t seed) {
+    SeedState(state_, seed);
+}
 
-uint32_t RandomStream::NextU32() { return Step(state_); }
+uint32_t RandomStream::NextU32() {
+    return Step(state_);
+}
 
-float RandomStream::Range(float lo, float hi) { return lo + (hi - lo) * static_cast<float>(NextU32() / 4294967295.0); }
+float RandomStream::Range(float lo, float hi) {
+    return lo + (hi - lo) * static_cast<float>(NextU32() / 4294967295.0);
+}
 
 int Random::Range(int lo, int hi) {
     if (hi <= lo) return lo;
@@ -44,8 +54,12 @@ int Random::Range(int lo, int hi) {
     return static_cast<int>(lo + static_cast<int64_t>(NextU32() % span));
 }
 
-float Random::Value() { return static_cast<float>(NextU32() / 4294967295.0); }
+float Random::Value() {
+    return static_cast<float>(NextU32() / 4294967295.0);
+}
 
-float Random::Range(float lo, float hi) { return lo + (hi - lo) * Value(); }
+float Random::Range(float lo, float hi) {
+    return lo + (hi - lo) * Value();
+}
 
 }  // namespace eng

@@ -73,11 +73,16 @@ void Step(RoutineEntry& e) {
 
 bool Due(const RoutineEntry& e) {
     switch (e.wait) {
-        case WaitKind::NextFrame: return true;
-        case WaitKind::ScaledSeconds: return Time::time >= e.until;
-        case WaitKind::RealSeconds: return Time::unscaledTime >= e.until;
-        case WaitKind::Condition: return e.cond && e.cond();
-        default: return false;
+        case WaitKind::NextFrame:
+            return true;
+        case WaitKind::ScaledSeconds:
+            return Time::time >= e.until;
+        case WaitKind::RealSeconds:
+            return Time::unscaledTime >= e.until;
+        case WaitKind::Condition:
+            return e.cond && e.cond();
+        default:
+            return false;
     }
 }
 
@@ -186,7 +191,9 @@ void WaitForSecondsRealtime::await_suspend(std::coroutine_handle<>) const {
 }
 
 namespace routines {
-void RunFramePhase() { RunPhase(Due); }
+void RunFramePhase() {
+    RunPhase(Due);
+}
 void RunFixedPhase() {
     RunPhase([](const RoutineEntry& e) { return e.wait == WaitKind::FixedStep; });
 }

@@ -84,7 +84,15 @@ RoutineId StartCoroutine(Component* owner, Routine r);
 void StopCoroutine(const RoutineId& id);
 void StopAllCoroutines(Component* owner);
 
-enum class WaitKind { None, ScaledSeconds, RealSeconds, NextFrame, EndOfFrame, FixedStep, Condition };
+enum class WaitKind {
+    None,
+    ScaledSeconds,
+    RealSeconds,
+    NextFrame,
+    EndOfFrame,
+    FixedStep,
+    Condition
+};
 
 namespace detail {
 void SetWait(WaitKind kind, double until, std::function<bool()> cond);
@@ -109,19 +117,25 @@ struct WaitForSecondsRealtime {
 /// Resumes in the next frame's routine phase.
 struct NextFrame {
     bool await_ready() const noexcept { return false; }
-    void await_suspend(std::coroutine_handle<>) const { detail::SetWait(WaitKind::NextFrame, 0, {}); }
+    void await_suspend(std::coroutine_handle<>) const {
+        detail::SetWait(WaitKind::NextFrame, 0, {});
+    }
     void await_resume() const noexcept {}
 };
 /// Resumes after this frame has been drawn.
 struct WaitForEndOfFrame {
     bool await_ready() const noexcept { return false; }
-    void await_suspend(std::coroutine_handle<>) const { detail::SetWait(WaitKind::EndOfFrame, 0, {}); }
+    void await_suspend(std::coroutine_handle<>) const {
+        detail::SetWait(WaitKind::EndOfFrame, 0, {});
+    }
     void await_resume() const noexcept {}
 };
 /// Resumes after the next fixed (physics) step.
 struct WaitForFixedUpdate {
     bool await_ready() const noexcept { return false; }
-    void await_suspend(std::coroutine_handle<>) const { detail::SetWait(WaitKind::FixedStep, 0, {}); }
+    void await_suspend(std::coroutine_handle<>) const {
+        detail::SetWait(WaitKind::FixedStep, 0, {});
+    }
     void await_resume() const noexcept {}
 };
 /// Resumes in the first routine phase in which the condition holds.
@@ -129,7 +143,9 @@ struct WaitUntil {
     std::function<bool()> cond;
     explicit WaitUntil(std::function<bool()> c) : cond(std::move(c)) {}
     bool await_ready() const { return cond(); }
-    void await_suspend(std::coroutine_handle<>) { detail::SetWait(WaitKind::Condition, 0, std::move(cond)); }
+    void await_suspend(std::coroutine_handle<>) {
+        detail::SetWait(WaitKind::Condition, 0, std::move(cond));
+    }
     void await_resume() const noexcept {}
 };
 /// Resumes once the condition no longer holds.
@@ -146,8 +162,8 @@ struct WaitWhile {
 
 /// Engine side: resume the routines waiting for a phase.
 namespace routines {
-void RunFramePhase();      // next frame, scaled and real seconds, conditions
-void RunFixedPhase();      // after a fixed step
+void RunFramePhase();  // next frame, scaled and real seconds, conditions
+void RunFixedPhase();  // after a fixed step
 void RunEndOfFramePhase();
 /// Destroys every routine (engine shutdown).
 void Clear();

@@ -62,10 +62,18 @@ float AngleBetween(const Quat& a, const Quat& b) {
     return 2.f * std::acos(d) * kRad2Deg;
 }
 
-float Lerp(float a, float b, float t) { return a + (b - a) * t; }
-float Clamp01(float v) { return std::clamp(v, 0.f, 1.f); }
-float Clamp(float v, float lo, float hi) { return std::clamp(v, lo, hi); }
-float InverseLerp(float a, float b, float v) { return a == b ? 0.f : (v - a) / (b - a); }
+float Lerp(float a, float b, float t) {
+    return a + (b - a) * t;
+}
+float Clamp01(float v) {
+    return std::clamp(v, 0.f, 1.f);
+}
+float Clamp(float v, float lo, float hi) {
+    return std::clamp(v, lo, hi);
+}
+float InverseLerp(float a, float b, float v) {
+    return a == b ? 0.f : (v - a) / (b - a);
+}
 float WrapAngle(float deg) {
     deg = std::fmod(deg + 180.f, 360.f);
     if (deg < 0) deg += 360.f;

@@ -15,10 +15,14 @@ using Mat4 = glm::mat4;
 constexpr float kDeg2Rad = 0.017453292519943295f;
 constexpr float kRad2Deg = 57.29577951308232f;
 
-inline Quat QuatIdentity() { return Quat(1.f, 0.f, 0.f, 0.f); }
+inline Quat QuatIdentity() {
+    return Quat(1.f, 0.f, 0.f, 0.f);
+}
 /// Rotation from Euler angles in degrees, applied about z, then x, then y.
 Quat Euler(float xDeg, float yDeg, float zDeg);
-inline Quat Euler(const Vec3& deg) { return Euler(deg.x, deg.y, deg.z); }
+inline Quat Euler(const Vec3& deg) {
+    return Euler(deg.x, deg.y, deg.z);
+}
 /// Euler angles in degrees (each in 0..360) of a rotation made by Euler().
 Vec3 EulerAngles(const Quat& q);
 Quat AngleAxis(float deg, const Vec3& axis);

@@ -21,25 +21,31 @@ void Input::BeginFrame() {
     // Events are recorded in the frame after they were queued, whether or not this
     // frame applies them: a replay that queues them then sees the same queue.
     if (recorder)
-        for (size_t i = queue_.size() - std::min(fresh_, queue_.size()); i < queue_.size(); ++i) recorder(queue_[i]);
+        for (size_t i = queue_.size() - std::min(fresh_, queue_.size()); i < queue_.size(); ++i)
+            recorder(queue_[i]);
     fresh_ = 0;
     size_t used = 0;
     for (; used < queue_.size(); ++used) {
         const auto& e = queue_[used];
         // One edge per frame: a later edge waits for the next frame.
-        if ((e.kind == Kind::Down && (down_ || up_)) || (e.kind == Kind::Up && (up_ || down_))) break;
+        if ((e.kind == Kind::Down && (down_ || up_)) || (e.kind == Kind::Up && (up_ || down_)))
+            break;
         switch (e.kind) {
             case Kind::Down:
                 down_ = held_ = true;
                 position_ = e.position;
                 break;
-            case Kind::Move: position_ = e.position; break;
+            case Kind::Move:
+                position_ = e.position;
+                break;
             case Kind::Up:
                 up_ = true;
                 held_ = false;
                 position_ = e.position;
                 break;
-            case Kind::Back: back_ = true; break;
+            case Kind::Back:
+                back_ = true;
+                break;
         }
     }
     queue_.erase(queue_.begin(), queue_.begin() + static_cast<long>(used));

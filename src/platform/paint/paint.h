@@ -16,8 +16,8 @@ namespace eng::render {
 struct Picture {
     int width = 0, height = 0;
     std::vector<uint8_t> rgba;  // 4 bytes a texel; 2 (5-6-5) when `rgb565`
-    bool repeat = false;  // tiles (court planks, crowd rows) rather than clamps
-    bool rgb565 = false;  // an opaque picture kept at 16 bits a texel (see KeepCompact)
+    bool repeat = false;        // tiles (court planks, crowd rows) rather than clamps
+    bool rgb565 = false;        // an opaque picture kept at 16 bits a texel (see KeepCompact)
     bool Empty() const { return width == 0; }
 };
 
@@ -60,7 +60,8 @@ inline Color Shade(Color c, float k) {
 struct Paint {
     int w, h;
     std::vector<float> px;  // straight RGBA
-    Paint(int w_, int h_, Color fill = Color::Clear()) : w(w_), h(h_), px(static_cast<size_t>(w_ * h_ * 4)) {
+    Paint(int w_, int h_, Color fill = Color::Clear())
+        : w(w_), h(h_), px(static_cast<size_t>(w_ * h_ * 4)) {
         for (int i = 0; i < w * h; ++i) Set(i, fill);
     }
     void Set(int i, Color c) {

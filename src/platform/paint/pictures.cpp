@@ -17,7 +17,8 @@ struct Family {
 struct Table {
     std::mutex lock;
     std::vector<std::pair<std::string, MaterialPicture>> materials;  // in the order registered
-    std::unordered_map<std::string, size_t> materialAt;  // a name's place in `materials`: asked every draw
+    std::unordered_map<std::string, size_t>
+        materialAt;  // a name's place in `materials`: asked every draw
     std::vector<std::pair<std::string, std::function<Picture(int)>>> icons;
     std::vector<Family> families;
     std::vector<LookPainter> looks;
@@ -81,7 +82,8 @@ bool MaterialPictureShared(const std::string& name) {
 }
 
 Picture MaterialTexture(const std::string& name, const Color& color, const Color& secondary) {
-    auto paint = WithMaterial(name, [](const MaterialPicture* m) { return m ? m->paint : nullptr; });
+    auto paint =
+        WithMaterial(name, [](const MaterialPicture* m) { return m ? m->paint : nullptr; });
     return paint ? paint(color, secondary) : Picture{};
 }
 
@@ -95,7 +97,8 @@ void RegisterIcon(const std::string& name, std::function<Picture(int size)> pain
     Put(t.icons, name, std::move(paint));
 }
 
-void RegisterSpriteFamily(const std::string& prefix, std::function<Picture(const std::string& name, int size)> paint) {
+void RegisterSpriteFamily(const std::string& prefix,
+                          std::function<Picture(const std::string& name, int size)> paint) {
     Table& t = Pictures();
     std::lock_guard<std::mutex> held(t.lock);
     for (Family& f : t.families)
@@ -143,7 +146,8 @@ void RegisterParticleLook(int index, LookPainter paint) {
     if (index < 0) return;
     Table& t = Pictures();
     std::lock_guard<std::mutex> held(t.lock);
-    if (t.looks.size() <= static_cast<size_t>(index)) t.looks.resize(static_cast<size_t>(index) + 1);
+    if (t.looks.size() <= static_cast<size_t>(index))
+        t.looks.resize(static_cast<size_t>(index) + 1);
     t.looks[static_cast<size_t>(index)] = std::move(paint);
 }
 
@@ -168,8 +172,10 @@ Picture ParticleAtlas(int cell) {
             for (int x = 0; x < cell; ++x) {
                 Vec2 p((x + 0.5f) / cell * 2 - 1, 1 - (y + 0.5f) / cell * 2);
                 // A look nobody painted is a plain square.
-                bool painted = static_cast<size_t>(look) < looks.size() && looks[static_cast<size_t>(look)];
-                pt.Set(y * W + look * cell + x, painted ? looks[static_cast<size_t>(look)](p, cell) : Color::White());
+                bool painted =
+                    static_cast<size_t>(look) < looks.size() && looks[static_cast<size_t>(look)];
+                pt.Set(y * W + look * cell + x,
+                       painted ? looks[static_cast<size_t>(look)](p, cell) : Color::White());
             }
     return pt.Out();
 }

@@ -43,7 +43,8 @@ void RegisterIcon(const std::string& name, std::function<Picture(int size)> pain
 /// Pictures of the sprites named "<prefix>..." (a family made from the name, as a
 /// ball's picture from its colours), painted when first drawn; `paint` answers
 /// empty for a name it cannot make.
-void RegisterSpriteFamily(const std::string& prefix, std::function<Picture(const std::string& name, int size)> paint);
+void RegisterSpriteFamily(const std::string& prefix,
+                          std::function<Picture(const std::string& name, int size)> paint);
 /// Whether `name` is drawn as a picture: an icon's or a registered family's name.
 bool IsPictureSprite(const std::string& name);
 /// Picture (square) of an "icon_..." sprite or of a family's; empty when unknown.

@@ -46,7 +46,8 @@ void Cloth::Build() {
     std::set<std::pair<int, int>> seen;
     for (size_t t = 0; t + 2 < m.indices.size(); t += 3)
         for (int k = 0; k < 3; ++k) {
-            int a = static_cast<int>(m.indices[t + k]), b = static_cast<int>(m.indices[t + (k + 1) % 3]);
+            int a = static_cast<int>(m.indices[t + k]),
+                b = static_cast<int>(m.indices[t + (k + 1) % 3]);
             if (a > b) std::swap(a, b);
             if (a == b || !seen.insert({a, b}).second) continue;
             edges_.push_back({a, b, glm::length(local_[a] - local_[b])});
@@ -93,7 +94,9 @@ void Cloth::Simulate(float dt, const Vec3& gravity) {
         // Far from the cloth (a ball in the player's hands, on the floor): no test at all.
         Vec3 capLo = glm::min(c.a, c.b) - Vec3(c.r), capHi = glm::max(c.a, c.b) + Vec3(c.r);
         Vec3 margin(0.25f);
-        if (glm::any(glm::lessThan(capHi, lo - margin)) || glm::any(glm::greaterThan(capLo, hi + margin))) continue;
+        if (glm::any(glm::lessThan(capHi, lo - margin)) ||
+            glm::any(glm::greaterThan(capLo, hi + margin)))
+            continue;
         caps.push_back(c);
     }
     float k = std::clamp(stretchingStiffness, 0.f, 1.f);
@@ -136,7 +139,8 @@ void Cloth::WriteMesh() {
     auto* mf = GetComponent<MeshFilter>();
     if (!mf || !mf->mesh || mf->mesh->positions.size() != pos_.size()) return;
     Mat4 toLocal = transform()->worldToLocalMatrix();
-    for (size_t i = 0; i < pos_.size(); ++i) mf->mesh->positions[i] = Vec3(toLocal * Vec4(pos_[i], 1.f));
+    for (size_t i = 0; i < pos_.size(); ++i)
+        mf->mesh->positions[i] = Vec3(toLocal * Vec4(pos_[i], 1.f));
     mf->mesh->RecalculateNormals();
 }
 

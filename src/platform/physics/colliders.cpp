@@ -9,7 +9,9 @@ namespace eng {
 
 namespace {
 
-float MaxAbs(const Vec3& s) { return std::max({std::fabs(s.x), std::fabs(s.y), std::fabs(s.z)}); }
+float MaxAbs(const Vec3& s) {
+    return std::max({std::fabs(s.x), std::fabs(s.y), std::fabs(s.z)});
+}
 
 btBoxShape* MakeBox(const Vec3& half) {
     auto* b = new btBoxShape(btVector3(half.x, half.y, half.z));
@@ -41,9 +43,13 @@ struct OwnedMeshShape : MeshData, btBvhTriangleMeshShape {
 
 }  // namespace
 
-Vec3 SphereCollider::WorldCenter() const { return transform()->TransformPoint(center); }
+Vec3 SphereCollider::WorldCenter() const {
+    return transform()->TransformPoint(center);
+}
 
-float SphereCollider::WorldRadius() const { return radius * MaxAbs(transform()->lossyScale()); }
+float SphereCollider::WorldRadius() const {
+    return radius * MaxAbs(transform()->lossyScale());
+}
 
 btCollisionShape* SphereCollider::CreateShape(const Vec3& scale) const {
     return new btSphereShape(std::max(1e-4f, radius * MaxAbs(scale)));
@@ -79,9 +85,15 @@ btCollisionShape* CompoundCollider::CreateShape(const Vec3& scale) const {
     for (const Part& p : parts) {
         btCollisionShape* child = nullptr;
         switch (p.kind) {
-            case Kind::Sphere: child = new btSphereShape(std::max(1e-4f, p.radius * s)); break;
-            case Kind::Box: child = MakeBox(glm::max(glm::abs(p.size * scale) * 0.5f, Vec3(1e-4f))); break;
-            case Kind::Capsule: child = MakeCapsule(std::max(1e-4f, p.radius * s), p.size.y * s); break;
+            case Kind::Sphere:
+                child = new btSphereShape(std::max(1e-4f, p.radius * s));
+                break;
+            case Kind::Box:
+                child = MakeBox(glm::max(glm::abs(p.size * scale) * 0.5f, Vec3(1e-4f)));
+                break;
+            case Kind::Capsule:
+                child = MakeCapsule(std::max(1e-4f, p.radius * s), p.size.y * s);
+                break;
         }
         comp->kids.emplace_back(child);
         btTransform t;

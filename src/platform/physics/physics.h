@@ -169,7 +169,7 @@ public:
 
 private:
     friend class PhysicsWorld;
-    void Push();  // velocities into Bullet
+    void Push();                   // velocities into Bullet
     btRigidBody* body_ = nullptr;  // set by the world while the body exists
     bool kinematic_ = false;
     Vec3 velocity_{0.f};
@@ -228,8 +228,8 @@ public:
     /// The active scene's world, created on first use.
     static PhysicsWorld* World();
     static Vec3 gravity();
-    static bool Raycast(const Vec3& origin, const Vec3& direction, RaycastHit& hit, float maxDistance = 1e9f,
-                        int layerMask = ~0, bool hitTriggers = false);
+    static bool Raycast(const Vec3& origin, const Vec3& direction, RaycastHit& hit,
+                        float maxDistance = 1e9f, int layerMask = ~0, bool hitTriggers = false);
 };
 
 }  // namespace eng

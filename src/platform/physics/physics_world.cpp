@@ -12,10 +12,18 @@ namespace eng {
 
 namespace {
 
-btVector3 ToBt(const Vec3& v) { return {v.x, v.y, v.z}; }
-Vec3 FromBt(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
-btQuaternion ToBt(const Quat& q) { return {q.x, q.y, q.z, q.w}; }
-Quat FromBt(const btQuaternion& q) { return Quat(q.w(), q.x(), q.y(), q.z()); }
+btVector3 ToBt(const Vec3& v) {
+    return {v.x, v.y, v.z};
+}
+Vec3 FromBt(const btVector3& v) {
+    return {v.x(), v.y(), v.z()};
+}
+btQuaternion ToBt(const Quat& q) {
+    return {q.x, q.y, q.z, q.w};
+}
+Quat FromBt(const btQuaternion& q) {
+    return Quat(q.w(), q.x(), q.y(), q.z());
+}
 
 /// A contact counts as touching once the surfaces are this close, or the
 /// solver pushed them apart. Bullet keeps points up to a few centimetres
@@ -48,11 +56,13 @@ std::shared_ptr<btCollisionShape> SharedCompound(const CompoundCollider& c, cons
     std::vector<float> key = {scale.x, scale.y, scale.z};
     key.reserve(3 + c.parts.size() * 12);
     for (const auto& p : c.parts)
-        key.insert(key.end(), {static_cast<float>(p.kind), p.position.x, p.position.y, p.position.z, p.rotation.x,
-                               p.rotation.y, p.rotation.z, p.rotation.w, p.radius, p.size.x, p.size.y, p.size.z});
+        key.insert(key.end(), {static_cast<float>(p.kind), p.position.x, p.position.y, p.position.z,
+                               p.rotation.x, p.rotation.y, p.rotation.z, p.rotation.w, p.radius,
+                               p.size.x, p.size.y, p.size.z});
     for (size_t i = 0; i < kept.size(); ++i)
         if (kept[i].key == key) {
-            std::rotate(kept.begin() + static_cast<long>(i), kept.begin() + static_cast<long>(i) + 1, kept.end());
+            std::rotate(kept.begin() + static_cast<long>(i),
+                        kept.begin() + static_cast<long>(i) + 1, kept.end());
             return kept.back().shape;
         }
     std::shared_ptr<btCollisionShape> made(c.CreateShape(scale));
@@ -79,13 +89,14 @@ struct PhysicsEntry {
     std::shared_ptr<btCollisionShape> shape;
     std::unique_ptr<btCollisionObject> object;
     btRigidBody* body = nullptr;  // == object when a body
-    Mat4 lastMatrix{0.f};          // world matrix last seen (static and trigger colliders)
-    Vec3 lastLocalPos{0.f};        // local pose last written by the world (bodies)
+    Mat4 lastMatrix{0.f};         // world matrix last seen (static and trigger colliders)
+    Vec3 lastLocalPos{0.f};       // local pose last written by the world (bodies)
     Quat lastLocalRot{1, 0, 0, 0};
 
     Collider* ColliderFor(int part) const {
         if (colliders.size() == 1) return colliders[0].get();
-        if (part >= 0 && part < static_cast<int>(colliders.size())) return colliders[static_cast<size_t>(part)].get();
+        if (part >= 0 && part < static_cast<int>(colliders.size()))
+            return colliders[static_cast<size_t>(part)].get();
         return colliders.empty() ? nullptr : colliders[0].get();
     }
 };
@@ -135,8 +146,10 @@ struct PhysicsWorld::Impl {
     }
 
     void Drop(PhysicsEntry& e) {
-        if (e.body) world.removeRigidBody(e.body);
-        else if (e.object) world.removeCollisionObject(e.object.get());
+        if (e.body)
+            world.removeRigidBody(e.body);
+        else if (e.object)
+            world.removeCollisionObject(e.object.get());
         if (Rigidbody* rb = e.rb.get())
             if (rb->body_ == e.body) rb->body_ = nullptr;
         e.object.reset();
@@ -168,7 +181,9 @@ void PhysicsWorld::setGravity(const Vec3& g) {
         if (e->body && e->rb && e->rb->useGravity) e->body->setGravity(ToBt(g));
 }
 
-int PhysicsWorld::BodyCount() const { return impl_->world.getNumCollisionObjects(); }
+int PhysicsWorld::BodyCount() const {
+    return impl_->world.getNumCollisionObjects();
+}
 
 void PhysicsWorld::MarkDirty(GameObject* go) {
     if (go) impl_->dirty.push_back(go);
@@ -213,7 +228,8 @@ void PhysicsWorld::Sync() {
     // Records whose object has gone, or moved to another scene, are rebuilt or dropped.
     for (auto& e : im.entries) {
         GameObject* go = e->go.get();
-        bool colliderGone = std::any_of(e->colliders.begin(), e->colliders.end(), [](auto& h) { return !h; });
+        bool colliderGone =
+            std::any_of(e->colliders.begin(), e->colliders.end(), [](auto& h) { return !h; });
         if (!go || go->scene() != scene_ || colliderGone || (e->body && !e->rb)) {
             if (go && go->scene() != scene_)
                 if (auto* other = PhysicsWorld::Of(go->scene())) other->MarkDirty(go);
@@ -266,8 +282,9 @@ void PhysicsWorld::Sync() {
                 e->object->setCollisionFlags(flags);
                 e->object->setUserPointer(e.get());
                 e->lastMatrix = go->transform()->localToWorldMatrix();
-                im.world.addCollisionObject(e->object.get(), btBroadphaseProxy::StaticFilter,
-                                            btBroadphaseProxy::AllFilter & ~btBroadphaseProxy::StaticFilter);
+                im.world.addCollisionObject(
+                    e->object.get(), btBroadphaseProxy::StaticFilter,
+                    btBroadphaseProxy::AllFilter & ~btBroadphaseProxy::StaticFilter);
                 im.entries.push_back(std::move(e));
             }
             if (!rb || solid.empty()) {
@@ -304,7 +321,9 @@ void PhysicsWorld::Sync() {
             info.m_angularDamping = std::clamp(rb->angularDrag, 0.f, 1.f);
             auto body = std::make_unique<btRigidBody>(info);
             e->body = body.get();
-            if (kin) body->setCollisionFlags(body->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
+            if (kin)
+                body->setCollisionFlags(body->getCollisionFlags() |
+                                        btCollisionObject::CF_KINEMATIC_OBJECT);
             // Few bodies, and shots are decided by contacts of resting balls too:
             // bodies never sleep.
             body->setActivationState(DISABLE_DEACTIVATION);
@@ -339,7 +358,8 @@ void PhysicsWorld::Sync() {
                 btTransform x = PoseOf(t);
                 e->body->setWorldTransform(x);
                 e->body->setInterpolationWorldTransform(x);
-            } else if (t->localPosition() != e->lastLocalPos || t->localRotation() != e->lastLocalRot) {
+            } else if (t->localPosition() != e->lastLocalPos ||
+                       t->localRotation() != e->lastLocalRot) {
                 btTransform x = PoseOf(t);
                 e->body->setWorldTransform(x);
                 e->body->setInterpolationWorldTransform(x);
@@ -382,7 +402,9 @@ void PhysicsWorld::FixedStep(float dt) {
     // Gather this step's contacts per collider pair, in manifold order.
     std::vector<Impl::Touch> now;
     std::unordered_map<unsigned long long, size_t> index;  // lookups only; order comes from `now`
-    auto pairKey = [](unsigned long long a, unsigned long long b) { return (a * 0x9E3779B97F4A7C15ULL) ^ b; };
+    auto pairKey = [](unsigned long long a, unsigned long long b) {
+        return (a * 0x9E3779B97F4A7C15ULL) ^ b;
+    };
     int n = im.dispatcher.getNumManifolds();
     for (int i = 0; i < n; ++i) {
         btPersistentManifold* m = im.dispatcher.getManifoldByIndexInternal(i);
@@ -396,8 +418,10 @@ void PhysicsWorld::FixedStep(float dt) {
             float d = pt.getDistance();
             bool touch = trig ? d < 0.f : (d < kTouchSlop || pt.getAppliedImpulse() > 0.f);
             if (!touch) continue;
-            Collider* c0 = e0->ColliderFor(e0->shape->isCompound() && e0->colliders.size() > 1 ? pt.m_index0 : 0);
-            Collider* c1 = e1->ColliderFor(e1->shape->isCompound() && e1->colliders.size() > 1 ? pt.m_index1 : 0);
+            Collider* c0 = e0->ColliderFor(
+                e0->shape->isCompound() && e0->colliders.size() > 1 ? pt.m_index0 : 0);
+            Collider* c1 = e1->ColliderFor(
+                e1->shape->isCompound() && e1->colliders.size() > 1 ? pt.m_index1 : 0);
             if (!c0 || !c1) continue;
             bool swap = c0->physicsId() > c1->physicsId();
             Collider* a = swap ? c1 : c0;
@@ -446,7 +470,8 @@ void PhysicsWorld::FixedStep(float dt) {
 
     auto previous = std::move(im.touching);
     std::unordered_map<unsigned long long, size_t> before;
-    for (size_t i = 0; i < previous.size(); ++i) before.emplace(pairKey(previous[i].keyA, previous[i].keyB), i);
+    for (size_t i = 0; i < previous.size(); ++i)
+        before.emplace(pairKey(previous[i].keyA, previous[i].keyB), i);
     im.touching = std::move(now);
     // From here on game code runs: work on a copy, since handlers may touch the world.
     std::vector<Impl::Touch> current = im.touching;
@@ -467,10 +492,14 @@ void PhysicsWorld::FixedStep(float dt) {
             if (continued) continue;
             Collider* a = t.a.get();
             Collider* b = t.b.get();
-            deliver(a, [b](Component* c) { if (b) c->OnTriggerEnter(b); });
+            deliver(a, [b](Component* c) {
+                if (b) c->OnTriggerEnter(b);
+            });
             b = t.b.get();
             a = t.a.get();
-            deliver(b, [a](Component* c) { if (a) c->OnTriggerEnter(a); });
+            deliver(b, [a](Component* c) {
+                if (a) c->OnTriggerEnter(a);
+            });
             continue;
         }
         if (continued) {
@@ -487,9 +516,13 @@ void PhysicsWorld::FixedStep(float dt) {
         if (stillThere.count(pairKey(t.keyA, t.keyB))) continue;
         if (t.trigger) {
             Collider* b = t.b.get();
-            deliver(t.a.get(), [b](Component* c) { if (b) c->OnTriggerExit(b); });
+            deliver(t.a.get(), [b](Component* c) {
+                if (b) c->OnTriggerExit(b);
+            });
             Collider* a = t.a.get();
-            deliver(t.b.get(), [a](Component* c) { if (a) c->OnTriggerExit(a); });
+            deliver(t.b.get(), [a](Component* c) {
+                if (a) c->OnTriggerExit(a);
+            });
         } else {
             t.aboutA.contacts.clear();
             t.aboutB.contacts.clear();
@@ -499,8 +532,8 @@ void PhysicsWorld::FixedStep(float dt) {
     }
 }
 
-bool PhysicsWorld::Raycast(const Vec3& origin, const Vec3& direction, RaycastHit& hit, float maxDistance,
-                           int layerMask, bool hitTriggers) {
+bool PhysicsWorld::Raycast(const Vec3& origin, const Vec3& direction, RaycastHit& hit,
+                           float maxDistance, int layerMask, bool hitTriggers) {
     Sync();
     float len = glm::length(direction);
     if (len < 1e-8f || !(maxDistance > 0.f)) return false;
@@ -522,7 +555,8 @@ bool PhysicsWorld::Raycast(const Vec3& origin, const Vec3& direction, RaycastHit
             int layer = e->go->layer();
             return layer >= 0 && layer < 32 && (mask & (1 << layer)) != 0;
         }
-        btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
+        btScalar addSingleResult(btCollisionWorld::LocalRayResult& r,
+                                 bool normalInWorldSpace) override {
             part = r.m_localShapeInfo ? r.m_localShapeInfo->m_shapePart : -1;
             return ClosestRayResultCallback::addSingleResult(r, normalInWorldSpace);
         }
@@ -539,12 +573,16 @@ bool PhysicsWorld::Raycast(const Vec3& origin, const Vec3& direction, RaycastHit
 
 // ---- facade ------------------------------------------------------------------------
 
-PhysicsWorld* Physics::World() { return PhysicsWorld::Of(SceneManager::GetActiveScene()); }
+PhysicsWorld* Physics::World() {
+    return PhysicsWorld::Of(SceneManager::GetActiveScene());
+}
 
-Vec3 Physics::gravity() { return World()->gravity(); }
+Vec3 Physics::gravity() {
+    return World()->gravity();
+}
 
-bool Physics::Raycast(const Vec3& origin, const Vec3& direction, RaycastHit& hit, float maxDistance, int layerMask,
-                      bool hitTriggers) {
+bool Physics::Raycast(const Vec3& origin, const Vec3& direction, RaycastHit& hit, float maxDistance,
+                      int layerMask, bool hitTriggers) {
     return World()->Raycast(origin, direction, hit, maxDistance, layerMask, hitTriggers);
 }
 
@@ -565,8 +603,12 @@ void Collider::Refresh() {
     if (Scene* s = gameObject()->scene()) PhysicsWorld::Of(s)->MarkDirty(gameObject());
 }
 
-void Collider::OnEnable() { Refresh(); }
-void Collider::OnDisable() { Refresh(); }
+void Collider::OnEnable() {
+    Refresh();
+}
+void Collider::OnDisable() {
+    Refresh();
+}
 
 void Rigidbody::OnEnable() {
     if (Scene* s = gameObject()->scene()) PhysicsWorld::Of(s)->MarkDirty(gameObject());
@@ -578,7 +620,8 @@ void Rigidbody::OnDisable() {
 void Rigidbody::setKinematic(bool k) {
     if (k == kinematic_) return;
     kinematic_ = k;
-    if (gameObject() && gameObject()->scene()) PhysicsWorld::Of(gameObject()->scene())->MarkDirty(gameObject());
+    if (gameObject() && gameObject()->scene())
+        PhysicsWorld::Of(gameObject()->scene())->MarkDirty(gameObject());
 }
 
 void Rigidbody::setVelocity(const Vec3& v) {

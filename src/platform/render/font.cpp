@@ -1,11 +1,12 @@
 #include "platform/render/font.h"
 
-#include <algorithm>
-#include <cmath>
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
 
 // Private copy of stb_truetype; its unused helpers are not our warnings.
 #pragma GCC diagnostic push
@@ -150,8 +151,9 @@ FontAtlas& Font::Atlas(int px) {
         // text asks for them.
         for (int c = 32; c < 127; ++c) a->wanted.push_back(c);
         for (int c = 160; c < 256; ++c) a->wanted.push_back(c);
-        for (int c : {0x2013, 0x2014, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2026, 0x20AC,
-                      0x2122, 0x2190, 0x2192, 0x2605, 0x2713, 0x00D7, 0xFFFD, FontAtlas::kMissingGlyph})
+        for (int c :
+             {0x2013, 0x2014, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2026, 0x20AC, 0x2122,
+              0x2190, 0x2192, 0x2605, 0x2713, 0x00D7, 0xFFFD, FontAtlas::kMissingGlyph})
             a->wanted.push_back(c);
         Bake(*a);
     }
@@ -172,10 +174,14 @@ void Font::Want(FontAtlas& a, const std::vector<RichChar>& chars) {
             continue;
         if (!mainOk) mainOk = stbtt_InitFont(&main, data_, stbtt_GetFontOffsetForIndex(data_, 0));
         if (fallback_.data && !extraOk)
-            extraOk = stbtt_InitFont(&extra, fallback_.data, stbtt_GetFontOffsetForIndex(fallback_.data, 0));
-        const bool has = (mainOk && stbtt_FindGlyphIndex(&main, cp) != 0) || (extraOk && stbtt_FindGlyphIndex(&extra, cp) != 0);
-        if (has) more.push_back(cp);
-        else a.absent.insert(cp);
+            extraOk = stbtt_InitFont(&extra, fallback_.data,
+                                     stbtt_GetFontOffsetForIndex(fallback_.data, 0));
+        const bool has = (mainOk && stbtt_FindGlyphIndex(&main, cp) != 0) ||
+                         (extraOk && stbtt_FindGlyphIndex(&extra, cp) != 0);
+        if (has)
+            more.push_back(cp);
+        else
+            a.absent.insert(cp);
     }
     if (more.empty()) return;
     a.wanted.insert(a.wanted.end(), more.begin(), more.end());
@@ -194,9 +200,11 @@ void Font::Bake(FontAtlas& a) {
     stbtt_fontinfo main, extra;
     const bool mainOk = stbtt_InitFont(&main, data_, stbtt_GetFontOffsetForIndex(data_, 0));
     const bool extraOk =
-        fallback_.data && stbtt_InitFont(&extra, fallback_.data, stbtt_GetFontOffsetForIndex(fallback_.data, 0));
+        fallback_.data &&
+        stbtt_InitFont(&extra, fallback_.data, stbtt_GetFontOffsetForIndex(fallback_.data, 0));
     for (int cp : a.wanted) {
-        if (!mainOk || stbtt_FindGlyphIndex(&main, cp) != 0 || !extraOk || stbtt_FindGlyphIndex(&extra, cp) == 0)
+        if (!mainOk || stbtt_FindGlyphIndex(&main, cp) != 0 || !extraOk ||
+            stbtt_FindGlyphIndex(&extra, cp) == 0)
             fromMain.push_back(cp);
         else
             fromFallback.push_back(cp);
@@ -207,7 +215,8 @@ void Font::Bake(FontAtlas& a) {
         a.alpha.reset(static_cast<uint8_t*>(std::calloc(static_cast<size_t>(side) * side, 1)));
         stbtt_pack_context ctx;
         if (!a.alpha || !stbtt_PackBegin(&ctx, a.alpha.get(), side, side, 0, 1, nullptr)) break;
-        auto pack = [&](const unsigned char* data, std::vector<int>& cps, std::vector<stbtt_packedchar>& pc) {
+        auto pack = [&](const unsigned char* data, std::vector<int>& cps,
+                        std::vector<stbtt_packedchar>& pc) {
             if (cps.empty()) return 1;
             stbtt_pack_range r{};
             r.font_size = static_cast<float>(px);
@@ -283,7 +292,8 @@ std::vector<GlyphQuad> Font::Layout(const std::string& text, int px, float width
         if (width > 0 && w > width + 0.5f && !chars.empty()) {
             const float room = width - advance(0x2026);
             size_t keep = 0;
-            for (float x = 0; keep < chars.size() && x + advance(chars[keep].codepoint) <= room; ++keep)
+            for (float x = 0; keep < chars.size() && x + advance(chars[keep].codepoint) <= room;
+                 ++keep)
                 x += advance(chars[keep].codepoint);
             while (keep > 0 && chars[keep - 1].codepoint == ' ') --keep;
             const Color last = chars[keep > 0 ? keep - 1 : 0].color;

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <cstdlib>
 #include <map>
-#include <set>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -30,7 +30,7 @@ struct FontAtlas {
         void operator()(uint8_t* p) const { std::free(p); }
     };
     std::unique_ptr<uint8_t[], Free> alpha;
-    unsigned texture = 0;        // GL name, set by the renderer
+    unsigned texture = 0;  // GL name, set by the renderer
     float ascent = 0, descent = 0, lineGap = 0;
     struct Glyph {
         float x0, y0, x1, y1;  // quad relative to the pen (y down, as baked)
@@ -76,7 +76,8 @@ public:
     /// bottom-left corner. `base` colours text outside colour tags. With `ellipsis` the
     /// text stays on one line, cut with "…" where it would pass the right edge.
     std::vector<GlyphQuad> Layout(const std::string& text, int pixelSize, float width, float height,
-                                  Text::Align align, Color base, bool wrap = true, bool ellipsis = false);
+                                  Text::Align align, Color base, bool wrap = true,
+                                  bool ellipsis = false);
     /// Width in pixels of one line of plain text.
     float Measure(const std::string& text, int pixelSize);
     const std::map<int, std::unique_ptr<FontAtlas>>& atlases() const { return atlases_; }
@@ -100,6 +101,5 @@ private:
     size_t size_ = 0;
     std::map<int, std::unique_ptr<FontAtlas>> atlases_;
 };
-
 
 }  // namespace eng::render

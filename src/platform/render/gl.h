@@ -16,7 +16,8 @@ namespace eng::render {
 /// The first lines of every shader: the shaders are written for GLSL 3.30 core,
 /// which GLSL ES 3.00 reads the same with default precisions given.
 #ifdef __EMSCRIPTEN__
-inline constexpr const char* kGlslPrelude = "#version 300 es\nprecision highp float;\nprecision highp int;\n";
+inline constexpr const char* kGlslPrelude =
+    "#version 300 es\nprecision highp float;\nprecision highp int;\n";
 #else
 inline constexpr const char* kGlslPrelude = "#version 330 core\n";
 #endif

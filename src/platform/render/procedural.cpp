@@ -96,7 +96,8 @@ PaintAhead::PaintAhead(std::vector<std::pair<std::string, Painter>> jobs, int th
         j->paint = std::move(paint);
         jobs_.push_back(std::move(j));
     }
-    for (int i = 0; i < threads && static_cast<size_t>(i) < jobs_.size(); ++i) workers_.emplace_back([this] { Work(); });
+    for (int i = 0; i < threads && static_cast<size_t>(i) < jobs_.size(); ++i)
+        workers_.emplace_back([this] { Work(); });
 }
 
 PaintAhead::~PaintAhead() {
@@ -160,7 +161,9 @@ void To565(Picture& p) {
     std::vector<uint8_t> out(n * 2);
     for (size_t i = 0; i < n; ++i) {
         const uint8_t* c = &p.rgba[i * 4];
-        auto q = [](uint8_t v, int steps) { return static_cast<unsigned>((v * steps + 127) / 255); };
+        auto q = [](uint8_t v, int steps) {
+            return static_cast<unsigned>((v * steps + 127) / 255);
+        };
         auto texel = static_cast<uint16_t>(q(c[0], 31) << 11 | q(c[1], 63) << 5 | q(c[2], 31));
         std::memcpy(&out[i * 2], &texel, 2);  // the machine's order, as GL reads packed texels
     }

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <chrono>
-#include <initializer_list>
 #include <future>
+#include <initializer_list>
 #include <utility>
 #if defined(__GLIBC__)
 #include <malloc.h>
@@ -38,7 +38,8 @@ void FloatAttributes(std::initializer_list<int> sizes) {
     int offset = 0;
     for (int n : sizes) {
         glEnableVertexAttribArray(index);
-        glVertexAttribPointer(index, n, GL_FLOAT, GL_FALSE, stride * static_cast<int>(sizeof(float)),
+        glVertexAttribPointer(index, n, GL_FLOAT, GL_FALSE,
+                              stride * static_cast<int>(sizeof(float)),
                               reinterpret_cast<void*>(static_cast<size_t>(offset) * sizeof(float)));
         ++index;
         offset += n;
@@ -111,8 +112,10 @@ void Renderer::StartPainting() {
 bool Renderer::Init(std::string* error) {
     StartPainting();
     for (int t = 0; t < 2; ++t) {
-        if (!(mesh_[t].id = LinkProgram(shaders::kMeshVs, shaders::MeshFs(t).c_str(), error))) return false;
-        if (!(flat_[t].id = LinkProgram(shaders::kFlatVs, shaders::FlatFs(t).c_str(), error))) return false;
+        if (!(mesh_[t].id = LinkProgram(shaders::kMeshVs, shaders::MeshFs(t).c_str(), error)))
+            return false;
+        if (!(flat_[t].id = LinkProgram(shaders::kFlatVs, shaders::FlatFs(t).c_str(), error)))
+            return false;
         // Each linked program costs a software driver about half a megabyte: the ones
         // a session may never draw with (unlit marks, radial fills) wait for their
         // first use. A scene's first frame with one compiles its variants anyway.
@@ -123,7 +126,8 @@ bool Renderer::Init(std::string* error) {
         if (k == 3) continue;  // text is never cut radially (see UseUi): no program for it
         ui_[k].vs = shaders::kUiVs;
         ui_[k].fs = shaders::UiFs(k / 2, k % 2 != 0);
-        if (k % 2 == 0 && !(ui_[k].id = LinkProgram(shaders::kUiVs, ui_[k].fs.c_str(), error))) return false;
+        if (k % 2 == 0 && !(ui_[k].id = LinkProgram(shaders::kUiVs, ui_[k].fs.c_str(), error)))
+            return false;
     }
     if (!(particle_.id = LinkProgram(shaders::kWorldVs, shaders::kWorldFs, error))) return false;
     if (!(line_.id = LinkProgram(shaders::kLineVs, shaders::kLineFs, error))) return false;
@@ -160,7 +164,8 @@ bool Renderer::Init(std::string* error) {
 
     std::string ferr;
     fontOk_ = font_.Load(kFontPath, &ferr);
-    if (!fontOk_) Log::Warning("texts will not be drawn: " + ferr);
+    if (!fontOk_)
+        Log::Warning("texts will not be drawn: " + ferr);
     else if (!font_.LoadFallback(kFallbackFontPath, &ferr))
         Log::Info("letters DejaVu lacks show as a box: " + ferr);
     ready_ = true;
@@ -175,7 +180,8 @@ bool Renderer::Init(std::string* error) {
 bool Renderer::WarmUpStep() {
     if (!ready_) return false;
     if (!warmVao_) {
-        const float tri[] = {-1, -1, 0, 0, 0, 1, 0, 0, 3, -1, 0, 0, 0, 1, 1, 0, -1, 3, 0, 0, 0, 1, 0, 1};
+        const float tri[] = {-1, -1, 0, 0, 0,  1, 0, 0, 3, -1, 0, 0,
+                             0,  1,  1, 0, -1, 3, 0, 0, 0, 1,  0, 1};
         const unsigned idx[] = {0, 1, 2};
         glGenVertexArrays(1, &warmVao_);
         glGenBuffers(1, &warmVbo_);
@@ -186,7 +192,8 @@ bool Renderer::WarmUpStep() {
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, warmIbo_);
         glBufferData(GL_ELEMENT_ARRAY_BUFFER, sizeof idx, idx, GL_STATIC_DRAW);
         FloatAttributes({3, 3, 2});
-        // Material pictures tile (the court, the crowd) or clamp (balls, the board), with mip levels.
+        // Material pictures tile (the court, the crowd) or clamp (balls, the board), with mip
+        // levels.
         uint8_t px[4 * 4 * 4];
         std::fill(std::begin(px), std::end(px), uint8_t{200});
         warmTileTex_ = MakeTexture(4, 4, px, true, true);
@@ -206,12 +213,13 @@ bool Renderer::WarmUpStep() {
         unsigned tex;
         Kind kind;
     };
-    const Mesh meshes[] = {{&mesh_[0], whiteTex_, Opaque},      {&mesh_[1], warmTileTex_, Opaque},
-                           {&mesh_[1], warmClampTex_, Opaque},  {&flat_[1], warmTileTex_, Opaque},
-                           {&flat_[0], whiteTex_, Opaque},      {&flat_[1], warmClampTex_, Opaque},
-                           {&mesh_[0], whiteTex_, Transparent}, {&mesh_[1], warmClampTex_, Transparent},
-                           {&flat_[1], warmTile565Tex_, Opaque},  {&mesh_[1], warmClamp565Tex_, Opaque},
-                           {&flat_[1], warmClamp565Tex_, Opaque}};
+    const Mesh meshes[] = {
+        {&mesh_[0], whiteTex_, Opaque},       {&mesh_[1], warmTileTex_, Opaque},
+        {&mesh_[1], warmClampTex_, Opaque},   {&flat_[1], warmTileTex_, Opaque},
+        {&flat_[0], whiteTex_, Opaque},       {&flat_[1], warmClampTex_, Opaque},
+        {&mesh_[0], whiteTex_, Transparent},  {&mesh_[1], warmClampTex_, Transparent},
+        {&flat_[1], warmTile565Tex_, Opaque}, {&mesh_[1], warmClamp565Tex_, Opaque},
+        {&flat_[1], warmClamp565Tex_, Opaque}};
     const int meshSteps = static_cast<int>(std::size(meshes));
     // The pictures painted ahead go up as soon as they are ready: all that are, in
     // this call (a copy costs a millisecond or two; waiting, they would hold memory).

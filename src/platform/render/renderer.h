@@ -138,7 +138,7 @@ private:
     static constexpr int kUiPrograms = 6;
     Program ui_[kUiPrograms];
     Program* uiCurrent_ = nullptr;
-    Vec2 uiCanvas_{1, 1};  // the canvas size of the UI being drawn (a program's uCanvas)
+    Vec2 uiCanvas_{1, 1};    // the canvas size of the UI being drawn (a program's uCanvas)
     float uiRadial_ = -1.f;  // fill of the image being drawn, < 0 = whole
     PostFilter post_;
     unsigned uiVao_ = 0, uiVbo_ = 0;  // streamed UI vertices: x y u v r g b a
@@ -151,9 +151,11 @@ private:
     std::unordered_map<const Mesh*, GpuMesh> meshes_;
     std::unordered_map<std::string, unsigned> textures_;
     // Material pictures (and their mip levels) being painted ahead on worker threads.
-    std::unordered_map<std::string, std::future<std::pair<Picture, std::vector<Picture>>>> prebaked_;
+    std::unordered_map<std::string, std::future<std::pair<Picture, std::vector<Picture>>>>
+        prebaked_;
     static std::pair<Picture, std::vector<Picture>> PaintWithLevels(const Material& m);
-    static std::future<std::pair<Picture, std::vector<Picture>>> PaintInBackground(const Material& m);
+    static std::future<std::pair<Picture, std::vector<Picture>>> PaintInBackground(
+        const Material& m);
     /// Paints after the pictures asked for before it (see paintTurn_).
     std::future<std::pair<Picture, std::vector<Picture>>> PaintInTurn(const Material& m);
     std::shared_future<void> paintTurn_;  // done when the latest picture painted in turn is

@@ -161,7 +161,8 @@ void Renderer::DrawScene(int width, int height) {
     std::vector<const Material*> fresh;
     for (auto* list : {&opaque, &transparent})
         for (auto& it : *list)
-            if (const Material* m = it.mr->material.get(); m && !m->texture.empty() && !textures_.count(MaterialKey(*m)))
+            if (const Material* m = it.mr->material.get();
+                m && !m->texture.empty() && !textures_.count(MaterialKey(*m)))
                 fresh.push_back(m);
     if (!fresh.empty()) BakeMaterialTextures(fresh);
 

@@ -35,10 +35,10 @@ void main() {
 
 // The highlight's power of 40 by squaring: pow() costs a software rasteriser an
 // exp and a log per pixel.
-#define SWISH_POW40 \
-    "float Pow40(float s) {\n" \
+#define SWISH_POW40                                                      \
+    "float Pow40(float s) {\n"                                           \
     "    float s2 = s * s, s4 = s2 * s2, s8 = s4 * s4, s16 = s8 * s8;\n" \
-    "    return s16 * s16 * s8;\n" \
+    "    return s16 * s16 * s8;\n"                                       \
     "}\n"
 
 // The material fragment shaders below are compiled twice, with TEXTURED defined
@@ -318,19 +318,23 @@ void main() {
 })";
 
 std::string MeshFs(bool textured) {
-    return std::string("#version 330 core\n") + (textured ? "#define TEXTURED\n" : "") + kMaterialColour + kMeshFs;
+    return std::string("#version 330 core\n") + (textured ? "#define TEXTURED\n" : "") +
+           kMaterialColour + kMeshFs;
 }
 
 std::string FlatFs(bool textured) {
-    return std::string("#version 330 core\n") + (textured ? "#define TEXTURED\n" : "") + kMaterialColour + kFlatFs;
+    return std::string("#version 330 core\n") + (textured ? "#define TEXTURED\n" : "") +
+           kMaterialColour + kFlatFs;
 }
 
 std::string UnlitFs(bool textured) {
-    return std::string("#version 330 core\n") + (textured ? "#define TEXTURED\n" : "") + kMaterialColour + kUnlitFs;
+    return std::string("#version 330 core\n") + (textured ? "#define TEXTURED\n" : "") +
+           kMaterialColour + kUnlitFs;
 }
 
 std::string UiFs(int mode, bool radial) {
-    return "#version 330 core\n#define MODE " + std::to_string(mode) + "\n" + (radial ? "#define RADIAL\n" : "") + kUiFs;
+    return "#version 330 core\n#define MODE " + std::to_string(mode) + "\n" +
+           (radial ? "#define RADIAL\n" : "") + kUiFs;
 }
 
 }  // namespace eng::render::shaders

@@ -18,8 +18,8 @@ void Renderer::DrawText(Text* txt, const Vec4& rect, float alpha) {
     FontAtlas& atlas = font_.Atlas(px);
     Color base{txt->color.r, txt->color.g, txt->color.b, alpha};
     // Laid out first: a letter new to the atlas bakes it again, and the texture follows.
-    std::vector<GlyphQuad> quads =
-        font_.Layout(txt->text, px, rect.z * s, rect.w * s, txt->alignment, base, true, txt->ellipsis);
+    std::vector<GlyphQuad> quads = font_.Layout(txt->text, px, rect.z * s, rect.w * s,
+                                                txt->alignment, base, true, txt->ellipsis);
     if (atlas.staleTexture) {
         glDeleteTextures(1, &atlas.staleTexture);
         atlas.staleTexture = 0;
@@ -43,7 +43,8 @@ void Renderer::DrawText(Text* txt, const Vec4& rect, float alpha) {
     const Color& rim = txt->outline;
     auto emit = [&](float dx, float dy, bool shadow) {
         for (auto& q : quads) {
-            Color c = shadow ? Color{rim.r, rim.g, rim.b, (rim.a > 0 ? rim.a : 0.4f) * q.color.a} : q.color;
+            Color c = shadow ? Color{rim.r, rim.g, rim.b, (rim.a > 0 ? rim.a : 0.4f) * q.color.a}
+                             : q.color;
             Vec4 r((ox + q.x0 + dx) / s, (oy + q.y0 + dy) / s, (q.x1 - q.x0) / s,
                    (q.y1 - q.y0) / s);
             // Glyph uvs are (u0, v_bottom, u1, v_top); UiQuad wants (u0, v_top, u1, v_bottom).
@@ -54,7 +55,14 @@ void Renderer::DrawText(Text* txt, const Vec4& rect, float alpha) {
     // Rim, shadow and text go in one draw: its quads are blended in order.
     if (rim.a > 0.f) {
         float d = std::max(1.f, std::round(px / 20.f));
-        for (auto [dx, dy] : {std::pair{-d, 0.f}, {d, 0.f}, {0.f, -d}, {0.f, d}, {-d, -d}, {d, d}, {-d, d}, {d, -d}})
+        for (auto [dx, dy] : {std::pair{-d, 0.f},
+                              {d, 0.f},
+                              {0.f, -d},
+                              {0.f, d},
+                              {-d, -d},
+                              {d, d},
+                              {-d, d},
+                              {d, -d}})
             emit(dx, dy, true);
     } else if (px >= 14) {
         // A soft drop shadow keeps text readable over the court and the crowd.

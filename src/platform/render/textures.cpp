@@ -43,7 +43,8 @@ std::vector<Picture> MipChain(int w, int h, const uint8_t* rgba) {
                 size_t x0 = static_cast<size_t>(std::min(2 * x, lw - 1)) * 4,
                        x1 = static_cast<size_t>(std::min(2 * x + 1, lw - 1)) * 4;
                 for (int c = 0; c < 4; ++c)
-                    o[x * 4 + c] = static_cast<uint8_t>((r0[x0 + c] + r0[x1 + c] + r1[x0 + c] + r1[x1 + c] + 2) / 4);
+                    o[x * 4 + c] = static_cast<uint8_t>(
+                        (r0[x0 + c] + r0[x1 + c] + r1[x0 + c] + r1[x1 + c] + 2) / 4);
             }
         }
         out.push_back(std::move(next));
@@ -69,7 +70,8 @@ unsigned Renderer::MakeTexture(int w, int h, const uint8_t* rgba, bool repeat, b
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     auto level = [](int n, int lw, int lh, const uint8_t* texels, bool packed) {
         if (packed)
-            glTexImage2D(GL_TEXTURE_2D, n, GL_RGB565, lw, lh, 0, GL_RGB, GL_UNSIGNED_SHORT_5_6_5, texels);
+            glTexImage2D(GL_TEXTURE_2D, n, GL_RGB565, lw, lh, 0, GL_RGB, GL_UNSIGNED_SHORT_5_6_5,
+                         texels);
         else
             glTexImage2D(GL_TEXTURE_2D, n, GL_RGBA8, lw, lh, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels);
     };
@@ -96,7 +98,9 @@ unsigned Renderer::MakeTexture(int w, int h, const uint8_t* rgba, bool repeat, b
 
 unsigned Renderer::MakeTexture(const std::pair<Picture, std::vector<Picture>>& painted) {
     const auto& [p, chain] = painted;
-    return p.Empty() ? 0 : MakeTexture(p.width, p.height, p.rgba.data(), p.repeat, true, &chain, p.rgb565);
+    return p.Empty()
+               ? 0
+               : MakeTexture(p.width, p.height, p.rgba.data(), p.repeat, true, &chain, p.rgb565);
 }
 
 unsigned Renderer::MaterialTexture(const Material& mat) {
@@ -124,7 +128,8 @@ void Renderer::BakeMaterialTextures(const std::vector<const Material*>& mats) {
     for (const Material* m : mats) {
         if (m->texture.empty()) continue;
         std::string key = MaterialKey(*m);
-        if (textures_.count(key) || std::any_of(jobs.begin(), jobs.end(), [&](const Job& j) { return j.key == key; }))
+        if (textures_.count(key) ||
+            std::any_of(jobs.begin(), jobs.end(), [&](const Job& j) { return j.key == key; }))
             continue;
         if (auto pre = prebaked_.find(key); pre != prebaked_.end()) {
             jobs.push_back({key, std::move(pre->second)});
@@ -145,7 +150,8 @@ std::pair<Picture, std::vector<Picture>> Renderer::PaintWithLevels(const Materia
     return std::make_pair(std::move(p), std::move(chain));
 }
 
-std::future<std::pair<Picture, std::vector<Picture>>> Renderer::PaintInBackground(const Material& m) {
+std::future<std::pair<Picture, std::vector<Picture>>> Renderer::PaintInBackground(
+    const Material& m) {
     return std::async(kPaintLaunch, [copy = m] { return PaintWithLevels(copy); });
 }
 
@@ -153,7 +159,8 @@ std::future<std::pair<Picture, std::vector<Picture>>> Renderer::PaintInTurn(cons
     // Pictures painted ahead have time: they are painted one after another, so that
     // each goes up (and its copy here goes) before the next ones pile up beside it.
     // Each paints on threads of its own where it is large (the court).
-    if (kPaintLaunch == std::launch::deferred) return PaintInBackground(m);  // painted in turn anyway
+    if (kPaintLaunch == std::launch::deferred)
+        return PaintInBackground(m);  // painted in turn anyway
     auto done = std::make_shared<std::promise<void>>();
     std::shared_future<void> before = std::exchange(paintTurn_, done->get_future().share());
     return std::async(std::launch::async, [before, done, copy = m] {
@@ -173,7 +180,9 @@ void Renderer::StartPaintingAhead() {
     }
 }
 
-bool Renderer::HasPicturesAhead() const { return !prebaked_.empty() || PaintAheadWaiting(); }
+bool Renderer::HasPicturesAhead() const {
+    return !prebaked_.empty() || PaintAheadWaiting();
+}
 
 unsigned Renderer::SpriteTexture(const std::string& name) {
     auto it = sprites_.find(name);
@@ -189,8 +198,9 @@ unsigned Renderer::SpriteTexture(const std::string& name) {
 unsigned Renderer::RuntimeTexture(const std::shared_ptr<const Texture>& tex) {
     auto it = runtimeTextures_.find(tex->serial);
     if (it != runtimeTextures_.end()) return it->second.id;
-    bool ok = tex->width > 0 && tex->height > 0 &&
-              tex->rgba.size() == static_cast<size_t>(tex->width) * static_cast<size_t>(tex->height) * 4;
+    bool ok =
+        tex->width > 0 && tex->height > 0 &&
+        tex->rgba.size() == static_cast<size_t>(tex->width) * static_cast<size_t>(tex->height) * 4;
     unsigned id = ok ? MakeTexture(tex->width, tex->height, tex->rgba.data(), false, true) : 0;
     runtimeTextures_[tex->serial] = GpuTexture{tex, id};
     return id;

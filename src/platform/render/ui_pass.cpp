@@ -169,7 +169,8 @@ void Renderer::DrawImage(Image* img, const Vec4& full, float alpha) {
         // A part of a run-time picture: its rectangle counts from the bottom-left,
         // the quad's v from the top.
         const Vec4& r = img->sprite.rect;
-        float w = static_cast<float>(std::max(tex->width, 1)), h = static_cast<float>(std::max(tex->height, 1));
+        float w = static_cast<float>(std::max(tex->width, 1)),
+              h = static_cast<float>(std::max(tex->height, 1));
         Vec4 part(r.x / w, 1.f - (r.y + r.w) / h, (r.x + r.z) / w, 1.f - r.y / h);
         Vec4 puv(part.x + (part.z - part.x) * uv.x, part.y + (part.w - part.y) * uv.y,
                  part.x + (part.z - part.x) * uv.z, part.y + (part.w - part.y) * uv.w);

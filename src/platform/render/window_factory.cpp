@@ -4,7 +4,6 @@
 
 namespace eng {
 
-
 std::unique_ptr<Frontend> MakeSdlFrontend(const FrontendOptions& opts, std::string* error);
 
 std::unique_ptr<Frontend> MakeWindowFrontend(const FrontendOptions& opts, std::string* error) {

@@ -2,9 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <utility>
-
 #include <glm/gtc/matrix_transform.hpp>
+#include <utility>
 
 namespace eng {
 
@@ -41,7 +40,8 @@ bool Camera::ScreenPointToRay(Vec2 p, float w, float h, Vec3* origin, Vec3* dire
 void Mesh::RecalculateNormals() {
     normals.assign(positions.size(), Vec3(0));
     for (size_t i = 0; i + 2 < indices.size(); i += 3) {
-        Vec3 a = positions[indices[i]], b = positions[indices[i + 1]], c = positions[indices[i + 2]];
+        Vec3 a = positions[indices[i]], b = positions[indices[i + 1]],
+             c = positions[indices[i + 2]];
         Vec3 n = glm::cross(b - a, c - a);
         for (int k = 0; k < 3; ++k) normals[indices[i + k]] += n;
     }
@@ -159,8 +159,12 @@ void PaintAhead(const MaterialRef& m) {
     g_paintAhead.push_back(m);
 }
 
-std::vector<MaterialRef> TakePaintAhead() { return std::exchange(g_paintAhead, {}); }
+std::vector<MaterialRef> TakePaintAhead() {
+    return std::exchange(g_paintAhead, {});
+}
 
-bool PaintAheadWaiting() { return !g_paintAhead.empty(); }
+bool PaintAheadWaiting() {
+    return !g_paintAhead.empty();
+}
 
 }  // namespace eng

@@ -23,7 +23,8 @@ struct Mesh {
     static std::shared_ptr<Mesh> Box(Vec3 size);
     static std::shared_ptr<Mesh> Sphere(float radius, int slices = 24, int stacks = 16);
     /// Ring in the x-z plane around the origin.
-    static std::shared_ptr<Mesh> Torus(float majorRadius, float minorRadius, int major = 48, int minor = 12);
+    static std::shared_ptr<Mesh> Torus(float majorRadius, float minorRadius, int major = 48,
+                                       int minor = 12);
     /// Upright (y) cylinder centred on the origin.
     static std::shared_ptr<Mesh> Cylinder(float radius, float height, int slices = 24);
     /// Flat rectangle in the x-z plane facing up.
@@ -35,7 +36,8 @@ using MeshRef = std::shared_ptr<Mesh>;
 struct Material {
     std::string name;
     Color color;
-    /// Name of a picture the game registered (eng::render::RegisterMaterialPicture); empty = plain colour.
+    /// Name of a picture the game registered (eng::render::RegisterMaterialPicture); empty = plain
+    /// colour.
     std::string texture;
     bool unlit = false;
     bool transparent = false;

@@ -51,18 +51,30 @@ void AppControl::RequestQuit(int status) {
     if (!g_quit) g_status = status;
     g_quit = true;
 }
-bool AppControl::quitRequested() { return g_quit; }
-int AppControl::quitStatus() { return g_status; }
+bool AppControl::quitRequested() {
+    return g_quit;
+}
+int AppControl::quitStatus() {
+    return g_status;
+}
 void AppControl::Reset() {
     g_quit = false;
     g_status = 0;
     Reported().clear();
 }
 
-void Autoplay::Register(const std::string& mode, std::function<void()> start) { Bots()[mode] = std::move(start); }
-bool Autoplay::Has(const std::string& mode) { return Bots().count(mode) > 0; }
-std::vector<std::string> Autoplay::Modes() { return Keys(Bots()); }
-bool Autoplay::Start(const std::string& mode) { return Run(Bots(), mode); }
+void Autoplay::Register(const std::string& mode, std::function<void()> start) {
+    Bots()[mode] = std::move(start);
+}
+bool Autoplay::Has(const std::string& mode) {
+    return Bots().count(mode) > 0;
+}
+std::vector<std::string> Autoplay::Modes() {
+    return Keys(Bots());
+}
+bool Autoplay::Start(const std::string& mode) {
+    return Run(Bots(), mode);
+}
 
 void Autoplay::Report(const std::string& line) {
     if (!Reported().empty()) return;
@@ -71,12 +83,22 @@ void Autoplay::Report(const std::string& line) {
     std::fflush(stdout);
 }
 
-const std::string& Autoplay::reported() { return Reported(); }
+const std::string& Autoplay::reported() {
+    return Reported();
+}
 
-void PlayModes::Register(const std::string& mode, std::function<void()> start) { Plays()[mode] = std::move(start); }
-bool PlayModes::Has(const std::string& mode) { return Plays().count(mode) > 0; }
-std::vector<std::string> PlayModes::Modes() { return Keys(Plays()); }
-bool PlayModes::Start(const std::string& mode) { return Run(Plays(), mode); }
+void PlayModes::Register(const std::string& mode, std::function<void()> start) {
+    Plays()[mode] = std::move(start);
+}
+bool PlayModes::Has(const std::string& mode) {
+    return Plays().count(mode) > 0;
+}
+std::vector<std::string> PlayModes::Modes() {
+    return Keys(Plays());
+}
+bool PlayModes::Start(const std::string& mode) {
+    return Run(Plays(), mode);
+}
 
 std::function<void(const std::string&)> NativeOutbox::log;
 std::function<void(const std::string&, const std::string&)> NativeOutbox::side;
@@ -85,8 +107,12 @@ void NativeOutbox::Send(const std::string& method, const std::string& line) {
     if (side) side(method, line);
 }
 
-void NativeInbox::Register(const std::string& h, std::function<void(const std::string&)> fn) { Handlers()[h] = std::move(fn); }
-void NativeInbox::Unregister(const std::string& h) { Handlers().erase(h); }
+void NativeInbox::Register(const std::string& h, std::function<void(const std::string&)> fn) {
+    Handlers()[h] = std::move(fn);
+}
+void NativeInbox::Unregister(const std::string& h) {
+    Handlers().erase(h);
+}
 std::function<void(const std::string&, const std::string&)> NativeInbox::recorder;
 
 bool NativeInbox::Deliver(const std::string& h, const std::string& payload) {
@@ -103,7 +129,8 @@ bool NativeInbox::Deliver(const std::string& h, const std::string& payload) {
 }
 
 std::function<void(const std::string&)> Analytics::sink;
-void Analytics::Event(const std::string& name, const std::vector<std::pair<std::string, std::string>>& fields) {
+void Analytics::Event(const std::string& name,
+                      const std::vector<std::pair<std::string, std::string>>& fields) {
     if (!sink) return;
     nlohmann::ordered_json j;
     j["event"] = name;

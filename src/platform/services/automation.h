@@ -78,7 +78,8 @@ public:
 class Analytics {
 public:
     /// `fields` is a list of key/value pairs, written in order.
-    static void Event(const std::string& name, const std::vector<std::pair<std::string, std::string>>& fields = {});
+    static void Event(const std::string& name,
+                      const std::vector<std::pair<std::string, std::string>>& fields = {});
     static std::function<void(const std::string& jsonLine)> sink;
 };
 

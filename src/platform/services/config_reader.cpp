@@ -45,7 +45,8 @@ bool WholeInRange(const nlohmann::json& v, int lo, int hi) {
 // followed by list indices ("curve[2]"). When a value on the way is not what the
 // path needs (an object, a list), `blocked` (if given) is set to the length of
 // the path that leads to it.
-const nlohmann::json* Walk(const nlohmann::json* cur, const std::string& path, size_t* blocked = nullptr) {
+const nlohmann::json* Walk(const nlohmann::json* cur, const std::string& path,
+                           size_t* blocked = nullptr) {
     size_t i = 0;
     auto stop = [&](size_t at) -> const nlohmann::json* {
         if (blocked) *blocked = at;
@@ -53,7 +54,8 @@ const nlohmann::json* Walk(const nlohmann::json* cur, const std::string& path, s
     };
     while (i <= path.size()) {
         const size_t end = path.find_first_of(".[", i);
-        const std::string key = path.substr(i, end == std::string::npos ? std::string::npos : end - i);
+        const std::string key =
+            path.substr(i, end == std::string::npos ? std::string::npos : end - i);
         if (!key.empty()) {
             if (!cur->is_object()) return stop(i == 0 ? 0 : i - 1);
             auto it = cur->find(key);
@@ -80,11 +82,15 @@ const nlohmann::json* Walk(const nlohmann::json* cur, const std::string& path, s
 ConfigReader::ConfigReader(const nlohmann::json& root, std::string file)
     : ConfigReader(std::make_shared<const nlohmann::json>(root), nullptr, std::move(file), "") {}
 
-ConfigReader::ConfigReader(std::shared_ptr<const nlohmann::json> doc, const nlohmann::json* root, std::string file,
-                           std::string where)
-    : doc_(std::move(doc)), root_(root ? root : doc_.get()), file_(std::move(file)), where_(std::move(where)) {
+ConfigReader::ConfigReader(std::shared_ptr<const nlohmann::json> doc, const nlohmann::json* root,
+                           std::string file, std::string where)
+    : doc_(std::move(doc)),
+      root_(root ? root : doc_.get()),
+      file_(std::move(file)),
+      where_(std::move(where)) {
     readable_ = root_->is_object();
-    if (!readable_) Complain(where_.empty() ? "the file is not a JSON object" : "not a JSON object");
+    if (!readable_)
+        Complain(where_.empty() ? "the file is not a JSON object" : "not a JSON object");
 }
 
 ConfigReader ConfigReader::Load(const std::string& file) {
@@ -114,20 +120,24 @@ void ConfigReader::Fail(const std::string& path, const std::string& want) {
     Complain("\"" + path + "\" must be " + want);
 }
 
-const nlohmann::json* ConfigReader::Find(const std::string& path, Need need, const std::string& want) {
+const nlohmann::json* ConfigReader::Find(const std::string& path, Need need,
+                                         const std::string& want) {
     size_t blocked = std::string::npos;
     const nlohmann::json* v = Walk(root_, path, &blocked);
     if (v) return v;
     if (blocked == 0) return nullptr;  // the root itself: told when the reader was made
     if (blocked != std::string::npos)
         // A key on the way holds something else: the value cannot be there.
-        Complain("\"" + path.substr(0, blocked) + "\" must be " + (path[blocked] == '[' ? "a list" : "an object"));
+        Complain("\"" + path.substr(0, blocked) + "\" must be " +
+                 (path[blocked] == '[' ? "a list" : "an object"));
     else if (need == Required)
         Complain("\"" + path + "\" is missing: it must be " + want);
     return nullptr;
 }
 
-bool ConfigReader::Has(const std::string& path) const { return Walk(root_, path) != nullptr; }
+bool ConfigReader::Has(const std::string& path) const {
+    return Walk(root_, path) != nullptr;
+}
 
 bool ConfigReader::Int(const std::string& path, int& out, int lo, int hi, Need need) {
     const std::string want = Whole(lo, hi);
@@ -141,7 +151,8 @@ bool ConfigReader::Int(const std::string& path, int& out, int lo, int hi, Need n
     return true;
 }
 
-bool ConfigReader::Number(const std::string& path, float& out, float lo, float hi, bool above, Need need) {
+bool ConfigReader::Number(const std::string& path, float& out, float lo, float hi, bool above,
+                          Need need) {
     const std::string want = Range(lo, hi, above);
     const nlohmann::json* v = Find(path, need, want);
     if (!v) return false;
@@ -194,8 +205,8 @@ bool ConfigReader::AnyText(const std::string& path, std::string& out, Need need)
     return true;
 }
 
-bool ConfigReader::Word(const std::string& path, std::string& out, const std::vector<std::string>& words,
-                        Need need) {
+bool ConfigReader::Word(const std::string& path, std::string& out,
+                        const std::vector<std::string>& words, Need need) {
     std::string want = "one of";
     for (size_t i = 0; i < words.size(); ++i) want += (i ? ", \"" : " \"") + words[i] + "\"";
     const nlohmann::json* v = Find(path, need, want);
@@ -223,8 +234,10 @@ bool ConfigReader::Colour(const std::string& path, Color& out, Need need) {
     return true;
 }
 
-bool ConfigReader::Floats(const std::string& path, float* out, int n, float lo, float hi, Need need) {
-    const std::string want = "a list of " + std::to_string(n) + " numbers, each " + Range(lo, hi, false);
+bool ConfigReader::Floats(const std::string& path, float* out, int n, float lo, float hi,
+                          Need need) {
+    const std::string want =
+        "a list of " + std::to_string(n) + " numbers, each " + Range(lo, hi, false);
     const nlohmann::json* v = Find(path, need, want);
     if (!v) return false;
     bool ok = v->is_array() && static_cast<int>(v->size()) == n;
@@ -237,8 +250,10 @@ bool ConfigReader::Floats(const std::string& path, float* out, int n, float lo, 
     return true;
 }
 
-const nlohmann::json* ConfigReader::Elements(const std::string& path, size_t minCount, const std::string& want,
-                                             const std::function<bool(const nlohmann::json&)>& good, Need need) {
+const nlohmann::json* ConfigReader::Elements(const std::string& path, size_t minCount,
+                                             const std::string& want,
+                                             const std::function<bool(const nlohmann::json&)>& good,
+                                             Need need) {
     const nlohmann::json* v = Find(path, need, want);
     if (!v) return nullptr;
     bool ok = v->is_array() && v->size() >= minCount;
@@ -248,25 +263,28 @@ const nlohmann::json* ConfigReader::Elements(const std::string& path, size_t min
     return nullptr;
 }
 
-bool ConfigReader::FloatList(const std::string& path, std::vector<float>& out, size_t minCount, float lo, float hi,
-                             Need need) {
-    const std::string want = (minCount == 0 ? std::string("a list") : "a list of at least " + std::to_string(minCount)) +
-                             " of numbers, each " + Range(lo, hi, false);
-    const nlohmann::json* v =
-        Elements(path, minCount, want, [&](const nlohmann::json& e) { return InRange(e, lo, hi, false); }, need);
+bool ConfigReader::FloatList(const std::string& path, std::vector<float>& out, size_t minCount,
+                             float lo, float hi, Need need) {
+    const std::string want =
+        (minCount == 0 ? std::string("a list") : "a list of at least " + std::to_string(minCount)) +
+        " of numbers, each " + Range(lo, hi, false);
+    const nlohmann::json* v = Elements(
+        path, minCount, want, [&](const nlohmann::json& e) { return InRange(e, lo, hi, false); },
+        need);
     if (!v) return false;
     out.clear();
     for (const auto& e : *v) out.push_back(e.get<float>());
     return true;
 }
 
-bool ConfigReader::Ints(const std::string& path, std::vector<int>& out, size_t minCount, int lo, int hi,
-                        Need need) {
-    const std::string want =
-        "a list of at least " + std::to_string(minCount) + " whole numbers, each from " + std::to_string(lo) +
-        " to " + std::to_string(hi);
-    const nlohmann::json* v =
-        Elements(path, minCount, want, [&](const nlohmann::json& e) { return WholeInRange(e, lo, hi); }, need);
+bool ConfigReader::Ints(const std::string& path, std::vector<int>& out, size_t minCount, int lo,
+                        int hi, Need need) {
+    const std::string want = "a list of at least " + std::to_string(minCount) +
+                             " whole numbers, each from " + std::to_string(lo) + " to " +
+                             std::to_string(hi);
+    const nlohmann::json* v = Elements(
+        path, minCount, want, [&](const nlohmann::json& e) { return WholeInRange(e, lo, hi); },
+        need);
     if (!v) return false;
     out.clear();
     for (const auto& e : *v) out.push_back(e.get<int>());
@@ -275,11 +293,16 @@ bool ConfigReader::Ints(const std::string& path, std::vector<int>& out, size_t m
 
 size_t ConfigReader::List(const std::string& path, size_t minCount, size_t maxCount, Need need) {
     std::string want;
-    if (minCount == maxCount) want = "a list of " + std::to_string(minCount) + " entries";
-    else if (minCount == 0) want = "a list";
-    else if (minCount == 1) want = "a non-empty list";
-    else want = "a list of at least " + std::to_string(minCount) + " entries";
-    if (minCount != maxCount && maxCount != kAnyCount) want += " of at most " + std::to_string(maxCount) + " entries";
+    if (minCount == maxCount)
+        want = "a list of " + std::to_string(minCount) + " entries";
+    else if (minCount == 0)
+        want = "a list";
+    else if (minCount == 1)
+        want = "a non-empty list";
+    else
+        want = "a list of at least " + std::to_string(minCount) + " entries";
+    if (minCount != maxCount && maxCount != kAnyCount)
+        want += " of at most " + std::to_string(maxCount) + " entries";
     const nlohmann::json* v = Find(path, need, want);
     if (!v) return 0;
     if (!v->is_array() || v->size() < minCount || v->size() > maxCount) {

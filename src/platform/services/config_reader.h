@@ -57,17 +57,20 @@ public:
               Need need = Optional);
     bool Colour(const std::string& path, Color& out, Need need = Optional);
     /// Exactly `n` numbers in lo..hi.
-    bool Floats(const std::string& path, float* out, int n, float lo, float hi, Need need = Optional);
+    bool Floats(const std::string& path, float* out, int n, float lo, float hi,
+                Need need = Optional);
     /// At least `minCount` numbers in lo..hi.
-    bool FloatList(const std::string& path, std::vector<float>& out, size_t minCount, float lo, float hi,
-                   Need need = Optional);
+    bool FloatList(const std::string& path, std::vector<float>& out, size_t minCount, float lo,
+                   float hi, Need need = Optional);
     /// At least `minCount` whole numbers in lo..hi.
-    bool Ints(const std::string& path, std::vector<int>& out, size_t minCount, int lo, int hi, Need need = Optional);
+    bool Ints(const std::string& path, std::vector<int>& out, size_t minCount, int lo, int hi,
+              Need need = Optional);
     /// No upper bound on the length of a list.
     static constexpr size_t kAnyCount = static_cast<size_t>(-1);
     /// The number of entries of the list at `path`, checked to lie in minCount..maxCount
     /// (0 when absent or bad).
-    size_t List(const std::string& path, size_t minCount, size_t maxCount = kAnyCount, Need need = Optional);
+    size_t List(const std::string& path, size_t minCount, size_t maxCount = kAnyCount,
+                Need need = Optional);
     /// A reader of the object at entry `index` of the list at `path`; its messages say
     /// where in the file they are ("in balls[2], ..."), and it keeps its own messages.
     ConfigReader Entry(const std::string& path, size_t index) const;
@@ -80,15 +83,17 @@ public:
     void Complain(const std::string& text);
 
 private:
-    ConfigReader(std::shared_ptr<const nlohmann::json> doc, const nlohmann::json* root, std::string file,
-                 std::string where);
+    ConfigReader(std::shared_ptr<const nlohmann::json> doc, const nlohmann::json* root,
+                 std::string file, std::string where);
     /// The value at `path`, or null when absent (an error when required, or when a
     /// key on the way is not an object).
     const nlohmann::json* Find(const std::string& path, Need need, const std::string& want);
     bool Number(const std::string& path, float& out, float lo, float hi, bool above, Need need);
     /// The list at `path` when it has at least `minCount` entries and each is `good`.
-    const nlohmann::json* Elements(const std::string& path, size_t minCount, const std::string& want,
-                                   const std::function<bool(const nlohmann::json&)>& good, Need need);
+    const nlohmann::json* Elements(const std::string& path, size_t minCount,
+                                   const std::string& want,
+                                   const std::function<bool(const nlohmann::json&)>& good,
+                                   Need need);
 
     std::shared_ptr<const nlohmann::json> doc_;
     const nlohmann::json* root_ = nullptr;

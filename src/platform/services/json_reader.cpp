@@ -21,9 +21,11 @@ public:
     bool end_object() override { return Leave(); }
     bool start_array(std::size_t) override { return Enter(); }
     bool end_array() override { return Leave(); }
-    bool parse_error(std::size_t position, const std::string&, const nlohmann::detail::exception& e) override {
+    bool parse_error(std::size_t position, const std::string&,
+                     const nlohmann::detail::exception& e) override {
         std::string what = e.what();
-        // nlohmann's text starts with its own tag ("[json.exception.parse_error.101] "): keep the reason.
+        // nlohmann's text starts with its own tag ("[json.exception.parse_error.101] "): keep the
+        // reason.
         if (auto p = what.find("] "); p != std::string::npos) what = what.substr(p + 2);
         why = "not JSON (" + what + ")";
         (void)position;
@@ -49,8 +51,8 @@ private:
 template <class J>
 std::optional<J> Read(std::string_view text, std::string* why, JsonReadOptions o) {
     DepthCheck check(o.maxDepth);
-    if (!nlohmann::json::sax_parse(text.begin(), text.end(), &check, nlohmann::json::input_format_t::json, true,
-                                   o.comments)) {
+    if (!nlohmann::json::sax_parse(text.begin(), text.end(), &check,
+                                   nlohmann::json::input_format_t::json, true, o.comments)) {
         if (why) *why = check.why.empty() ? "not JSON" : check.why;
         return std::nullopt;
     }
@@ -68,7 +70,8 @@ std::optional<nlohmann::json> ReadJson(std::string_view text, std::string* why, 
     return Read<nlohmann::json>(text, why, o);
 }
 
-std::optional<nlohmann::ordered_json> ReadOrderedJson(std::string_view text, std::string* why, JsonReadOptions o) {
+std::optional<nlohmann::ordered_json> ReadOrderedJson(std::string_view text, std::string* why,
+                                                      JsonReadOptions o) {
     return Read<nlohmann::ordered_json>(text, why, o);
 }
 
@@ -77,7 +80,9 @@ std::optional<nlohmann::ordered_json> ReadOrderedJson(std::string_view text, std
 namespace eng {
 
 namespace {
-bool Space(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+bool Space(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
 
 size_t SkipSpace(std::string_view s, size_t i) {
     while (i < s.size() && Space(s[i])) ++i;
@@ -87,8 +92,10 @@ size_t SkipSpace(std::string_view s, size_t i) {
 // `s[i]` opens a string; the index after its closing quote.
 size_t SkipString(std::string_view s, size_t i) {
     for (++i; i < s.size(); ++i) {
-        if (s[i] == '\\') ++i;
-        else if (s[i] == '"') return i + 1;
+        if (s[i] == '\\')
+            ++i;
+        else if (s[i] == '"')
+            return i + 1;
     }
     return s.size();
 }
@@ -104,11 +111,13 @@ size_t SkipValue(std::string_view s, size_t i) {
             if (depth == 0) return i;
             continue;
         }
-        if (c == '[' || c == '{') ++depth;
+        if (c == '[' || c == '{')
+            ++depth;
         else if (c == ']' || c == '}') {
             if (depth == 0) return i;
             if (--depth == 0) return i + 1;
-        } else if (depth == 0 && (c == ',' || Space(c))) return i;
+        } else if (depth == 0 && (c == ',' || Space(c)))
+            return i;
         ++i;
     }
     return i;
@@ -135,8 +144,10 @@ std::vector<JsonPart> JsonParts(std::string_view s) {
         p.text = s.substr(i, end - i);
         parts.push_back(std::move(p));
         i = SkipSpace(s, end);
-        if (i < s.size() && s[i] == ',') i = SkipSpace(s, i + 1);
-        else break;
+        if (i < s.size() && s[i] == ',')
+            i = SkipSpace(s, i + 1);
+        else
+            break;
     }
     return parts;
 }

@@ -21,7 +21,8 @@ struct JsonReadOptions {
 
 /// Parses `text`; nothing, and a one-line reason in `why`, when it is not JSON or is
 /// nested deeper than the limit.
-std::optional<nlohmann::json> ReadJson(std::string_view text, std::string* why, JsonReadOptions o = {});
+std::optional<nlohmann::json> ReadJson(std::string_view text, std::string* why,
+                                       JsonReadOptions o = {});
 /// The same, keeping the members of objects in the order they were written.
 std::optional<nlohmann::ordered_json> ReadOrderedJson(std::string_view text, std::string* why,
                                                       JsonReadOptions o = {});

@@ -10,8 +10,8 @@
 #include <atomic>
 #include <cctype>
 #include <cmath>
-#include <cstring>
 #include <condition_variable>
+#include <cstring>
 #include <deque>
 #include <mutex>
 #include <string>
@@ -51,7 +51,9 @@ bool Reserve(size_t bytes) {
     } while (!g_heldBytes.compare_exchange_weak(held, held + bytes));
     return true;
 }
-void Release(size_t bytes) { g_heldBytes -= bytes; }
+void Release(size_t bytes) {
+    g_heldBytes -= bytes;
+}
 }  // namespace
 
 struct PictureRequest::Job {
@@ -199,7 +201,8 @@ int OnProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
 
 bool HasWebScheme(const std::string& url) {
     std::string head;
-    for (char c : url.substr(0, 8)) head += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (char c : url.substr(0, 8))
+        head += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return head.rfind("http://", 0) == 0 || head.rfind("https://", 0) == 0;
 }
 
@@ -228,7 +231,8 @@ void ShapeForShowing(const unsigned char* px, int w, int h, const DownloadLimits
             unsigned sum[4] = {0, 0, 0, 0};
             for (int sy = sy0; sy < sy1; ++sy)
                 for (int sx = sx0; sx < sx1; ++sx)
-                    for (int c = 0; c < 4; ++c) sum[c] += px[(static_cast<size_t>(sy) * w + sx) * 4 + c];
+                    for (int c = 0; c < 4; ++c)
+                        sum[c] += px[(static_cast<size_t>(sy) * w + sx) * 4 + c];
             const unsigned n = static_cast<unsigned>((sy1 - sy0) * (sx1 - sx0));
             unsigned char* o = out->data() + (static_cast<size_t>(y) * nw + x) * 4;
             for (int c = 0; c < 4; ++c) o[c] = static_cast<unsigned char>(sum[c] / n);
@@ -263,8 +267,9 @@ void Decode(Job& job, const std::vector<unsigned char>& body) {
         return;
     }
     if (w <= 0 || h <= 0 || w > job.limits.maxWidth || h > job.limits.maxHeight) {
-        job.error = "picture of " + std::to_string(w) + "x" + std::to_string(h) + " pixels is over the limit of " +
-                    std::to_string(job.limits.maxWidth) + "x" + std::to_string(job.limits.maxHeight);
+        job.error = "picture of " + std::to_string(w) + "x" + std::to_string(h) +
+                    " pixels is over the limit of " + std::to_string(job.limits.maxWidth) + "x" +
+                    std::to_string(job.limits.maxHeight);
         return;
     }
     unsigned char* px = stbi_load_from_memory(body.data(), len, &w, &h, &comp, 4);
@@ -276,8 +281,8 @@ void Decode(Job& job, const std::vector<unsigned char>& body) {
     ShapeForShowing(px, w, h, job.limits, &rgba, &w, &h);
     stbi_image_free(px);
     if (!Reserve(rgba.size())) {
-        job.error = "the pictures held already fill their budget of " + std::to_string(kPictureBudgetBytes >> 20) +
-                    " MB";
+        job.error = "the pictures held already fill their budget of " +
+                    std::to_string(kPictureBudgetBytes >> 20) + " MB";
         return;
     }
     job.reserved = rgba.size();
@@ -306,7 +311,8 @@ void Downloader::Run(Job& job) {
     api.easySetopt(c, CURLOPT_FOLLOWLOCATION, 1L);
     api.easySetopt(c, CURLOPT_MAXREDIRS, static_cast<long>(job.limits.maxRedirects));
     api.easySetopt(c, CURLOPT_TIMEOUT_MS, static_cast<long>(job.limits.timeoutSeconds * 1000.f));
-    api.easySetopt(c, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(job.limits.connectSeconds * 1000.f));
+    api.easySetopt(c, CURLOPT_CONNECTTIMEOUT_MS,
+                   static_cast<long>(job.limits.connectSeconds * 1000.f));
     api.easySetopt(c, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(job.limits.maxBytes));
     api.easySetopt(c, CURLOPT_FAILONERROR, 1L);
     api.easySetopt(c, CURLOPT_NOSIGNAL, 1L);  // worker threads: no SIGALRM for name look-ups
@@ -404,13 +410,15 @@ private:
 
 }  // namespace
 
-std::shared_ptr<PictureRequest> PictureRequest::Get(const std::string& url, const DownloadLimits& limits) {
+std::shared_ptr<PictureRequest> PictureRequest::Get(const std::string& url,
+                                                    const DownloadLimits& limits) {
     auto job = std::make_shared<Job>();
     job->url = url;
     job->limits = limits;
     std::shared_ptr<PictureRequest> req(new PictureRequest(job));
     if (!HasWebScheme(url)) {
-        job->error = url.empty() ? "no picture address" : "only http and https pictures are fetched: " + url;
+        job->error =
+            url.empty() ? "no picture address" : "only http and https pictures are fetched: " + url;
         job->done = true;
         return req;
     }
@@ -418,13 +426,21 @@ std::shared_ptr<PictureRequest> PictureRequest::Get(const std::string& url, cons
     return req;
 }
 
-PictureRequest::~PictureRequest() { job_->abandoned = true; }
+PictureRequest::~PictureRequest() {
+    job_->abandoned = true;
+}
 
-const std::string& PictureRequest::url() const { return job_->url; }
+const std::string& PictureRequest::url() const {
+    return job_->url;
+}
 
-bool PictureRequest::isDone() const { return job_->done.load(); }
+bool PictureRequest::isDone() const {
+    return job_->done.load();
+}
 
-std::string PictureRequest::error() const { return isDone() ? job_->error : std::string(); }
+std::string PictureRequest::error() const {
+    return isDone() ? job_->error : std::string();
+}
 
 std::shared_ptr<Texture> PictureRequest::TakeTexture() {
     if (!isDone() || !job_->error.empty() || job_->rgba.empty()) return nullptr;
@@ -441,6 +457,8 @@ std::shared_ptr<Texture> PictureRequest::TakeTexture() {
     return tex;
 }
 
-size_t PictureRequest::HeldBytes() { return g_heldBytes.load(); }
+size_t PictureRequest::HeldBytes() {
+    return g_heldBytes.load();
+}
 
 }  // namespace eng

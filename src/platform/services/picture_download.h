@@ -45,7 +45,8 @@ class PictureRequest {
 public:
     /// Starts the download on a worker thread and returns at once. A URL that is not
     /// http or https is refused without any transfer (the request is done, with an error).
-    static std::shared_ptr<PictureRequest> Get(const std::string& url, const DownloadLimits& limits = {});
+    static std::shared_ptr<PictureRequest> Get(const std::string& url,
+                                               const DownloadLimits& limits = {});
 
     ~PictureRequest();
     PictureRequest(const PictureRequest&) = delete;

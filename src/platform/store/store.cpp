@@ -9,9 +9,9 @@
 #include <cctype>
 #include <charconv>
 #include <climits>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <cmath>
 #include <exception>
 #include <filesystem>
 #include <vector>
@@ -26,7 +26,8 @@ namespace {
 
 std::atomic<std::uint64_t> gNextStoreId{1};
 
-const char* kCreateTable = "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY NOT NULL, value NOT NULL)";
+const char* kCreateTable =
+    "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY NOT NULL, value NOT NULL)";
 
 /// An open connection, closed when it goes out of scope unless released.
 struct Conn {
@@ -79,7 +80,8 @@ std::string FileUri(const std::string& path, const char* query) {
 
 bool OpenReadOnly(const std::string& path, bool immutable, Conn* c) {
     std::string uri = FileUri(path, immutable ? "?mode=ro&immutable=1" : "?mode=ro");
-    return sqlite3_open_v2(uri.c_str(), &c->db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) == SQLITE_OK;
+    return sqlite3_open_v2(uri.c_str(), &c->db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) ==
+           SQLITE_OK;
 }
 
 /// Whether the program may write a file there: the system allows it and the
@@ -112,7 +114,8 @@ CheckResult Check(sqlite3* db) {
     sqlite3_finalize(st);
     if (rc != SQLITE_DONE) {
         int code = sqlite3_errcode(db) & 0xFF;
-        r.health = (code == SQLITE_CORRUPT || code == SQLITE_NOTADB) ? Health::Damaged : Health::Unopenable;
+        r.health = (code == SQLITE_CORRUPT || code == SQLITE_NOTADB) ? Health::Damaged
+                                                                     : Health::Unopenable;
         r.why = sqlite3_errmsg(db);
         return r;
     }
@@ -157,8 +160,9 @@ CheckResult Check(sqlite3* db) {
         }
         return r;
     }
-    bool shaped = cols.size() == 2 && cols[0].name == "key" && cols[0].type == "text" && cols[0].notnull &&
-                  cols[0].pk == 1 && cols[1].name == "value" && cols[1].notnull && cols[1].pk == 0;
+    bool shaped = cols.size() == 2 && cols[0].name == "key" && cols[0].type == "text" &&
+                  cols[0].notnull && cols[0].pk == 1 && cols[1].name == "value" &&
+                  cols[1].notnull && cols[1].pk == 0;
     if (!shaped) {
         r.health = Health::Damaged;
         r.why = "its prefs table is not of the expected shape";
@@ -170,7 +174,7 @@ CheckResult Check(sqlite3* db) {
 /// as zeros: the integrity check passes while the last cells hold altered bytes.
 /// Those rows are not to be trusted, the rest are.
 struct Length {
-    std::string why;                // empty when the file is whole
+    std::string why;                 // empty when the file is whole
     std::set<long long> distrusted;  // rowids of table cells that reach into the missing bytes
 };
 
@@ -199,11 +203,13 @@ Length ExamineLength(const std::string& path) {
     std::FILE* f = std::fopen(path.c_str(), "rb");
     if (!f) return out;
     unsigned char h[100];
-    bool ok = std::fread(h, 1, sizeof h, f) == sizeof h && std::memcmp(h, "SQLite format 3", 16) == 0;
+    bool ok =
+        std::fread(h, 1, sizeof h, f) == sizeof h && std::memcmp(h, "SQLite format 3", 16) == 0;
     long long pageSize = ok ? ((h[16] << 8) | h[17]) : 0;
     if (pageSize == 1) pageSize = 65536;
     long long usable = pageSize - h[20];
-    long long headerPages = (static_cast<long long>(h[28]) << 24) | (h[29] << 16) | (h[30] << 8) | h[31];
+    long long headerPages =
+        (static_cast<long long>(h[28]) << 24) | (h[29] << 16) | (h[30] << 8) | h[31];
     bool headerValid = std::memcmp(h + 24, h + 92, 4) == 0 && headerPages > 0;
     long long whole = pageSize > 0 ? size / pageSize : 0;
     long long tail = pageSize > 0 ? size % pageSize : 0;
@@ -214,7 +220,8 @@ Length ExamineLength(const std::string& path) {
     if (tail == 0) {
         std::error_code e2;
         if (headerValid && headerPages > whole && !fs::exists(path + "-wal", e2))
-            out.why = "the file is " + std::to_string(headerPages - whole) + " pages shorter than it says";
+            out.why = "the file is " + std::to_string(headerPages - whole) +
+                      " pages shorter than it says";
         std::fclose(f);
         return out;
     }
@@ -243,7 +250,8 @@ Length ExamineLength(const std::string& path) {
             long long m = ((usable - 12) * 32 / 255) - 23, k = m + ((payload - m) % (usable - 4));
             local = (k <= x ? k : m) + 4;
         }
-        if (static_cast<long long>(off + a + b) + local > static_cast<long long>(page.size())) out.distrusted.insert(rowid);
+        if (static_cast<long long>(off + a + b) + local > static_cast<long long>(page.size()))
+            out.distrusted.insert(rowid);
     }
     return out;
 }
@@ -254,13 +262,15 @@ Length ExamineLength(const std::string& path) {
 int CarryRows(sqlite3* from, sqlite3* to, const std::set<long long>& distrusted, bool* skipped) {
     *skipped = false;
     sqlite3_stmt* put = nullptr;
-    if (sqlite3_prepare_v2(to, "INSERT OR REPLACE INTO prefs(key, value) VALUES(?1, ?2)", -1, &put, nullptr) !=
-        SQLITE_OK)
+    if (sqlite3_prepare_v2(to, "INSERT OR REPLACE INTO prefs(key, value) VALUES(?1, ?2)", -1, &put,
+                           nullptr) != SQLITE_OK)
         return 0;
     sqlite3_stmt* scan = nullptr;
-    bool byRowid = sqlite3_prepare_v2(from, "SELECT rowid, key, value FROM prefs WHERE rowid >= ?1 ORDER BY rowid",
-                                      -1, &scan, nullptr) == SQLITE_OK;
-    if (!byRowid && sqlite3_prepare_v2(from, "SELECT 0, key, value FROM prefs", -1, &scan, nullptr) != SQLITE_OK) {
+    bool byRowid = sqlite3_prepare_v2(
+                       from, "SELECT rowid, key, value FROM prefs WHERE rowid >= ?1 ORDER BY rowid",
+                       -1, &scan, nullptr) == SQLITE_OK;
+    if (!byRowid && sqlite3_prepare_v2(from, "SELECT 0, key, value FROM prefs", -1, &scan,
+                                       nullptr) != SQLITE_OK) {
         sqlite3_finalize(put);
         return 0;
     }
@@ -276,9 +286,13 @@ int CarryRows(sqlite3* from, sqlite3* to, const std::set<long long>& distrusted,
         while ((rc = sqlite3_step(scan)) == SQLITE_ROW) {
             if (!keep) return true;
             long long rowid = sqlite3_column_int64(scan, 0);
-            if (rowid == LLONG_MAX) atEnd = true;
-            else next = rowid + 1;
-            if (sqlite3_column_type(scan, 1) == SQLITE_NULL || sqlite3_column_type(scan, 2) == SQLITE_NULL) continue;
+            if (rowid == LLONG_MAX)
+                atEnd = true;
+            else
+                next = rowid + 1;
+            if (sqlite3_column_type(scan, 1) == SQLITE_NULL ||
+                sqlite3_column_type(scan, 2) == SQLITE_NULL)
+                continue;
             if (byRowid && distrusted.count(rowid)) {
                 *skipped = true;
                 continue;
@@ -310,8 +324,10 @@ int CarryRows(sqlite3* from, sqlite3* to, const std::set<long long>& distrusted,
         long long lo = bad, hi = good;  // lo fails, hi reads
         while (hi - lo > 1) {
             long long mid = lo + (hi - lo) / 2;
-            if (run(mid, false)) hi = mid;
-            else lo = mid;
+            if (run(mid, false))
+                hi = mid;
+            else
+                lo = mid;
         }
         next = hi;
     }
@@ -319,7 +335,8 @@ int CarryRows(sqlite3* from, sqlite3* to, const std::set<long long>& distrusted,
     sqlite3_finalize(put);
     // Rows of one key (a table without its key) end as one: count what arrived.
     sqlite3_stmt* count = nullptr;
-    if (carried && sqlite3_prepare_v2(to, "SELECT count(*) FROM prefs", -1, &count, nullptr) == SQLITE_OK &&
+    if (carried &&
+        sqlite3_prepare_v2(to, "SELECT count(*) FROM prefs", -1, &count, nullptr) == SQLITE_OK &&
         sqlite3_step(count) == SQLITE_ROW)
         carried = sqlite3_column_int(count, 0);
     sqlite3_finalize(count);
@@ -328,18 +345,22 @@ int CarryRows(sqlite3* from, sqlite3* to, const std::set<long long>& distrusted,
 
 /// Opens a checked file for reading and writing, durable at every commit.
 bool OpenWritable(const std::string& path, Conn* c, std::string* why) {
-    if (sqlite3_open_v2(path.c_str(), &c->db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
+    if (sqlite3_open_v2(path.c_str(), &c->db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                        nullptr) != SQLITE_OK) {
         *why = c->Error();
         return false;
     }
     sqlite3_busy_timeout(c->db, 2000);
-    std::string setup = std::string("PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL; ") + kCreateTable + ";";
+    std::string setup =
+        std::string("PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL; ") + kCreateTable + ";";
     return RunSql(c->db, setup.c_str(), why);
 }
 
 /// A store in memory holding a copy of `from` (all of it, or only the rows that read).
-bool CopyToMemory(sqlite3* from, bool rowsOnly, const std::set<long long>& distrusted, Conn* mem, int* carried) {
-    if (sqlite3_open_v2(":memory:", &mem->db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK)
+bool CopyToMemory(sqlite3* from, bool rowsOnly, const std::set<long long>& distrusted, Conn* mem,
+                  int* carried) {
+    if (sqlite3_open_v2(":memory:", &mem->db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                        nullptr) != SQLITE_OK)
         return false;
     if (!rowsOnly) {
         sqlite3_backup* b = sqlite3_backup_init(mem->db, "main", from, "main");
@@ -362,15 +383,19 @@ std::string FreeAsideName(const std::string& path) {
     return {};
 }
 
-std::string RowCount(int n) { return std::to_string(n) + (n == 1 ? " row" : " rows"); }
+std::string RowCount(int n) {
+    return std::to_string(n) + (n == 1 ? " row" : " rows");
+}
 
 }  // namespace
 
 std::unique_ptr<KeyValueStore> KeyValueStore::Open(const std::string& path, std::string* notice) {
     auto make = [&](sqlite3* db, const std::string& p, bool ro, const std::string& msg) {
         if (!msg.empty()) {
-            if (notice) *notice = msg;
-            else Log::Error(msg);
+            if (notice)
+                *notice = msg;
+            else
+                Log::Error(msg);
         }
         return std::unique_ptr<KeyValueStore>(new KeyValueStore(db, p, ro));
     };
@@ -391,16 +416,20 @@ std::unique_ptr<KeyValueStore> KeyValueStore::Open(const std::string& path, std:
     fs::path p(path);
     fs::path dir = p.has_parent_path() ? p.parent_path() : fs::path(".");
     bool exists = fs::exists(p, ec);
-    if (ec) return memoryOnly("the profile " + path + " cannot be used (" + ec.message() + "); progress will not be saved");
+    if (ec)
+        return memoryOnly("the profile " + path + " cannot be used (" + ec.message() +
+                          "); progress will not be saved");
     if (!exists) {
         fs::create_directories(dir, ec);
         if (ec || !MayWritePath(dir))
             return memoryOnly("the profile " + path + " cannot be created (" +
-                              (ec ? ec.message() : "its folder is read-only") + "); progress will not be saved");
+                              (ec ? ec.message() : "its folder is read-only") +
+                              "); progress will not be saved");
         Conn c;
         std::string why;
         if (!OpenWritable(path, &c, &why))
-            return memoryOnly("the profile " + path + " cannot be created (" + why + "); progress will not be saved");
+            return memoryOnly("the profile " + path + " cannot be created (" + why +
+                              "); progress will not be saved");
         return make(c.Release(), path, false, "");
     }
 
@@ -441,9 +470,11 @@ std::unique_ptr<KeyValueStore> KeyValueStore::Open(const std::string& path, std:
         }
     }
     if (check.health == Health::Unopenable)
-        return memoryOnly("the profile " + path + " cannot be opened (" + check.why + "); progress will not be saved");
+        return memoryOnly("the profile " + path + " cannot be opened (" + check.why +
+                          "); progress will not be saved");
     Length length = ExamineLength(path);
-    if (check.health != Health::Damaged && !length.why.empty()) check = {Health::Damaged, length.why};
+    if (check.health != Health::Damaged && !length.why.empty())
+        check = {Health::Damaged, length.why};
 
     if (check.health != Health::Damaged) {
         if (writable) {
@@ -451,14 +482,17 @@ std::unique_ptr<KeyValueStore> KeyValueStore::Open(const std::string& path, std:
             Conn c;
             std::string why;
             if (OpenWritable(path, &c, &why)) return make(c.Release(), path, false, "");
-            return memoryOnly("the profile " + path + " cannot be written (" + why + "); progress will not be saved");
+            return memoryOnly("the profile " + path + " cannot be written (" + why +
+                              "); progress will not be saved");
         }
         Conn mem;
         int n = 0;
         if (!CopyToMemory(ro.db, check.health == Health::Empty, {}, &mem, &n))
-            return memoryOnly("the profile " + path + " cannot be read into memory; progress will not be saved");
+            return memoryOnly("the profile " + path +
+                              " cannot be read into memory; progress will not be saved");
         return make(mem.Release(), path, true,
-                    "the profile " + path + " is read-only (" + (fileWritable ? "its folder" : "the file") +
+                    "the profile " + path + " is read-only (" +
+                        (fileWritable ? "its folder" : "the file") +
                         "): the game plays with it, but progress will not be saved");
     }
 
@@ -469,8 +503,8 @@ std::unique_ptr<KeyValueStore> KeyValueStore::Open(const std::string& path, std:
         int n = 0;
         CopyToMemory(ro.db, true, length.distrusted, &mem, &n);
         return make(mem.Release(), path, true,
-                    "the profile " + path + " is damaged (" + check.why + ") and read-only; " + RowCount(n) +
-                        " that still read are used, but progress will not be saved");
+                    "the profile " + path + " is damaged (" + check.why + ") and read-only; " +
+                        RowCount(n) + " that still read are used, but progress will not be saved");
     }
 
     // Keep the file exactly as it was, then build a new one beside it from the
@@ -492,10 +526,10 @@ std::unique_ptr<KeyValueStore> KeyValueStore::Open(const std::string& path, std:
         fs::remove(fresh + "-journal", ec);
         Conn nc;
         std::string why;
-        bool ok = sqlite3_open_v2(fresh.c_str(), &nc.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) ==
-                      SQLITE_OK &&
-                  RunSql(nc.db, "PRAGMA synchronous=FULL", &why) && RunSql(nc.db, kCreateTable, &why) &&
-                  RunSql(nc.db, "BEGIN", &why);
+        bool ok = sqlite3_open_v2(fresh.c_str(), &nc.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                                  nullptr) == SQLITE_OK &&
+                  RunSql(nc.db, "PRAGMA synchronous=FULL", &why) &&
+                  RunSql(nc.db, kCreateTable, &why) && RunSql(nc.db, "BEGIN", &why);
         if (ok) carried = CarryRows(ro.db, nc.db, length.distrusted, &skipped);
         ok = ok && RunSql(nc.db, "COMMIT", &why);
         if (!ok) problem = "cannot write a new profile: " + (why.empty() ? nc.Error() : why);
@@ -512,12 +546,14 @@ std::unique_ptr<KeyValueStore> KeyValueStore::Open(const std::string& path, std:
         fs::remove(fresh, ec);
         Conn again, mem;
         int n = 0;
-        if (OpenReadOnly(path, false, &again)) CopyToMemory(again.db, true, length.distrusted, &mem, &n);
-        if (!mem.db) return memoryOnly("the profile " + path + " is damaged (" + check.why + "); " + problem +
-                                       "; progress will not be saved");
+        if (OpenReadOnly(path, false, &again))
+            CopyToMemory(again.db, true, length.distrusted, &mem, &n);
+        if (!mem.db)
+            return memoryOnly("the profile " + path + " is damaged (" + check.why + "); " +
+                              problem + "; progress will not be saved");
         return make(mem.Release(), path, true,
-                    "the profile " + path + " is damaged (" + check.why + "); " + problem + "; " + RowCount(n) +
-                        " that still read are used, but progress will not be saved");
+                    "the profile " + path + " is damaged (" + check.why + "); " + problem + "; " +
+                        RowCount(n) + " that still read are used, but progress will not be saved");
     }
     Conn c;
     std::string why;
@@ -525,8 +561,9 @@ std::unique_ptr<KeyValueStore> KeyValueStore::Open(const std::string& path, std:
         return memoryOnly("the profile " + path + " was rebuilt but cannot be opened (" + why +
                           "); progress will not be saved");
     return make(c.Release(), path, false,
-                "the profile " + path + " was damaged (" + check.why + "); a copy was kept as " + aside + " and " +
-                    RowCount(carried) + (skipped ? " that still read were" : " were") + " carried into a new profile");
+                "the profile " + path + " was damaged (" + check.why + "); a copy was kept as " +
+                    aside + " and " + RowCount(carried) +
+                    (skipped ? " that still read were" : " were") + " carried into a new profile");
 }
 
 KeyValueStore::KeyValueStore(sqlite3* db, std::string path, bool readOnly)
@@ -566,7 +603,8 @@ long long Saturate(double d) {
 /// The integer a stored value holds, if any.
 std::optional<long long> AsInteger(sqlite3_stmt* st) {
     switch (sqlite3_column_type(st, 0)) {
-        case SQLITE_INTEGER: return sqlite3_column_int64(st, 0);
+        case SQLITE_INTEGER:
+            return sqlite3_column_int64(st, 0);
         case SQLITE_FLOAT: {
             double d = sqlite3_column_double(st, 0);
             if (std::isfinite(d) && d == std::floor(d)) return Saturate(d);
@@ -583,31 +621,39 @@ std::optional<long long> AsInteger(sqlite3_stmt* st) {
             long long v = 0;
             auto r = std::from_chars(from, end, v);
             if (r.ptr == end && r.ec == std::errc()) return v;
-            if (r.ptr == end && r.ec == std::errc::result_out_of_range) return s[0] == '-' ? LLONG_MIN : LLONG_MAX;
+            if (r.ptr == end && r.ec == std::errc::result_out_of_range)
+                return s[0] == '-' ? LLONG_MIN : LLONG_MAX;
             char* stop = nullptr;
             double d = std::strtod(s.c_str(), &stop);
             if (stop == end && std::isfinite(d) && d == std::floor(d)) return Saturate(d);
             return std::nullopt;
         }
-        default: return std::nullopt;
+        default:
+            return std::nullopt;
     }
 }
 
 const char* TypeName(int t) {
     switch (t) {
-        case SQLITE_INTEGER: return "an integer";
-        case SQLITE_FLOAT: return "a real";
-        case SQLITE_TEXT: return "a text";
-        case SQLITE_BLOB: return "a blob";
-        default: return "null";
+        case SQLITE_INTEGER:
+            return "an integer";
+        case SQLITE_FLOAT:
+            return "a real";
+        case SQLITE_TEXT:
+            return "a text";
+        case SQLITE_BLOB:
+            return "a blob";
+        default:
+            return "null";
     }
 }
 }  // namespace
 
 void KeyValueStore::Complain(const std::string& key, const std::string& why) const {
     if (!complained_.insert(key).second) return;
-    Log::Warning("profile: the value of \"" + SanitizeUtf8(key) + "\" " + why +
-                 "; the default is used, and the stored value is kept until the game writes this key");
+    Log::Warning(
+        "profile: the value of \"" + SanitizeUtf8(key) + "\" " + why +
+        "; the default is used, and the stored value is kept until the game writes this key");
 }
 
 bool KeyValueStore::HasKey(const std::string& key) const {
@@ -640,7 +686,8 @@ std::string KeyValueStore::GetString(const std::string& key, const std::string& 
     std::string out;
     if (type == SQLITE_TEXT) {
         const unsigned char* t = sqlite3_column_text(get_, 0);
-        out.assign(reinterpret_cast<const char*>(t), static_cast<size_t>(sqlite3_column_bytes(get_, 0)));
+        out.assign(reinterpret_cast<const char*>(t),
+                   static_cast<size_t>(sqlite3_column_bytes(get_, 0)));
     }
     sqlite3_reset(get_);
     if (type != SQLITE_TEXT) {
@@ -652,21 +699,26 @@ std::string KeyValueStore::GetString(const std::string& key, const std::string& 
 
 bool KeyValueStore::MayWrite(const std::string& key) {
     if (depth_ > 0 && txFailed_) {
-        Log::Error("store: \"" + SanitizeUtf8(key) + "\" not written: its transaction already failed");
+        Log::Error("store: \"" + SanitizeUtf8(key) +
+                   "\" not written: its transaction already failed");
         return false;
     }
     return put_ && del_;
 }
 
 void KeyValueStore::Wrote(const std::string& key, int rc, const char* what) {
-    if (rc != SQLITE_DONE) Log::Error(std::string("store: ") + what + " \"" + SanitizeUtf8(key) + "\": " + sqlite3_errmsg(db_));
-    else complained_.erase(key);
+    if (rc != SQLITE_DONE)
+        Log::Error(std::string("store: ") + what + " \"" + SanitizeUtf8(key) +
+                   "\": " + sqlite3_errmsg(db_));
+    else
+        complained_.erase(key);
     if (rc == SQLITE_DONE && depth_ == 0) Committed();
     // SQLite ends a transaction by itself on some errors (a full disk): the writes
     // still to come must not land on their own.
     if (depth_ > 0 && !txFailed_ && (rc != SQLITE_DONE || sqlite3_get_autocommit(db_))) {
         txFailed_ = true;
-        if (sqlite3_get_autocommit(db_)) Log::Error("store: the transaction was rolled back; none of its changes are saved");
+        if (sqlite3_get_autocommit(db_))
+            Log::Error("store: the transaction was rolled back; none of its changes are saved");
     }
 }
 
@@ -746,7 +798,8 @@ bool KeyValueStore::End(bool commit) {
 std::vector<StoreRow> KeyValueStore::Rows() const {
     std::vector<StoreRow> rows;
     sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(db_, "SELECT key, value FROM prefs ORDER BY rowid", -1, &st, nullptr) != SQLITE_OK)
+    if (sqlite3_prepare_v2(db_, "SELECT key, value FROM prefs ORDER BY rowid", -1, &st, nullptr) !=
+        SQLITE_OK)
         return rows;
     while (sqlite3_step(st) == SQLITE_ROW) {
         StoreRow r;
@@ -764,13 +817,15 @@ std::vector<StoreRow> KeyValueStore::Rows() const {
             case SQLITE_BLOB: {
                 r.type = StoreRow::Type::Blob;
                 const void* b = sqlite3_column_blob(st, 1);
-                r.bytes.assign(static_cast<const char*>(b), static_cast<size_t>(sqlite3_column_bytes(st, 1)));
+                r.bytes.assign(static_cast<const char*>(b),
+                               static_cast<size_t>(sqlite3_column_bytes(st, 1)));
                 break;
             }
             default: {
                 r.type = StoreRow::Type::Text;
                 const unsigned char* t = sqlite3_column_text(st, 1);
-                r.bytes.assign(t ? reinterpret_cast<const char*>(t) : "", static_cast<size_t>(sqlite3_column_bytes(st, 1)));
+                r.bytes.assign(t ? reinterpret_cast<const char*>(t) : "",
+                               static_cast<size_t>(sqlite3_column_bytes(st, 1)));
             }
         }
         rows.push_back(std::move(r));
@@ -782,19 +837,25 @@ std::vector<StoreRow> KeyValueStore::Rows() const {
 std::unique_ptr<KeyValueStore> KeyValueStore::InMemoryWith(const std::vector<StoreRow>& rows) {
     std::unique_ptr<KeyValueStore> s = InMemory();
     sqlite3_stmt* put = nullptr;
-    if (sqlite3_prepare_v2(s->db_, "INSERT OR REPLACE INTO prefs(key, value) VALUES(?1, ?2)", -1, &put, nullptr) !=
-        SQLITE_OK)
+    if (sqlite3_prepare_v2(s->db_, "INSERT OR REPLACE INTO prefs(key, value) VALUES(?1, ?2)", -1,
+                           &put, nullptr) != SQLITE_OK)
         return s;
     for (const StoreRow& r : rows) {
         sqlite3_bind_text(put, 1, r.key.data(), static_cast<int>(r.key.size()), SQLITE_TRANSIENT);
         switch (r.type) {
-            case StoreRow::Type::Integer: sqlite3_bind_int64(put, 2, r.integer); break;
-            case StoreRow::Type::Real: sqlite3_bind_double(put, 2, r.real); break;
+            case StoreRow::Type::Integer:
+                sqlite3_bind_int64(put, 2, r.integer);
+                break;
+            case StoreRow::Type::Real:
+                sqlite3_bind_double(put, 2, r.real);
+                break;
             case StoreRow::Type::Text:
-                sqlite3_bind_text(put, 2, r.bytes.data(), static_cast<int>(r.bytes.size()), SQLITE_TRANSIENT);
+                sqlite3_bind_text(put, 2, r.bytes.data(), static_cast<int>(r.bytes.size()),
+                                  SQLITE_TRANSIENT);
                 break;
             case StoreRow::Type::Blob:
-                sqlite3_bind_blob(put, 2, r.bytes.data(), static_cast<int>(r.bytes.size()), SQLITE_TRANSIENT);
+                sqlite3_bind_blob(put, 2, r.bytes.data(), static_cast<int>(r.bytes.size()),
+                                  SQLITE_TRANSIENT);
                 break;
         }
         sqlite3_step(put);
@@ -805,15 +866,15 @@ std::unique_ptr<KeyValueStore> KeyValueStore::InMemoryWith(const std::vector<Sto
 }
 
 std::string KeyValueStore::Setting(const std::string& name) const {
-    if (name.empty() || !std::all_of(name.begin(), name.end(), [](char ch) {
-            return (ch >= 'a' && ch <= 'z') || ch == '_';
-        }))
+    if (name.empty() || !std::all_of(name.begin(), name.end(),
+                                     [](char ch) { return (ch >= 'a' && ch <= 'z') || ch == '_'; }))
         return {};
     sqlite3_stmt* st = nullptr;
     std::string value;
     if (sqlite3_prepare_v2(db_, ("PRAGMA " + name).c_str(), -1, &st, nullptr) == SQLITE_OK &&
         sqlite3_step(st) == SQLITE_ROW)
-        if (const unsigned char* text = sqlite3_column_text(st, 0)) value = reinterpret_cast<const char*>(text);
+        if (const unsigned char* text = sqlite3_column_text(st, 0))
+            value = reinterpret_cast<const char*>(text);
     sqlite3_finalize(st);
     return value;
 }
@@ -832,7 +893,8 @@ std::unique_ptr<KeyValueStore>& Current() {
 }
 }  // namespace
 
-PrefsTransaction::PrefsTransaction() : storeId_(PlayerPrefs::Store().id()), exceptions_(std::uncaught_exceptions()) {
+PrefsTransaction::PrefsTransaction()
+    : storeId_(PlayerPrefs::Store().id()), exceptions_(std::uncaught_exceptions()) {
     PlayerPrefs::Store().Begin();
 }
 
@@ -844,7 +906,9 @@ PrefsTransaction::~PrefsTransaction() {
     if (s && s->id() == storeId_) s->End(std::uncaught_exceptions() == exceptions_);
 }
 
-void PlayerPrefs::Use(std::unique_ptr<KeyValueStore> store) { Current() = std::move(store); }
+void PlayerPrefs::Use(std::unique_ptr<KeyValueStore> store) {
+    Current() = std::move(store);
+}
 
 KeyValueStore& PlayerPrefs::Store() {
     auto& s = Current();

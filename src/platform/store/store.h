@@ -10,9 +10,9 @@
 // profile. A healthy file that may not be written (the file or its folder is
 // read-only) is played from a copy in memory: nothing is saved.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
-#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -40,7 +40,8 @@ public:
     /// Never throws. When the file was damaged, read-only or could not be used,
     /// `notice` receives the one message that says what happened (without a
     /// `notice` it is logged instead).
-    static std::unique_ptr<KeyValueStore> Open(const std::string& path, std::string* notice = nullptr);
+    static std::unique_ptr<KeyValueStore> Open(const std::string& path,
+                                               std::string* notice = nullptr);
     static std::unique_ptr<KeyValueStore> InMemory() { return Open(":memory:"); }
     /// A store in memory holding exactly these rows (nothing is ever saved).
     static std::unique_ptr<KeyValueStore> InMemoryWith(const std::vector<StoreRow>& rows);
@@ -115,7 +116,9 @@ public:
         return Store().GetString(key, def);
     }
     static void SetInt(const std::string& key, int v) { Store().SetInt(key, v); }
-    static void SetString(const std::string& key, const std::string& v) { Store().SetString(key, v); }
+    static void SetString(const std::string& key, const std::string& v) {
+        Store().SetString(key, v);
+    }
     static void DeleteKey(const std::string& key) { Store().DeleteKey(key); }
     static void DeleteAll() { Store().DeleteAll(); }
 };

@@ -23,7 +23,9 @@ float PageView::Spacing() const {
     return w > 0.f ? w : 1.f;
 }
 
-float PageView::offset() const { return content_ ? content_->anchoredPosition.x : 0.f; }
+float PageView::offset() const {
+    return content_ ? content_->anchoredPosition.x : 0.f;
+}
 
 void PageView::SetOffset(float x) {
     if (content_) content_->anchoredPosition.x = x;
@@ -95,7 +97,8 @@ void PageView::OnDrag(Vec2 p) {
     SetOffset(x);
     samples_.push_back({Time::unscaledTime, p.x});
     // Keep the last tenth of a second: the speed at release is what makes a flick.
-    while (samples_.size() > 2 && samples_.back().t - samples_.front().t > 0.1) samples_.erase(samples_.begin());
+    while (samples_.size() > 2 && samples_.back().t - samples_.front().t > 0.1)
+        samples_.erase(samples_.begin());
 }
 
 void PageView::OnEndDrag(Vec2 p) {
@@ -108,8 +111,10 @@ void PageView::OnEndDrag(Vec2 p) {
         if (dt > 1e-6) speed = static_cast<float>((samples_.back().x - samples_.front().x) / dt);
     }
     int target;
-    if (std::fabs(speed) >= flickSpeed) target = dragStartPage_ + (speed < 0.f ? 1 : -1);  // finger to the left: next page
-    else target = static_cast<int>(std::lround(-offset() / Spacing()));
+    if (std::fabs(speed) >= flickSpeed)
+        target = dragStartPage_ + (speed < 0.f ? 1 : -1);  // finger to the left: next page
+    else
+        target = static_cast<int>(std::lround(-offset() / Spacing()));
     SetCurrent(target);
 }
 

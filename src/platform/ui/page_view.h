@@ -18,7 +18,8 @@ public:
     float pageSpacing = 0.f;
     /// Release speed (design units per second) above which a drag is a flick.
     float flickSpeed = 400.f;
-    /// How fast the row settles on its page: the remaining distance shrinks by this rate per second.
+    /// How fast the row settles on its page: the remaining distance shrinks by this rate per
+    /// second.
     float snapRate = 14.f;
 
     /// Moves the pages under the row (after its current ones), lays them out and shows page 0.

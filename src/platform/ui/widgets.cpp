@@ -35,24 +35,29 @@ Color Color::FromHex(const std::string& hex, bool* ok) {
     if (hex[0] != '#') return fail();
     for (size_t i = 1; i < hex.size(); ++i)
         if (!std::isxdigit(static_cast<unsigned char>(hex[i]))) return fail();
-    auto byte = [&](size_t i) { return std::strtol(hex.substr(i, 2).c_str(), nullptr, 16) / 255.f; };
+    auto byte = [&](size_t i) {
+        return std::strtol(hex.substr(i, 2).c_str(), nullptr, 16) / 255.f;
+    };
     Color c{byte(1), byte(3), byte(5), hex.size() == 9 ? byte(7) : 1.f};
     if (ok) *ok = true;
     return c;
 }
 
 Color LerpColor(const Color& a, const Color& b, float t) {
-    return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
+    return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t,
+            a.a + (b.a - a.a) * t};
 }
 
 float Canvas::Scale() {
-    float w = static_cast<float>(std::max(Screen::width, 1)), h = static_cast<float>(std::max(Screen::height, 1));
+    float w = static_cast<float>(std::max(Screen::width, 1)),
+          h = static_cast<float>(std::max(Screen::height, 1));
     return std::min(w / kDesignWidth, h / kDesignHeight);
 }
 
 Vec2 Canvas::Size() {
     float s = Scale();
-    return {static_cast<float>(std::max(Screen::width, 1)) / s, static_cast<float>(std::max(Screen::height, 1)) / s};
+    return {static_cast<float>(std::max(Screen::width, 1)) / s,
+            static_cast<float>(std::max(Screen::height, 1)) / s};
 }
 
 Vec4 RectTransform::CanvasRect() const {
@@ -60,7 +65,8 @@ Vec4 RectTransform::CanvasRect() const {
     Vec4 parentRect(0, 0, cs.x, cs.y);
     Transform* p = transform()->parent();
     if (p && !gameObject()->GetComponent<Canvas>())
-        if (auto* prt = p->gameObject()->GetComponent<RectTransform>()) parentRect = prt->CanvasRect();
+        if (auto* prt = p->gameObject()->GetComponent<RectTransform>())
+            parentRect = prt->CanvasRect();
     Vec2 amin(parentRect.x + anchorMin.x * parentRect.z, parentRect.y + anchorMin.y * parentRect.w);
     Vec2 amax(parentRect.x + anchorMax.x * parentRect.z, parentRect.y + anchorMax.y * parentRect.w);
     Vec2 size = (amax - amin) + sizeDelta;
@@ -105,7 +111,8 @@ bool Selectable::IsInteractable() const {
     for (Transform* t = transform(); t; t = t->parent()) {
         if (auto* g = t->gameObject()->GetComponent<CanvasGroup>())
             if (!g->interactable) return false;
-        if (auto* l = t->gameObject()->GetComponent<Layer>(); l && l->enabled() && !l->takesInput()) return false;
+        if (auto* l = t->gameObject()->GetComponent<Layer>(); l && l->enabled() && !l->takesInput())
+            return false;
     }
     return true;
 }
@@ -142,7 +149,9 @@ namespace {
 // A layer, and every layer above it, takes input.
 bool LayerTakesInput(const Layer* l) {
     for (Transform* t = l->transform(); t; t = t->parent())
-        if (auto* up = t->gameObject()->GetComponent<Layer>(); up && up->enabled() && !up->takesInput()) return false;
+        if (auto* up = t->gameObject()->GetComponent<Layer>();
+            up && up->enabled() && !up->takesInput())
+            return false;
     return true;
 }
 }  // namespace
@@ -161,7 +170,8 @@ bool Layer::Back() {
     std::vector<GameObject*> order = UiDrawOrder();
     for (auto it = order.rbegin(); it != order.rend(); ++it) {
         Handle<Layer> l = (*it)->GetComponent<Layer>();
-        if (!l || !l->enabled() || (!l->backButton && !l->onBack) || !LayerTakesInput(l.get())) continue;
+        if (!l || !l->enabled() || (!l->backButton && !l->onBack) || !LayerTakesInput(l.get()))
+            continue;
         if (l->backButton) {
             // A way out that is hidden now (a bracket handing over to its match) is not taken.
             if (l->backButton->gameObject()->activeInHierarchy()) l->backButton->Press();
@@ -223,7 +233,9 @@ void CollectActive(GameObject* go, std::vector<GameObject*>& out) {
     for (auto* k : go->transform()->children()) CollectActive(k->gameObject(), out);
 }
 
-bool Inside(Vec2 p, const Vec4& r) { return p.x >= r.x && p.y >= r.y && p.x <= r.x + r.z && p.y <= r.y + r.w; }
+bool Inside(Vec2 p, const Vec4& r) {
+    return p.x >= r.x && p.y >= r.y && p.x <= r.x + r.z && p.y <= r.y + r.w;
+}
 
 // Topmost interactive element under a point: a button, toggle or slider (the last one in
 // drawing order wins; an opaque graphic drawn above it shields it), and the scroll view
@@ -254,8 +266,10 @@ UiHit HitAt(Vec2 p) {
             // An opaque graphic above an element shields it.
             if (g->raycastTarget && g->EffectiveAlpha() > 0.f) {
                 hit.target = nullptr;
-                if (hit.scroll && !go->transform()->IsChildOf(hit.scroll->transform())) hit.scroll = nullptr;
-                if (hit.drag && !go->transform()->IsChildOf(hit.drag->transform())) hit.drag = nullptr;
+                if (hit.scroll && !go->transform()->IsChildOf(hit.scroll->transform()))
+                    hit.scroll = nullptr;
+                if (hit.drag && !go->transform()->IsChildOf(hit.drag->transform()))
+                    hit.drag = nullptr;
             }
         }
     }
@@ -292,10 +306,13 @@ std::vector<GameObject*> UiDrawOrder() {
         bool underUi = parent && (parent->gameObject()->GetComponentInParent<Canvas>() ||
                                   parent->gameObject()->GetComponentInParent<RectTransform>());
         if (underUi) continue;
-        if (auto* c = go->GetComponent<Canvas>()) roots.push_back({go, c->sortingOrder});
-        else if (go->GetComponent<RectTransform>()) roots.push_back({go, 0});
+        if (auto* c = go->GetComponent<Canvas>())
+            roots.push_back({go, c->sortingOrder});
+        else if (go->GetComponent<RectTransform>())
+            roots.push_back({go, 0});
     }
-    std::stable_sort(roots.begin(), roots.end(), [](const Root& a, const Root& b) { return a.order < b.order; });
+    std::stable_sort(roots.begin(), roots.end(),
+                     [](const Root& a, const Root& b) { return a.order < b.order; });
     std::vector<GameObject*> out;
     for (auto& r : roots) CollectActive(r.go, out);
     return out;
@@ -307,9 +324,12 @@ bool UiClipRect(const GameObject* go, Vec4* rect) {
     for (Transform* t = go->transform()->parent(); t; t = t->parent()) {
         auto* sr = t->gameObject()->GetComponent<ScrollRect>();
         RectTransform* vp = nullptr;
-        if (sr) vp = sr->viewport ? sr->viewport.get() : sr->GetComponent<RectTransform>();
-        else if (t->gameObject()->GetComponent<RectMask>()) vp = t->gameObject()->GetComponent<RectTransform>();
-        else continue;
+        if (sr)
+            vp = sr->viewport ? sr->viewport.get() : sr->GetComponent<RectTransform>();
+        else if (t->gameObject()->GetComponent<RectMask>())
+            vp = t->gameObject()->GetComponent<RectTransform>();
+        else
+            continue;
         if (!vp || vp->gameObject() == go) continue;
         Vec4 r = vp->CanvasRect();
         if (!any) {
@@ -375,12 +395,14 @@ void EventSystem::RoutePointer() {
         if (h.scroll && !onSlider) dragScroll_ = h.scroll;
         if (h.drag && !onSlider) dragHandler_ = h.drag;
         pressCanvas_ = lastCanvas_ = p;
-        if (auto* s = pressedGo_ ? pressedGo_->GetComponent<Slider>() : nullptr; s && !s->flipOnTap) SlideTo(s, p);
+        if (auto* s = pressedGo_ ? pressedGo_->GetComponent<Slider>() : nullptr; s && !s->flipOnTap)
+            SlideTo(s, p);
     } else if (Input::GetPointer()) {
         if (auto* s = pressedGo_ ? pressedGo_->GetComponent<Slider>() : nullptr) {
             if (!s->flipOnTap && InteractiveOn(s->gameObject())) SlideTo(s, p);
         } else if (ScrollRect* sr = dragScroll_.get()) {
-            if (glm::length(p - pressCanvas_) > kDragSlop) pressedGo_ = nullptr;  // a scroll, not a tap
+            if (glm::length(p - pressCanvas_) > kDragSlop)
+                pressedGo_ = nullptr;  // a scroll, not a tap
             if (!pressedGo_) sr->DragBy(p.y - lastCanvas_.y);
         } else if (DragHandler* d = dragHandler_.get()) {
             if (!dragging_ && glm::length(p - pressCanvas_) > kDragSlop) {
@@ -409,7 +431,8 @@ void EventSystem::RoutePointer() {
             slider->setValue(slider->value() >= mid ? slider->minValue : slider->maxValue);
             return;
         }
-        if (auto* b = was->GetComponent<Button>()) b->Press();
+        if (auto* b = was->GetComponent<Button>())
+            b->Press();
         else if (auto* t = was->GetComponent<Toggle>()) {
             SetSelectedGameObject(was);
             t->setIsOn(!t->isOn());

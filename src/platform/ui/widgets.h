@@ -37,7 +37,7 @@ struct Texture {
 /// A picture drawn by code, named so the renderer can make it, or a part of a
 /// run-time texture.
 struct Sprite {
-    std::string name;  // e.g. "button_green", "icon_coin"; empty = plain rectangle
+    std::string name;               // e.g. "button_green", "icon_coin"; empty = plain rectangle
     float width = 64, height = 64;  // native size in design pixels
     /// When set, the sprite shows `rect` (x, y from the texture's bottom-left, width,
     /// height, in texture pixels) of this texture instead of the named picture.
@@ -285,15 +285,18 @@ public:
     bool pointerCaptured() const { return pressedGo_ || dragScroll_ || dragHandler_; }
 
 private:
-    Handle<GameObject> pressedGo_;   // button, toggle or slider that took the press
-    Handle<ScrollRect> dragScroll_;  // scroll view being dragged
+    Handle<GameObject> pressedGo_;     // button, toggle or slider that took the press
+    Handle<ScrollRect> dragScroll_;    // scroll view being dragged
     Handle<DragHandler> dragHandler_;  // drag target under the press
     bool dragging_ = false;            // the drag target has been handed the drag
     Vec2 pressCanvas_{0}, lastCanvas_{0};
 };
 
-/// Screen pixels (y up from the bottom-left) to canvas design units; same as Canvas::ScreenToCanvas.
-inline Vec2 ScreenToCanvasPoint(Vec2 screenPixels) { return Canvas::ScreenToCanvas(screenPixels); }
+/// Screen pixels (y up from the bottom-left) to canvas design units; same as
+/// Canvas::ScreenToCanvas.
+inline Vec2 ScreenToCanvasPoint(Vec2 screenPixels) {
+    return Canvas::ScreenToCanvas(screenPixels);
+}
 
 /// Every UI object in drawing order: root canvases by sortingOrder (ties in hierarchy
 /// order), each canvas's tree in hierarchy order. Inactive objects are left out.

@@ -10,7 +10,9 @@ std::unique_ptr<Frontend> MakeWindowFrontend(const FrontendOptions&, std::string
     return nullptr;
 }
 
-std::unique_ptr<AudioBackend> OpenMixerAudioInBackground() { return nullptr; }
+std::unique_ptr<AudioBackend> OpenMixerAudioInBackground() {
+    return nullptr;
+}
 
 void ServiceMixerAudio() {}
 

@@ -37,7 +37,9 @@ public:
         want.format = AUDIO_F32SYS;
         want.channels = 2;
         want.samples = 2048;
-        want.callback = [](void* self, Uint8* out, int len) { static_cast<WebAudio*>(self)->Mix(out, len); };
+        want.callback = [](void* self, Uint8* out, int len) {
+            static_cast<WebAudio*>(self)->Mix(out, len);
+        };
         want.userdata = this;
         device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
         if (!device_) {
@@ -68,7 +70,8 @@ public:
         if (clip->data().empty()) return 0;
         if (voices_.size() >= kMaxVoices) {
             // The oldest one-shot gives way to the newest sound.
-            auto old = std::find_if(voices_.begin(), voices_.end(), [](const Voice& v) { return !v.loop; });
+            auto old = std::find_if(voices_.begin(), voices_.end(),
+                                    [](const Voice& v) { return !v.loop; });
             if (old == voices_.end()) return 0;
             voices_.erase(old);
         }
@@ -85,9 +88,11 @@ public:
         if (Voice* v = Find(voice)) v->paused = false;
     }
     void Stop(int voice) override {
-        voices_.erase(std::remove_if(voices_.begin(), voices_.end(), [voice](const Voice& v) { return v.id == voice; }),
+        voices_.erase(std::remove_if(voices_.begin(), voices_.end(),
+                                     [voice](const Voice& v) { return v.id == voice; }),
                       voices_.end());
-        pending_.erase(std::remove_if(pending_.begin(), pending_.end(), [voice](const Voice& v) { return v.id == voice; }),
+        pending_.erase(std::remove_if(pending_.begin(), pending_.end(),
+                                      [voice](const Voice& v) { return v.id == voice; }),
                        pending_.end());
     }
     bool IsPlaying(int voice) const override {
@@ -160,12 +165,16 @@ private:
                 size_t a = static_cast<size_t>(v.pos);
                 size_t b = a + 1 < s.size() ? a + 1 : (v.loop ? 0 : a);
                 float t = static_cast<float>(v.pos - static_cast<double>(a));
-                mix_[static_cast<size_t>(i)] += (static_cast<float>(s[a]) * (1.f - t) + static_cast<float>(s[b]) * t) * gain;
+                mix_[static_cast<size_t>(i)] +=
+                    (static_cast<float>(s[a]) * (1.f - t) + static_cast<float>(s[b]) * t) * gain;
                 v.pos += step;
             }
         }
         voices_.erase(std::remove_if(voices_.begin(), voices_.end(),
-                                     [](const Voice& v) { return !v.loop && v.pos >= static_cast<double>(v.clip->data().size()); }),
+                                     [](const Voice& v) {
+                                         return !v.loop &&
+                                                v.pos >= static_cast<double>(v.clip->data().size());
+                                     }),
                       voices_.end());
         for (int i = 0; i < frames; ++i) {
             float v = mix_[static_cast<size_t>(i)] / kHeadroom;
