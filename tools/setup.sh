@@ -5,7 +5,7 @@ set -euo pipefail
 packages=(build-essential cmake ninja-build pkg-config
   libsdl2-dev libsdl2-mixer-dev libgl-dev libbullet-dev libsqlite3-dev libglm-dev
   nlohmann-json3-dev libstb-dev libcurl4-openssl-dev fonts-dejavu-core fonts-droid-fallback
-  libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth strace)
+  libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth strace clang-format)
 if (($#)); then packages=("$@"); fi
 missing=()
 for p in "${packages[@]}"; do
