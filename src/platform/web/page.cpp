@@ -95,14 +95,10 @@ void Vibrate(int milliseconds) {
     // clang-format off
     EM_ASM({
         if (typeof navigator === "undefined" || !navigator.vibrate) return;
-            // clang-format on
-            if (navigator.userActivation && !navigator.userActivation.hasBeenActive) return;
-            try {
-                navigator.vibrate($0);
-            } catch (e) {
-            }
-        },
-        milliseconds);
+        if (navigator.userActivation && !navigator.userActivation.hasBeenActive) return;
+        try { navigator.vibrate($0); } catch (e) {}
+    }, milliseconds);
+    // clang-format on
 }
 
 }  // namespace eng::web
