@@ -13,6 +13,7 @@
 
 #include "platform/store/store.h"
 #include "support/run_swish.h"
+#include "support/temp_dir.h"
 
 namespace fs = std::filesystem;
 
@@ -31,16 +32,8 @@ std::vector<nlohmann::json> JsonLines(const std::string& out) {
 
 class BalanceTool : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() /
-               ("swish-balance-test-" + std::to_string(::getpid()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
+    fs::path dir_ = TempDir();
     std::string At(const std::string& name) const { return (dir_ / name).string(); }
-    fs::path dir_;
 
     // The summary of one game played on its own, on a profile holding `coins`.
     nlohmann::json PlayOne(const std::string& mode, int seed, int coins) {

@@ -331,12 +331,7 @@ int Run(int argc, char** argv) {
     Range y = ParseRange("--yaws", opts["--yaws"], -kMaxYaw, kMaxYaw);
     if (static_cast<long long>(d.count) * y.count > 100000)
         throw BadArgs{"a sweep may hold at most 100000 shots"};
-    int jobs = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-    if (opts.count("--jobs")) {
-        double j = Number("--jobs", opts["--jobs"], 1, 256);
-        if (j != std::floor(j)) throw BadArgs{"--jobs must be a whole number"};
-        jobs = static_cast<int>(j);
-    }
+    int jobs = Jobs(opts);
     std::map<std::string, int> summary{{"CLEAR", 0}, {"NORMAL", 0}, {"HOOP", 0}, {"MISS", 0}};
     int unresolved = 0;
     auto spec = [&](int index) {
