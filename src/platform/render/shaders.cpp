@@ -285,6 +285,11 @@ uniform sampler2D uScene;
 out vec4 frag;
 void main() { frag = vec4(texture(uScene, vUV).rgb, 1.0); })";
 
+const char* const kFetchFs = R"(#version 330 core
+uniform sampler2D uScene;
+out vec4 frag;
+void main() { frag = vec4(texelFetch(uScene, ivec2(gl_FragCoord.xy), 0).rgb, 1.0); })";
+
 // Where the four diagonal neighbours differ little in brightness (flat colour,
 // the fine detail of a picture) the texel is kept as it is. Across an edge the
 // picture is sampled twice along the edge's direction, found from the
