@@ -32,7 +32,7 @@ private:
     void Hold();
 
     Phase phase_ = Phase::Held;
-    eng::Vec3 flightSpin_{0.f};   // world angular velocity of the seams in free flight
+    eng::Vec3 flightSpin_{0.f};               // world angular velocity of the seams in free flight
     eng::Quat lastBody_{1.f, 0.f, 0.f, 0.f};  // the body's orientation at the last frame
 };
 

@@ -1,6 +1,8 @@
 // The spin a thrown ball shows: its seams turn backwards in free flight and
 // follow the body's own spin after the first contact, while the body moves
 // exactly as it would with no such look. Real throws in the real venue.
+#include "shooting/ball_spin.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -12,7 +14,6 @@
 #include "platform/scene/render_data.h"
 #include "scenes/shot_lab.h"
 #include "shooting/ball_core.h"
-#include "shooting/ball_spin.h"
 #include "support/engine_fixture.h"
 
 using namespace swish;
@@ -43,8 +44,8 @@ Flight Fly(const ShotSpec& spec, bool withLook, int frames = 240) {
     auto* rb = ball->GetComponent<eng::Rigidbody>();
     auto* mr = ball->GetComponent<eng::MeshRenderer>();
     int frame = 0;
-    eng::Connection heard = BallCore::EventOnCollisionEnter.Subscribe(
-        [&](BallCore* b, const eng::Collision&) {
+    eng::Connection heard =
+        BallCore::EventOnCollisionEnter.Subscribe([&](BallCore* b, const eng::Collision&) {
             if (b == ball && f.firstContact < 0) f.firstContact = frame;
         });
     lab.Launch(spec.yaw);
@@ -92,8 +93,8 @@ TEST(BallSpin, TheSeamsTurnBackwardsInFlightWhileTheBodyMovesAsWithoutTheLook) {
         EXPECT_EQ(seen.firstContact, bare.firstContact);
         for (size_t i = 0; i < seen.frames.size(); ++i) {
             const Sample &a = seen.frames[i], &b = bare.frames[i];
-            ASSERT_TRUE(a.position == b.position && a.velocity == b.velocity &&
-                        a.spin == b.spin && a.body == b.body)
+            ASSERT_TRUE(a.position == b.position && a.velocity == b.velocity && a.spin == b.spin &&
+                        a.body == b.body)
                 << "the body differs at frame " << i;
             EXPECT_FALSE(b.ownLook);
         }
@@ -133,7 +134,8 @@ TEST(BallSpin, TheLookStartsFromTheBodyAndNeverJumpsAndFollowsTheBodyAfterAConta
         // or the body itself turns: no jump at the first contact.
         for (size_t i = 1; i < f.frames.size(); ++i) {
             const Sample &a = f.frames[i - 1], &b = f.frames[i];
-            float most = std::max(f.launchSpin / 60.f * eng::kRad2Deg, eng::AngleBetween(a.body, b.body));
+            float most =
+                std::max(f.launchSpin / 60.f * eng::kRad2Deg, eng::AngleBetween(a.body, b.body));
             EXPECT_LE(eng::AngleBetween(a.drawn, b.drawn), most * 1.01f + 0.01f)
                 << "frame " << i << " (first contact in frame " << f.firstContact << ")";
         }
