@@ -41,6 +41,7 @@
 #include "platform/core/random.h"
 #include "platform/core/scene.h"
 #include "platform/input/input.h"
+#include "platform/render/renderer.h"
 #include "platform/store/store.h"
 #include "scenes/registry.h"
 #include "services/scene_flow.h"
@@ -144,6 +145,7 @@ struct Practice {
         if (g_offscreen) front->ReadPixels(&px, &w, &h);
         double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         cpu += CpuSeconds() - cpu0;
+        if (auto* r = front->renderer(); r && r->stats().layered) ++layered;
         return s;
     }
     void Report(benchmark::State& state, const std::vector<double>& ms) {
@@ -151,12 +153,15 @@ struct Practice {
         state.counters["p95_ms"] = Percentile(ms, 0.95);
         state.counters["cpu_ms"] = ms.empty() ? 0 : 1000.0 * cpu / static_cast<double>(ms.size());
         state.counters["frames"] = static_cast<double>(ms.size());
+        state.counters["still_share"] =
+            ms.empty() ? 0 : static_cast<double>(layered) / static_cast<double>(ms.size());
         front.reset();
         Engine::Get().Reset();
     }
     std::vector<uint8_t> px;
     int w = 0, h = 0;
-    double cpu = 0;  // processor seconds of the timed frames
+    double cpu = 0;   // processor seconds of the timed frames
+    int layered = 0;  // timed frames whose scene started from the still layer
 };
 
 void BM_PracticeFlightFrame(benchmark::State& state) {
@@ -210,6 +215,7 @@ void BM_PracticeRestFrame(benchmark::State& state) {
         p.Frame();
     std::vector<double> ms;
     p.cpu = 0;
+    p.layered = 0;
     for (auto _ : state) {
         double s = p.Frame();
         state.SetIterationTime(s);

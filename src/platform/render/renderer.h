@@ -27,10 +27,11 @@ namespace eng::render {
 
 /// Counters of the latest frame, for benchmarks and tests.
 struct FrameStats {
-    int meshes = 0;      // mesh draw calls
-    int uiElements = 0;  // images and texts drawn
-    int particles = 0;   // particle quads
-    int uploads = 0;     // mesh uploads (new or changed vertices)
+    int meshes = 0;        // mesh draw calls
+    int uiElements = 0;    // images and texts drawn
+    int particles = 0;     // particle quads
+    int uploads = 0;       // mesh uploads (new or changed vertices)
+    bool layered = false;  // the scene started from the still layer
 };
 
 class Renderer {

@@ -282,7 +282,7 @@ void Renderer::DrawScene(int width, int height) {
                               GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT,
                               GL_NEAREST);
             glBindFramebuffer(GL_FRAMEBUFFER, static_cast<unsigned>(target));
-            layered_ = true;
+            layered_ = stats_.layered = true;
             dirty_ = {1e9f, 1e9f, -1e9f, -1e9f};
         }
     }

@@ -21,8 +21,7 @@ bool Renderer::StillState::operator==(const StillState& o) const {
 bool Renderer::ViewState::operator==(const ViewState& o) const {
     return vp == o.vp && eye == o.eye && toLight == o.toLight && light == o.light &&
            ambient == o.ambient && background == o.background && groundY == o.groundY &&
-           width == o.width &&
-           height == o.height;
+           width == o.width && height == o.height;
 }
 
 Renderer::StillState Renderer::StateOf(const DrawItem& it) {
@@ -122,7 +121,8 @@ void Renderer::MarkDrawn(const Mat4& mvp, const Vec3& lo, const Vec3& hi) {
 }
 
 void Renderer::MarkDrawn(const Mat4& m, const float* verts, size_t count, size_t stride) {
-    const float w = static_cast<float>(layer_.view.width), h = static_cast<float>(layer_.view.height);
+    const float w = static_cast<float>(layer_.view.width),
+                h = static_cast<float>(layer_.view.height);
     for (size_t i = 0; i < count; ++i) {
         const float* v = verts + i * stride;
         Vec4 c = m * Vec4(v[0], v[1], v[2], 1.f);
