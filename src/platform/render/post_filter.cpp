@@ -24,7 +24,6 @@ bool PostFilter::Init(std::string* error) {
     if (!smooth_) return false;
     glUseProgram(smooth_);
     glUniform1i(glGetUniformLocation(smooth_, "uScene"), 0);
-    texelLoc_ = glGetUniformLocation(smooth_, "uTexel");
     glGenVertexArrays(1, &vao_);
     return true;
 }
@@ -107,10 +106,6 @@ void PostFilter::Draw(unsigned texture, int srcW, int srcH, int width, int heigh
     glDisable(GL_BLEND);
     srcW = std::max(srcW, 1), srcH = std::max(srcH, 1);
     width = std::max(width, 1), height = std::max(height, 1);
-    if (smooth) {
-        glUseProgram(smooth_);
-        glUniform2f(texelLoc_, 1.f / static_cast<float>(srcW), 1.f / static_cast<float>(srcH));
-    }
     int target = 0;
     glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &target);
     if (!(smooth && still && still->texture &&
@@ -167,7 +162,6 @@ bool PostFilter::OverStill(unsigned texture, int srcW, int srcH, int width, int 
     if (stillGeneration_ != still.generation) {
         Whole(still.texture, srcW, srcH, width, height, true, stillFbo_);
         stillGeneration_ = still.generation;
-        glUseProgram(smooth_);
     }
     unsigned fetch = Fetch();
     if (!fetch) return false;

@@ -52,7 +52,6 @@ private:
     unsigned Fetch();
 
     unsigned smooth_ = 0, copy_ = 0, fetch_ = 0, vao_ = 0;
-    int texelLoc_ = -1;
     // The smoothed picture of a scene drawn below the window's size, before scaling.
     unsigned fbo_ = 0, color_ = 0;
     int targetW_ = 0, targetH_ = 0;
