@@ -92,6 +92,7 @@ struct PhysicsEntry {
     Mat4 lastMatrix{0.f};         // world matrix last seen (static and trigger colliders)
     Vec3 lastLocalPos{0.f};       // local pose last written by the world (bodies)
     Quat lastLocalRot{1, 0, 0, 0};
+    bool awake = false;  // a static collider whose bounds Bullet refreshes at the next step
 
     Collider* ColliderFor(int part) const {
         if (colliders.size() == 1) return colliders[0].get();
@@ -162,6 +163,9 @@ struct PhysicsWorld::Impl {
 
 PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>()) {
     impl_->world.setGravity(ToBt(gravity_));
+    // Bounds are refreshed by Bullet only for what moves: bodies (which never
+    // sleep) and static colliders woken for the step they were moved in.
+    impl_->world.setForceUpdateAllAabbs(false);
 }
 
 PhysicsWorld::~PhysicsWorld() = default;
@@ -207,6 +211,32 @@ btTransform PoseOf(const Transform* t) {
     x.setOrigin(ToBt(t->position()));
     x.setRotation(ToBt(t->rotation()));
     return x;
+}
+
+/// Bullet refreshes every object's bounds each step unless it sleeps; for a
+/// static collider that has not moved, btDbvtBroadphase::setAabb (Bullet 3.24)
+/// then only counts the call and files the proxy under the current stage. That
+/// filing matters: a proxy left under an older stage moves to the broadphase's
+/// fixed tree at the next step, which changes the order in which new pairs are
+/// found, hence the order of contacts and the outcome of shots. Sleeping static
+/// colliders are filed here instead, which costs a few pointer writes rather
+/// than a shape's bounds and a tree update each.
+void KeepStaged(btDbvtBroadphase& bp, btBroadphaseProxy* handle) {
+    auto* p = static_cast<btDbvtProxy*>(handle);
+    if (!p) return;
+    ++bp.m_updates_call;
+    btDbvtProxy*& from = bp.m_stageRoots[p->stage];
+    if (p->links[0])
+        p->links[0]->links[1] = p->links[1];
+    else
+        from = p->links[1];
+    if (p->links[1]) p->links[1]->links[0] = p->links[0];
+    btDbvtProxy*& to = bp.m_stageRoots[bp.m_stageCurrent];
+    p->links[0] = nullptr;
+    p->links[1] = to;
+    if (to) to->links[0] = p;
+    to = p;
+    p->stage = bp.m_stageCurrent;
 }
 
 std::shared_ptr<btCollisionShape> ShapeWithCenter(const Collider& c, const Vec3& scale) {
@@ -281,6 +311,9 @@ void PhysicsWorld::Sync() {
                 if (col->isTrigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
                 e->object->setCollisionFlags(flags);
                 e->object->setUserPointer(e.get());
+                // Bullet widens a new object's bounds by its contact threshold
+                // at its first step; from then on they change only if it moves.
+                e->awake = true;
                 e->lastMatrix = go->transform()->localToWorldMatrix();
                 im.world.addCollisionObject(
                     e->object.get(), btBroadphaseProxy::StaticFilter,
@@ -370,6 +403,7 @@ void PhysicsWorld::Sync() {
             Mat4 m = t->localToWorldMatrix();
             if (m != e->lastMatrix) {
                 e->object->setWorldTransform(PoseOf(t));
+                e->awake = true;
                 e->lastMatrix = m;
             }
         }
@@ -379,8 +413,22 @@ void PhysicsWorld::Sync() {
 void PhysicsWorld::FixedStep(float dt) {
     Impl& im = *impl_;
     Sync();
+    for (auto& e : im.entries)
+        if (!e->body) {
+            // Awake for the step it was made or moved in: Bullet refreshes its bounds in turn.
+            if (e->awake)
+                e->object->forceActivationState(ACTIVE_TAG);
+            else
+                KeepStaged(im.broadphase, e->object->getBroadphaseHandle());
+        }
     im.world.stepSimulation(dt, 0, dt);
     ++steps_;
+    // Asleep, Bullet leaves a static collider's bounds alone (see KeepStaged).
+    for (auto& e : im.entries)
+        if (e->awake) {
+            e->object->forceActivationState(ISLAND_SLEEPING);
+            e->awake = false;
+        }
 
     // Bodies back into the scene.
     for (auto& e : im.entries) {
