@@ -29,4 +29,12 @@ void Mark(const char* what) {
     std::fprintf(stderr, "[swish] start-up: %s at %.1f ms (clock %.3f)\n", what, since, clock);
 }
 
+bool Tracing() {
+#ifdef __EMSCRIPTEN__
+    return true;
+#else
+    return kOn;
+#endif
+}
+
 }  // namespace eng::startup

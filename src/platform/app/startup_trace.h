@@ -8,5 +8,8 @@ namespace eng::startup {
 
 /// Prints the mark when tracing is on; costs a branch when it is off.
 void Mark(const char* what);
+/// Whether marks are kept (tracing is on, or the page's timeline takes them): marks that
+/// cost work to find are looked for only then.
+bool Tracing();
 
 }  // namespace eng::startup
