@@ -5,6 +5,8 @@
 #include <cstdlib>
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
+#else
+#include <sys/resource.h>
 #endif
 
 namespace eng::startup {
@@ -26,7 +28,17 @@ void Mark(const char* what) {
     auto now = Clock::now();
     double since = std::chrono::duration<double, std::milli>(now - kStart).count();
     double clock = std::chrono::duration<double, std::milli>(now.time_since_epoch()).count();
-    std::fprintf(stderr, "[swish] start-up: %s at %.1f ms (clock %.3f)\n", what, since, clock);
+    // The processor time of all the process's threads since exec, which other load on the
+    // machine moves far less than the clock.
+    double cpu = 0;
+#ifndef __EMSCRIPTEN__
+    rusage ru{};
+    if (getrusage(RUSAGE_SELF, &ru) == 0)
+        cpu = static_cast<double>(ru.ru_utime.tv_sec + ru.ru_stime.tv_sec) * 1e3 +
+              static_cast<double>(ru.ru_utime.tv_usec + ru.ru_stime.tv_usec) / 1e3;
+#endif
+    std::fprintf(stderr, "[swish] start-up: %s at %.1f ms (clock %.3f, cpu %.1f ms)\n", what, since,
+                 clock, cpu);
 }
 
 bool Tracing() {
