@@ -39,8 +39,8 @@ protected:
     // A hidden window of w x h, one per size, kept until exit: the driver's memory stays
     // reachable.
     static Frontend* Window(int w, int h) {
-        static std::map<std::pair<int, int>, Frontend*> open;
-        Frontend*& f = open[{w, h}];
+        static auto* open = new std::map<std::pair<int, int>, Frontend*>;
+        Frontend*& f = (*open)[{w, h}];
         if (!f) {
             FrontendOptions o;
             o.width = w;
