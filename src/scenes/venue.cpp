@@ -16,6 +16,7 @@
 #include "platform/services/config_reader.h"
 #include "scenes/layers.h"
 #include "shooting/ball_core.h"
+#include "shooting/ball_spin.h"
 #include "shooting/hoop_core.h"
 #include "shooting/net_core.h"
 
@@ -402,6 +403,7 @@ eng::GameObject* BuildBall(const VenueConfig& c) {
     fire->SetActive(false);
     auto* core = ball->AddComponent<BallCore>();
     core->fire = fire;
+    ball->AddComponent<BallSpin>();
     return ball;
 }
 

@@ -6,6 +6,7 @@
 #include "platform/core/time.h"
 #include "services/sound_controller.h"
 #include "shooting/ball_core.h"
+#include "shooting/ball_spin.h"
 #include "shooting/hoop_core.h"
 #include "shooting/match_clock.h"
 #include "shooting/net_core.h"
@@ -143,6 +144,8 @@ void ShootBase::ApplyLaunch() {
     eng::Vec3 local(_zVelocity * std::tan(psi * eng::kDeg2Rad), vy, _zVelocity);
     rb->setVelocity(transform()->rotation() * local);
     rb->setAngularVelocity(ball->transform()->rotation() * eng::Vec3(_yVelocity, 0.f, 0.f));
+    if (auto* look = ball->GetComponent<BallSpin>(); look && look->isActiveAndEnabled())
+        look->Launched();
 }
 
 void ShootBase::OnBallCollisionEnter(BallCore* ball, const eng::Collision& c) {

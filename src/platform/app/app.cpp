@@ -32,6 +32,7 @@
 #include "platform/core/random.h"
 #include "platform/core/time.h"
 #include "platform/input/input.h"
+#include "platform/input/window_frame.h"
 #include "platform/physics/cloth.h"
 #include "platform/services/automation.h"
 #include "platform/store/store.h"
@@ -343,10 +344,9 @@ bool App::RunScriptUntil(double now) {
             Input::QueueScripted(Input::Kind::Up, {c.x, c.y});
         else if (c.verb == "key")
             Input::QueueScripted(Input::Kind::Back);
-        else if (c.verb == "size") {
-            Screen::width = static_cast<int>(c.x);
-            Screen::height = static_cast<int>(c.y);
-        } else if (c.verb == "click") {
+        else if (c.verb == "size")
+            WindowFrame::Set(static_cast<int>(c.x), static_cast<int>(c.y));
+        else if (c.verb == "click") {
             std::string why = ClickLikeAFinger(c.arg);
             if (!why.empty()) {
                 // A script that cannot press what it means to press has not done what it says.
@@ -501,8 +501,8 @@ int App::Run() {
     if (!opts_.bridgeLog.empty())
         NativeOutbox::log = [this](const std::string& l) { bridgeLog_.Write(l); };
 
-    Screen::width = opts_.width;
-    Screen::height = opts_.height;
+    // A landscape size is a window around the game's portrait screen.
+    WindowFrame::Set(opts_.width, opts_.height);
     bool wantsPictures =
         !opts_.screenshot.empty() ||
         std::any_of(script_.begin(), script_.end(), [](auto& c) { return c.verb == "screenshot"; });
@@ -576,8 +576,8 @@ int App::Run() {
 
     last_ = std::chrono::steady_clock::now();
     paceStart_ = last_;
-    recordedW_ = Screen::width;
-    recordedH_ = Screen::height;
+    recordedW_ = WindowFrame::width;
+    recordedH_ = WindowFrame::height;
 #ifdef __EMSCRIPTEN__
     if (!opts_.headless) {
         // The browser owns the frame loop: a blocking one would freeze the page.
@@ -615,9 +615,9 @@ bool App::Step() {
         std::this_thread::sleep_until(due);
     }
     pendingFrameTime_ = Time::unscaledTime + dt;
-    if (recorder_ && (Screen::width != recordedW_ || Screen::height != recordedH_)) {
-        recordedW_ = Screen::width;
-        recordedH_ = Screen::height;
+    if (recorder_ && (WindowFrame::width != recordedW_ || WindowFrame::height != recordedH_)) {
+        recordedW_ = WindowFrame::width;
+        recordedH_ = WindowFrame::height;
         recorder_->Line(pendingFrameTime_,
                         "size " + std::to_string(recordedW_) + " " + std::to_string(recordedH_));
     }

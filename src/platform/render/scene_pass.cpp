@@ -137,7 +137,7 @@ void Renderer::DrawScene(int width, int height) {
         auto* mf = go->GetComponent<MeshFilter>();
         if (!mf || !mf->mesh || mf->mesh->positions.empty()) continue;
         GpuMesh* g = Upload(mf->mesh);
-        DrawItem it{go, mr, mf->mesh.get(), g, go->transform()->localToWorldMatrix(), 0};
+        DrawItem it{go, mr, mf->mesh.get(), g, mr->DrawMatrix(), 0};
         Vec3 c = Vec3(it.model[3]);
         it.depth = glm::dot(c - eye, fwd);
         const Material* mat = mr->material.get();

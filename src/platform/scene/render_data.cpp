@@ -9,6 +9,13 @@ namespace eng {
 
 Handle<Camera> Camera::main;
 
+Mat4 MeshRenderer::DrawMatrix() const {
+    const Transform* t = transform();
+    if (!ownRotation) return t->localToWorldMatrix();
+    Mat4 m = glm::translate(Mat4(1.f), t->position()) * glm::mat4_cast(drawnRotation);
+    return glm::scale(m, t->lossyScale());
+}
+
 Mat4 Camera::ViewProjection(float aspect) const {
     // World is left-handed (z forward); glm's LH helpers keep it that way.
     Vec3 eye = transform()->position();

@@ -80,6 +80,13 @@ class MeshRenderer : public Component {
 public:
     MaterialRef material;
     bool castShadow = false;
+    /// Whether the mesh is drawn turned by `drawnRotation` (world) instead of by its
+    /// object's own rotation, at the object's position and scale: a look of its own
+    /// that nothing else (physics, children, aim) sees.
+    bool ownRotation = false;
+    Quat drawnRotation{1.f, 0.f, 0.f, 0.f};
+    /// The model matrix the mesh is drawn with.
+    Mat4 DrawMatrix() const;
 };
 
 class Camera : public Component {
