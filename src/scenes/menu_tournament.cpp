@@ -4,6 +4,7 @@
 #include "scenes/menu_scene.h"
 #include "scenes/ui_kit.h"
 #include "scenes/venue_cards.h"
+#include "scenes/versus_scene.h"
 #include "services/dialogs.h"
 #include "services/panel_manager.h"
 #include "shell/menu_pages.h"
@@ -20,6 +21,7 @@ namespace {
 using ui::kGold;
 using ui::kPale;
 const Color kLine{0.45f, 0.65f, 1.f, 0.8f};
+const Color kMineRow{1.f, 0.75f, 0.2f, 0.3f};
 
 // Turns its object about the view axis while it is shown (the search's spinner).
 class Spin : public eng::Component {
@@ -59,35 +61,53 @@ private:
     float clock_ = 0.f;
 };
 
+// The pairing boxes' size and the columns of the bracket's three stages.
+constexpr Vec2 kBoxSize{188, 124};
+constexpr float kColumns[3] = {-214.f, 0.f, 214.f};
+
 // One pairing box: two rows of face, name and medal.
 CSMathPanel* PairingBox(eng::Transform* parent, const std::string& name, Vec2 pos) {
-    eng::Image* frame = ui::Picture(parent, name, "panel", pos, {192, 124});
+    eng::Image* frame = ui::Picture(parent, name, "panel", pos, kBoxSize);
     auto* box = frame->gameObject()->AddComponent<CSMathPanel>();
+    box->_playerNameColor = kGold;
     for (int k = 0; k < 2; ++k) {
         float y = k == 0 ? 28.f : -28.f;
         std::string row = name + "_" + std::to_string(k + 1);
+        // Under the row's face and name: lit when the row is the player's.
+        eng::Image* mine = ui::Picture(frame->transform(), row + "_Mine", "rounded", {0, y},
+                                       {kBoxSize.x - 12, 48}, kMineRow);
+        ui::Picture(mine->transform(), row + "_MineEdge", "frame", {0, 0}, {kBoxSize.x - 12, 48},
+                    kGold);
+        mine->gameObject()->SetActive(false);
+        box->_playerRows.push_back(mine);
         box->_heads.push_back(
-            ui::Picture(frame->transform(), row + "_Head", "icon_user", {-70, y}, {42, 42}));
+            ui::Picture(frame->transform(), row + "_Head", "icon_user", {-66, y}, {40, 40}));
         auto* label =
-            ui::Label(frame->transform(), row + "_Name", kUndecidedSlot, {8, y}, {112, 40}, 21);
+            ui::Label(frame->transform(), row + "_Name", kUndecidedSlot, {6, y}, {104, 40}, 20);
         label->alignment = eng::Text::Align::Left;
+        label->ellipsis = true;
         box->_names.push_back(label);
         eng::Image* medal =
-            ui::Picture(frame->transform(), row + "_Medal", "icon_star", {76, y}, {30, 30}, kGold);
+            ui::Picture(frame->transform(), row + "_Medal", "icon_star", {72, y}, {28, 28}, kGold);
         medal->gameObject()->SetActive(false);
         box->_medals.push_back(medal);
     }
-    ui::Picture(frame->transform(), name + "_Split", "pill", {0, 0}, {170, 2}, {1, 1, 1, 0.25f});
+    ui::Picture(frame->transform(), name + "_Split", "pill", {0, 0}, {kBoxSize.x - 22, 2},
+                {1, 1, 1, 0.25f});
     return box;
 }
 
-// Lines from two boxes of one column to the box they lead to in the next.
+// The lines from two boxes of one column (at yTop and yBottom, right edges at x) to the
+// box between them in the next column (left edge at xNext).
 void Connector(eng::Transform* parent, const std::string& name, float x, float yTop, float yBottom,
                float xNext) {
-    ui::Picture(parent, name + "_V", "pill", {x, (yTop + yBottom) / 2}, {4, yTop - yBottom + 4},
+    float mid = (x + xNext) / 2;
+    ui::Picture(parent, name + "_T", "pill", {(x + mid) / 2, yTop}, {mid - x + 2, 4}, kLine);
+    ui::Picture(parent, name + "_B", "pill", {(x + mid) / 2, yBottom}, {mid - x + 2, 4}, kLine);
+    ui::Picture(parent, name + "_V", "pill", {mid, (yTop + yBottom) / 2}, {4, yTop - yBottom + 4},
                 kLine);
-    ui::Picture(parent, name + "_H", "pill", {(x + xNext) / 2, (yTop + yBottom) / 2},
-                {xNext - x, 4}, kLine);
+    ui::Picture(parent, name + "_H", "pill", {(mid + xNext) / 2, (yTop + yBottom) / 2},
+                {xNext - mid, 4}, kLine);
 }
 
 eng::Animator* BuildSearch(eng::Transform* page, PanelManager* inner,
@@ -132,20 +152,24 @@ eng::Animator* BuildBracket(eng::Transform* page, eng::Handle<eng::Animator> ven
     auto* layer = bracket->gameObject()->AddComponent<CSMathLayer>();
     layer->_dialogPrefab = eng::Resources::Load(kTextDialogTemplate);
     eng::Handle<CSMathLayer> hl = layer;
-    ui::Frame(b, "CS_Bracket_Frame", {0, -10}, {630, 860});
+    ui::Frame(b, "CS_Bracket_Frame", {0, -10}, {636, 860});
     ui::Label(b, "CS_Bracket_Title", "TOURNAMENT", {0, 370}, {520, 70}, 50, kGold);
-    const float cols[3] = {-215.f, 0.f, 215.f};
+    const float* cols = kColumns;
     const char* heads[3] = {"QUARTER-FINALS", "SEMI-FINALS", "FINAL"};
+    layer->_stageColor = kPale;
+    layer->_currentStageColor = kGold;
+    layer->_dialogDelay = VersusSettings().bracketNoticeDelay;
     for (int c = 0; c < 3; ++c)
-        ui::Label(b, std::string("CS_Bracket_Stage_") + std::to_string(c + 1), heads[c],
-                  {cols[c], 312}, {200, 36}, 22, kPale);
-    const float qf[4] = {220.f, 80.f, -60.f, -200.f};
+        layer->_stageTitles.push_back(
+            ui::Label(b, std::string("CS_Bracket_Stage_") + std::to_string(c + 1), heads[c],
+                      {cols[c], 312}, {200, 36}, 20, kPale));
+    const float qf[4] = {226.f, 78.f, -70.f, -218.f};
     const float sf[2] = {(qf[0] + qf[1]) / 2, (qf[2] + qf[3]) / 2};
     const float fin = (sf[0] + sf[1]) / 2;
-    const float half = 96.f;
-    Connector(b, "CS_Line_Q12", cols[0] + half + 12, qf[0], qf[1], cols[1] - half);
-    Connector(b, "CS_Line_Q34", cols[0] + half + 12, qf[2], qf[3], cols[1] - half);
-    Connector(b, "CS_Line_S12", cols[1] + half + 12, sf[0], sf[1], cols[2] - half);
+    const float half = kBoxSize.x / 2;
+    Connector(b, "CS_Line_Q12", cols[0] + half, qf[0], qf[1], cols[1] - half);
+    Connector(b, "CS_Line_Q34", cols[0] + half, qf[2], qf[3], cols[1] - half);
+    Connector(b, "CS_Line_S12", cols[1] + half, sf[0], sf[1], cols[2] - half);
     for (int i = 0; i < 4; ++i)
         layer->_panels1.push_back(
             PairingBox(b, "CS_QF_" + std::to_string(i + 1), {cols[0], qf[i]}));

@@ -42,6 +42,8 @@ struct VersusConfig {
     int ballBonusPercent = 0;
     /// Seconds the wager's score panel shows before the result panel.
     float scorePanelDelay = 3.f;
+    /// Seconds the tournament's bracket is seen on its own before its notice comes over it.
+    float bracketNoticeDelay = 2.f;
 };
 const VersusConfig& VersusSettings();
 

@@ -77,6 +77,12 @@ void CSMathPanel::SetMatchPlayer(const CSMatchGroup& g, const std::string&) {
     if (_names.size() < 2 || _heads.size() < 2 || _medals.size() < 2) return;
     if (_names[0]) _names[0]->text = g.player1 ? g.player1->name : kUndecidedSlot;
     if (_names[1]) _names[1]->text = g.player2 ? g.player2->name : kUndecidedSlot;
+    const PlayerInfo* me = CSMatchCore::Live() ? CSMatchCore::Live()->Player() : nullptr;
+    for (size_t k = 0; k < 2; ++k) {
+        bool mine = me && (k == 0 ? g.player1 : g.player2) == me;
+        if (_names[k]) _names[k]->color = mine ? _playerNameColor : _nameColor;
+        if (k < _playerRows.size() && _playerRows[k]) _playerRows[k]->gameObject()->SetActive(mine);
+    }
     if (g.score1 == g.score2) return;  // not played yet
     size_t win = g.score1 > g.score2 ? 0 : 1, lose = 1 - win;
     if (_heads[win]) _heads[win]->color = eng::Color::White();
@@ -92,6 +98,17 @@ void CSMathPanel::OnDisable() {
         if (h) h->color = eng::Color::White();
     for (auto& m : _medals)
         if (m) m->gameObject()->SetActive(false);
+    for (auto& n : _names)
+        if (n) n->color = _nameColor;
+    for (auto& r : _playerRows)
+        if (r) r->gameObject()->SetActive(false);
+}
+
+int CSMathPanel::PlayerRow() const {
+    for (size_t k = 0; k < _playerRows.size(); ++k)
+        if (_playerRows[k] && _playerRows[k]->gameObject()->activeSelf())
+            return static_cast<int>(k);
+    return -1;
 }
 
 // ---- the bracket ---------------------------------------------------------------------------
@@ -101,12 +118,23 @@ void Fill(std::vector<eng::Handle<CSMathPanel>>& boxes, const std::vector<CSMatc
     for (size_t i = 0; i < groups.size() && i < boxes.size(); ++i)
         if (boxes[i]) boxes[i]->SetMatchPlayer(groups[i]);
 }
+
+// Keeps a notice out of sight and out of reach (taps, back key) until it is shown.
+void HideNotice(TextDialogPanel* d, bool hidden) {
+    auto* cg = d->GetComponent<eng::CanvasGroup>();
+    if (!cg) cg = d->gameObject()->AddComponent<eng::CanvasGroup>();
+    cg->alpha = hidden ? 0.f : cg->alpha;
+    cg->blocksRaycasts = cg->interactable = !hidden;
+    if (auto* layer = d->GetComponent<eng::Layer>()) layer->setEnabled(!hidden);
+}
 }  // namespace
 
 void CSMathLayer::OnEnable() {
     CSMatchCore* core = CSMatchCore::Live();
     if (!core) return;
     dialog = ShowTextDialog(_dialogPrefab, transform(), "");
+    // The bracket is seen on its own first; the notice's text is set now all the same.
+    if (dialog) HideNotice(dialog.get(), true);
     Fill(_panels1, core->QuarterfinalGroups());
     Fill(_panels2, core->SemifinalGroups());
     Fill(_panels3, core->FinalGroups());
@@ -152,6 +180,36 @@ void CSMathLayer::OnEnable() {
     if (dialog) dialog->SetText(text);
     if (_returnButton) _returnButton->SetActive(!handOver);
     if (handOver) eng::StartCoroutine(this, MatchOver());
+    if (dialog) eng::StartCoroutine(this, ShowDialog());
+
+    // The heading of the player's round stands out: the last stage the player reached.
+    int stage = -1;
+    const std::vector<CSMatchGroup>* stages[] = {&core->QuarterfinalGroups(),
+                                                 &core->SemifinalGroups(), &core->FinalGroups()};
+    for (int k = 0; k < 3; ++k)
+        for (const CSMatchGroup& g : *stages[k])
+            if (g.Has(core->Player())) stage = k;
+    for (size_t i = 0; i < _stageTitles.size(); ++i)
+        if (_stageTitles[i])
+            _stageTitles[i]->color =
+                static_cast<int>(i) == stage ? _currentStageColor : _stageColor;
+}
+
+eng::Routine CSMathLayer::ShowDialog() {
+    co_await eng::WaitForSeconds(_dialogDelay * eng::Time::timeScale);
+    if (!dialog) co_return;
+    HideNotice(dialog.get(), false);
+    for (float t = 0.f; dialog && t < _dialogFade; t += eng::Time::unscaledDeltaTime) {
+        dialog->GetComponent<eng::CanvasGroup>()->alpha = t / _dialogFade;
+        co_await eng::NextFrame();
+    }
+    if (dialog) dialog->GetComponent<eng::CanvasGroup>()->alpha = 1.f;
+}
+
+bool CSMathLayer::DialogShown() const {
+    if (!dialog || !dialog->gameObject()->activeInHierarchy()) return false;
+    auto* cg = dialog->GetComponent<eng::CanvasGroup>();
+    return !cg || (cg->alpha > 0.f && cg->blocksRaycasts);
 }
 
 eng::Routine CSMathLayer::MatchOver() {

@@ -58,11 +58,18 @@ public:
     std::vector<eng::Handle<eng::Image>> _medals;  // two
     /// The loser's face.
     eng::Color _grayColor{0.35f, 0.35f, 0.35f, 1.f};
+    /// Lit behind the row of the live tournament's player, so that the player finds
+    /// their own place in every round (two, like the names).
+    std::vector<eng::Handle<eng::Image>> _playerRows;
+    eng::Color _nameColor = eng::Color::White();
+    eng::Color _playerNameColor{1.f, 0.84f, 0.25f, 1.f};
 
     /// Shows one pairing; `title` has no effect.
     void SetMatchPlayer(const CSMatchGroup& g, const std::string& title = "");
-    /// Resets the box: names kUndecidedSlot, white faces, no medals.
+    /// Resets the box: names kUndecidedSlot, white faces, no medals, no player's row.
     void OnDisable() override;
+    /// The row (0 or 1) lit as the player's, or -1.
+    int PlayerRow() const;
 };
 
 /// The bracket: fills the boxes and applies the outcome of the stage.
@@ -75,6 +82,15 @@ public:
     /// Template of the outcome notice (holding a TextDialogPanel).
     eng::Prefab _dialogPrefab;
     int _index = 0;
+    /// The stages' headings (quarter-finals, semi-finals, final); that of the last stage the
+    /// player reached is drawn in `_currentStageColor`.
+    std::vector<eng::Handle<eng::Text>> _stageTitles;
+    eng::Color _stageColor{0.75f, 0.82f, 1.f, 1.f};
+    eng::Color _currentStageColor{1.f, 0.84f, 0.25f, 1.f};
+    /// Real seconds the bracket is seen on its own before the notice comes over it (its
+    /// text is set at once), and of the notice's fade-in.
+    float _dialogDelay = 2.f;
+    float _dialogFade = 0.25f;
 
     void SetIndex(int index) { _index = index + 1; }
     void OnEnable() override;
@@ -84,9 +100,12 @@ public:
 
     /// The notice shown for the stage (kept for tests and tools).
     eng::Handle<TextDialogPanel> dialog;
+    /// The notice is over the bracket: drawn and taking the taps and the back key.
+    bool DialogShown() const;
 
 private:
     eng::Routine MatchOver();
+    eng::Routine ShowDialog();
 };
 
 }  // namespace swish

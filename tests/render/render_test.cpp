@@ -10,6 +10,7 @@
 #include <functional>
 #include <thread>
 
+#include "canvas.h"
 #include "display.h"
 #include "platform/app/frontend.h"
 #include "platform/input/input.h"
@@ -125,12 +126,7 @@ protected:
                              MakeMaterial("ball", {0.9f, 0.12f, 0.08f, 1}), {1, 1, 0});
         sphere_->GetComponent<MeshRenderer>()->castShadow = true;
 
-        auto* canvas = GameObject::Create("Canvas");
-        canvas->AddComponent<Canvas>();
-        auto* crt = canvas->AddComponent<RectTransform>();
-        crt->anchorMin = {0, 0};
-        crt->anchorMax = {1, 1};
-        crt->sizeDelta = {0, 0};
+        GameObject* canvas = FullScreenCanvas();
         auto* title = GameObject::Create("Title", canvas->transform());
         auto* trt = title->AddComponent<RectTransform>();
         trt->anchorMin = trt->anchorMax = {0.5f, 1};

@@ -341,3 +341,143 @@ TEST_F(TournamentMenu, LeavingAMatchWithoutQuittingKeepsTheTournamentItsVenueAnd
     EXPECT_EQ(GameSceneManager::share->NextScene, "S2");  // the venue paid for
     EXPECT_EQ(Coins(), 1000 - kFee);                      // and no second fee
 }
+
+// The bracket is seen on its own for two seconds: the notice (its text set at once) comes
+// over it only then, and until then it neither shows nor takes the finger or the back key.
+TEST_F(TournamentMenu, TheNoticeComesOverTheBracketOnlyAfterTwoSeconds) {
+    // The bracket of the menu scene shown (each return to the menu builds it anew).
+    auto layer = [] { return Child("CS_Match/CS_Bracket")->GetComponent<CSMathLayer>(); };
+    auto drawn = [&] {
+        return layer()->dialog && layer()->dialog->_tipsText->EffectiveAlpha() > 0.f;
+    };
+    // What a finger at the notice's OK would press.
+    auto underOk = [&]() -> eng::Button* {
+        TextDialogPanel* d = layer()->dialog.get();
+        eng::Transform* ok = d ? d->transform()->Find("TextDialog_Box/Btn_DialogClose") : nullptr;
+        eng::Vec2 at;
+        if (!ok || !eng::ScreenCentre(ok->gameObject(), &at)) return nullptr;
+        return eng::ButtonAt(eng::Canvas::ScreenToCanvas(at));
+    };
+    struct Case {
+        const char* name;
+        std::vector<std::pair<int, int>> matches;  // none: the first showing, from the search
+        bool handOver;
+    } cases[] = {
+        {"first showing", {}, true},
+        {"after a won quarter-final", {{2, 1}}, true},
+        {"knocked out", {{0, 2}}, false},
+        {"champion", {{2, 0}, {2, 0}, {2, 0}}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GameSceneManager::share->NextScene.clear();
+        if (c.matches.empty()) {
+            OpenTournamentPage();
+        } else {
+            Play(c.matches);
+            GameSceneManager::share->GotoMainMenuScene(MenuType::CSMath);
+            Frames(1);
+            ASSERT_TRUE(ReachScene("MenuScene"));
+        }
+        int waited = 0;
+        while (!(Shown("CS_Match/CS_Bracket") && layer()->dialog) && waited++ < 400) Frames(1);
+        ASSERT_TRUE(layer()->dialog);
+        EXPECT_FALSE(Notice().empty());  // the outcome's text is there from the start
+        Frames(114);                     // 1.9 s
+        EXPECT_FALSE(drawn());
+        EXPECT_EQ(underOk(), nullptr);
+        Frames(12);  // 2.1 s
+        EXPECT_TRUE(drawn());
+        ASSERT_NE(underOk(), nullptr);
+        EXPECT_EQ(underOk()->gameObject()->name(), "Btn_DialogClose");
+        // The hand-over keeps its three seconds.
+        Frames(48);  // 2.9 s
+        EXPECT_FLOAT_EQ(layer()->dialog->_tipsText->EffectiveAlpha(), 1.f);
+        EXPECT_NE(GameSceneManager::share->NextScene, "S2");
+        Frames(12);  // 3.1 s
+        EXPECT_EQ(GameSceneManager::share->NextScene == "S2", c.handOver);
+        if (c.handOver) {
+            ASSERT_TRUE(ReachScene("S2"));
+            GameSceneManager::share->GotoMainMenuScene(MenuType::Main);
+            Frames(1);
+            ASSERT_TRUE(ReachScene("MenuScene"));
+            Frames(2);
+        }
+        gd->RemoveCSMatchCore();
+        Frames(1);
+    }
+}
+
+// Until its notice comes, a bracket that offers the way back takes it at a tap and at
+// the back key; once the notice is over it, the back key closes the notice first.
+TEST_F(TournamentMenu, TheBracketsWayBackAnswersBeforeTheNoticeAndTheNoticeFirstAfter) {
+    for (bool tap : {true, false}) {
+        SCOPED_TRACE(tap ? "tap" : "back key");
+        Play({{1, 2}});
+        ReturnFromMatch();  // half a second of the bracket
+        ASSERT_TRUE(Shown("CS_Match/CS_Bracket/Btn_CSBracketBack"));
+        if (tap)
+            eng::TapCentre(Child("CS_Match/CS_Bracket/Btn_CSBracketBack"));
+        else
+            eng::Input::Queue(eng::Input::Kind::Back);
+        Frames(3);
+        EXPECT_FALSE(CSMatchCore::share);
+        EXPECT_TRUE(Shown("CSSelectPanel"));
+    }
+    Play({{1, 2}});
+    ReturnFromMatch();
+    Frames(120);
+    auto* layer = Child("CS_Match/CS_Bracket")->GetComponent<CSMathLayer>();
+    ASSERT_TRUE(layer->dialog);
+    eng::Input::Queue(eng::Input::Kind::Back);
+    Frames(3);
+    EXPECT_FALSE(layer->dialog);  // the notice went
+    EXPECT_TRUE(CSMatchCore::share);
+    eng::Input::Queue(eng::Input::Kind::Back);
+    Frames(3);
+    EXPECT_FALSE(CSMatchCore::share);
+}
+
+// The player's own row is lit in every box the player stands in, and in no other.
+TEST_F(TournamentMenu, ThePlayersRowIsLitInEveryRoundThePlayerReached) {
+    struct Case {
+        const char* name;
+        std::vector<std::pair<int, int>> matches;
+        int boxes;  // the boxes the player stands in
+    } cases[] = {
+        {"first showing", {}, 1},
+        {"after a won quarter-final", {{2, 0}}, 2},
+        {"out in the semi-final", {{2, 0}, {1, 2}}, 2},
+        {"champion", {{2, 1}, {2, 0}, {2, 1}}, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CSMatchCore* core = Play(c.matches);
+        ReturnFromMatch();
+        auto* layer = Child("CS_Match/CS_Bracket")->GetComponent<CSMathLayer>();
+        const std::vector<CSMatchGroup>* stages[] = {
+            &core->QuarterfinalGroups(), &core->SemifinalGroups(), &core->FinalGroups()};
+        const std::vector<eng::Handle<CSMathPanel>>* boxes[] = {&layer->_panels1, &layer->_panels2,
+                                                                &layer->_panels3};
+        int lit = 0;
+        for (int s = 0; s < 3; ++s) {
+            ASSERT_FALSE(boxes[s]->empty());
+            for (size_t i = 0; i < boxes[s]->size(); ++i) {
+                const CSMathPanel* box = (*boxes[s])[i].get();
+                int want = -1;
+                if (i < stages[s]->size()) {
+                    const CSMatchGroup& g = (*stages[s])[i];
+                    want = g.player1 == core->Player() ? 0 : g.player2 == core->Player() ? 1 : -1;
+                }
+                EXPECT_EQ(box->PlayerRow(), want) << "stage " << s << " box " << i;
+                if (want >= 0) {
+                    ++lit;
+                    EXPECT_EQ(box->_names[static_cast<size_t>(want)]->text, core->Player()->name);
+                }
+            }
+        }
+        EXPECT_EQ(lit, c.boxes);
+        gd->RemoveCSMatchCore();
+        Frames(1);
+    }
+}

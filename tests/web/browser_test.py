@@ -6,11 +6,14 @@ folder on the site that ./web --build-only left in build-web/site.
 
     tests/web/browser_test.py CASE [--shots DIR]
 
-CASE: start, game, purchase, offline, back, hidden, private (or all). --shots keeps screenshots."""
+CASE: start, game, purchase, offline, back, hidden, private, landscape (or all). --shots keeps screenshots."""
+import base64
 import json
 import os
+import struct
 import sys
 import time
+import zlib
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(os.path.dirname(HERE))
@@ -33,10 +36,10 @@ def check(cond, what):
 class Game:
     """The page and what the tests read and do through it."""
 
-    def __init__(self, browser, server, query="", before=None):
+    def __init__(self, browser, server, query="", before=None, metrics=cdp.PHONE):
         self.browser, self.server = browser, server
         self.page = browser.page()
-        self.page.phone()
+        self.page.phone(metrics)
         if before:  # runs in the page before any of its own scripts
             self.page.call("Page.addScriptToEvaluateOnNewDocument", source=before)
         self.page.go(server.url + query)
@@ -82,11 +85,17 @@ class Game:
             time.sleep(0.25)
         raise Failure("%s still on the screen after %d s" % (name, timeout))
 
+    def screen(self):
+        """Where the game's screen lies in the canvas (canvas pixels): its left edge and width."""
+        frame = self.page.eval("Module._swish_screen_frame()")
+        return frame >> 16, frame & 0xffff
+
     def to_css(self, x, y):
         """Screen pixels of the game (y up from the bottom) to the page's CSS pixels."""
         bw, bh, cw, ch, left = self.page.eval(
             "[canvas.width, canvas.height, canvas.clientWidth, canvas.clientHeight, canvas.offsetLeft]")
-        return left + x * cw / bw, (bh - y) * ch / bh
+        x0, _ = self.screen()
+        return left + (x0 + x) * cw / bw, (bh - y) * ch / bh
 
     def tap(self, name, timeout=90):
         e = self.wait_element(name, timeout)
@@ -98,7 +107,8 @@ class Game:
     def throw(self):
         """A swipe up the middle of the screen as the bot swipes: from 12 % to 42 % of
         the height, held on its aim for the ball to turn, then released."""
-        bw, bh = self.page.eval("[canvas.width, canvas.height]")
+        bh = self.page.eval("canvas.height")
+        _, bw = self.screen()
         x0, y0 = self.to_css(bw / 2, bh * 0.12)
         x1, y1 = self.to_css(bw / 2, bh * 0.42)
         p = self.page
@@ -126,18 +136,22 @@ def coins(game):
     return int((e.get("text") or "0").replace(",", ""))
 
 
-def to_menu(game):
-    """From a first start, through the tutorial's own Skip, into the menu."""
+def to_menu(game, dialog_shot=None):
+    """From a first start, through the tutorial's own Skip, into the menu (with a
+    screenshot of Skip's dialog when a name is given)."""
     # The tutorial takes touches once its first frames are on screen: a tap that came
     # too early is tapped again.
     for attempt in range(3):
         game.tap("Btn_Skip")
         try:
-            game.tap("Btn_DialogConfirm", 10)
+            game.wait_element("Btn_DialogConfirm", 10)
             break
         except Failure:
             if attempt == 2:
                 raise
+    if dialog_shot:
+        game.shot(dialog_shot)
+    game.tap("Btn_DialogConfirm")
     return game.wait_element("MoneyBar_Coin_Text", 120)
 
 
@@ -172,6 +186,84 @@ def case_start(server):
         state = g.page.eval("Module.SDL2 && Module.SDL2.audioContext ? Module.SDL2.audioContext.state : 'none'")
         check(state == "running", "sound after the first touch: %s" % state)
         g.shot("menu")
+        check(not g.errors(), "console errors: %s" % g.errors())
+    finally:
+        b.close()
+
+
+def png_pixels(data):
+    """Width, height and rows of RGB triples of an 8-bit RGB or RGBA PNG (as the browser
+    writes its screenshots)."""
+    pos, chunks, w, h, kind = 8, [], 0, 0, 0
+    while pos < len(data):
+        n, tag = struct.unpack(">I4s", data[pos:pos + 8])
+        body = data[pos + 8:pos + 8 + n]
+        if tag == b"IHDR":
+            w, h, depth, kind = struct.unpack(">IIBB", body[:10])
+            check(depth == 8 and kind in (2, 6) and body[12] == 0, "an unexpected PNG: %r" % body)
+        elif tag == b"IDAT":
+            chunks.append(body)
+        pos += 12 + n
+    raw, bpp = zlib.decompress(b"".join(chunks)), 3 if kind == 2 else 4
+    stride, rows, prev = w * bpp, [], bytearray(w * bpp)
+    for y in range(h):
+        f, line = raw[y * (stride + 1)], bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
+        for i in range(stride):
+            a = line[i - bpp] if i >= bpp else 0
+            b, c = prev[i], prev[i - bpp] if i >= bpp else 0
+            if f == 1:
+                line[i] = (line[i] + a) & 255
+            elif f == 2:
+                line[i] = (line[i] + b) & 255
+            elif f == 3:
+                line[i] = (line[i] + (a + b) // 2) & 255
+            elif f == 4:
+                p = a + b - c
+                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
+                line[i] = (line[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
+        rows.append([tuple(line[x * bpp:x * bpp + 3]) for x in range(w)])
+        prev = line
+    return w, h, rows
+
+
+def case_landscape(server):
+    """A browser window wider than tall (a desktop's 960 x 540): the canvas fills it, the
+    game's portrait screen is a centred 9 : 16 frame of its height with the game's own
+    colours on both sides, every element (the money bar too) inside the frame, and taps
+    in the frame reach the game in the frame's pixels."""
+    b = cdp.Browser().start()
+    try:
+        g = Game(b, server, metrics=cdp.LANDSCAPE)
+        # Through the tutorial's Skip and its dialog: taps placed in the frame's pixels.
+        to_menu(g, "landscape-dialog")
+        bw, bh, cw, ch = g.page.eval("[canvas.width, canvas.height, canvas.clientWidth, canvas.clientHeight]")
+        check([cw, ch] == [960, 540], "the canvas fills the window: %sx%s" % (cw, ch))
+        check([bw, bh] == [960, 540], "the canvas is drawn at %sx%s" % (bw, bh))
+        left, width = g.screen()
+        check(width == 304 and left == 328, "the game's screen is %d pixels wide from %d" % (width, left))
+        ui = g.ui()
+        screen = cdp.element(ui, "Canvas")
+        check(screen and screen["rect"][2] == width, "the game lays out a screen of %s" % (screen or {}).get("rect"))
+        bars = [e for e in cdp.walk(ui) if e["name"].startswith("MoneyBar") and e.get("active")]
+        check(bars, "the money bar on the menu")
+        for e in bars:
+            x, _, w, _ = e["rect"]
+            check(x >= 0 and x + w <= width, "%s at %s is outside the frame" % (e["name"], e["rect"]))
+        g.wait_frames(10)
+        shot = base64.b64decode(g.page.call("Page.captureScreenshot", format="png")["data"])
+        if SHOTS:
+            with open(os.path.join(SHOTS, "landscape-menu.png"), "wb") as f:
+                f.write(shot)
+        w, h, rows = png_pixels(shot)
+        check((w, h) == (960, 540), "the screenshot is %dx%d" % (w, h))
+        black = sum(1 for y in range(0, h, 4) for x in (0, left // 2, left - 1, left + width, w - 1)
+                    if max(rows[y][x]) <= 8)
+        check(black == 0, "%d black points beside the frame" % black)
+        # A tap on the money bar's button, in the frame's pixels, opens the shop.
+        g.tap("Btn_AddCoin")
+        g.wait_element("Btn_ShopBack")
+        g.wait_frames(10)
+        g.shot("landscape-shop")
         check(not g.errors(), "console errors: %s" % g.errors())
     finally:
         b.close()
@@ -314,7 +406,7 @@ def case_private(server):
 
 CASES = {"start": case_start, "game": case_game, "purchase": case_purchase, "offline": case_offline,
          "back": case_back, "hidden": case_hidden,
-         "private": case_private}
+         "private": case_private, "landscape": case_landscape}
 
 
 def main(argv):

@@ -20,6 +20,8 @@ import websocket
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 PHONE = {"width": 390, "height": 844, "deviceScaleFactor": 3, "mobile": True}
+# A desktop browser's window wider than tall.
+LANDSCAPE = {"width": 960, "height": 540, "deviceScaleFactor": 1, "mobile": False}
 
 
 def free_port():
@@ -165,9 +167,10 @@ class Page:
             raise RuntimeError("%s: %s" % (method, msg["error"].get("message")))
         return msg.get("result", {})
 
-    def phone(self):
-        """A phone's viewport (390 x 844 CSS pixels, 3 device pixels each) with touch."""
-        self.call("Emulation.setDeviceMetricsOverride", **PHONE)
+    def phone(self, metrics=PHONE):
+        """A phone's viewport (390 x 844 CSS pixels, 3 device pixels each), or another
+        device's metrics, with touch."""
+        self.call("Emulation.setDeviceMetricsOverride", **metrics)
         self.call("Emulation.setTouchEmulationEnabled", enabled=True, maxTouchPoints=5)
         self.call("Log.enable")
 

@@ -5,6 +5,7 @@
 'use strict';
 (function () {
   const DESIGN_W = 640, DESIGN_H = 960;  // the game's portrait design size
+  const PHONE_ASPECT = 9 / 16;  // the frame a landscape window shows the game in
   const canvas = document.getElementById('canvas');
   const status = document.getElementById('status');
   const params = new URLSearchParams(location.search);
@@ -15,25 +16,25 @@
     status.style.display = text ? 'flex' : 'none';
   }
 
-  // The canvas fills the viewport in portrait; in landscape the portrait game is
-  // shown centred. It is drawn at the design resolution, capped by the screen's
-  // own pixels (devicePixelRatio). Called by the game every frame: it returns the
-  // drawing size (width * 65536 + height) and applies any change at once.
+  // The canvas fills the viewport; in landscape the game frames its portrait
+  // screen in the middle and draws the sides itself. The canvas is drawn at the
+  // design resolution of that screen, capped by the screen's own pixels
+  // (devicePixelRatio). Called by the game every frame: it returns the drawing
+  // size (width * 65536 + height) and applies any change at once.
   function layout() {
     const vw = Math.max(1, window.innerWidth), vh = Math.max(1, window.innerHeight);
-    let w = vw, h = vh;
-    if (vw > vh) w = Math.max(1, Math.round(vh * DESIGN_W / DESIGN_H));
-    const left = Math.round((vw - w) / 2);
     const css = canvas.style;
-    if (css.width !== w + 'px' || css.height !== h + 'px' || css.left !== left + 'px') {
-      css.width = w + 'px';
-      css.height = h + 'px';
-      css.left = left + 'px';
+    if (css.width !== vw + 'px' || css.height !== vh + 'px' || css.left !== '0px') {
+      css.width = vw + 'px';
+      css.height = vh + 'px';
+      css.left = '0px';
       css.top = '0px';
     }
+    // The game's screen: the whole canvas, or a phone-shaped frame of its height.
+    const sw = vw > vh ? Math.max(1, vh * PHONE_ASPECT) : vw;
     const dpr = window.devicePixelRatio || 1;
-    const scale = Math.min(dpr, Math.max(DESIGN_W / w, DESIGN_H / h));
-    const bw = Math.max(1, Math.round(w * scale)), bh = Math.max(1, Math.round(h * scale));
+    const scale = Math.min(dpr, Math.max(DESIGN_W / sw, DESIGN_H / vh));
+    const bw = Math.max(1, Math.round(vw * scale)), bh = Math.max(1, Math.round(vh * scale));
     if (canvas.width !== bw) canvas.width = bw;
     if (canvas.height !== bh) canvas.height = bh;
     return bw * 65536 + bh;

@@ -32,6 +32,7 @@
 #include "platform/core/random.h"
 #include "platform/core/time.h"
 #include "platform/input/input.h"
+#include "platform/input/window_frame.h"
 #include "platform/physics/cloth.h"
 #include "platform/services/automation.h"
 #include "platform/store/store.h"
@@ -269,6 +270,7 @@ private:
     int recordedW_ = 0, recordedH_ = 0;
     bool running_ = true;
     std::string markedScene_;
+    bool awaitingInput_ = false;        // markedScene_ has shown no control a tap would press yet
     std::vector<StoreRow> replayRows_;  // --replay: the profile the recording started from
     bool replayHeadless_ = true;        // --replay: whether the recorded run had no window
 };
@@ -296,19 +298,39 @@ void App::DumpUi(const std::string& path) {
     }
 }
 
+// Why a finger could not press `s` now (empty when it could): it must be on screen,
+// interactable, and the first thing a touch at its centre reaches, so a control under an
+// ad, a dialog or a backdrop is not reached. `centre` gets the point a finger would touch.
+std::string WhyNotPressable(Selectable* s, Vec2* centre) {
+    if (!s->gameObject()->activeInHierarchy() || !s->enabled())
+        return "the button is not on screen";
+    if (!s->IsInteractable()) return "the button is not interactable";
+    auto* rt = s->GetComponent<RectTransform>();
+    if (!rt) return "the button has no place on the screen";
+    Vec4 r = rt->CanvasRect();
+    *centre = Vec2(r.x + r.z * 0.5f, r.y + r.w * 0.5f);
+    if (SelectableAt(*centre) != s) return "something covers the button at its centre";
+    return {};
+}
+
+// Whether a finger's tap would press some control of the screen as it is now.
+bool TakesInput() {
+    Vec2 centre;
+    for (GameObject* go : AllGameObjects())
+        if (Selectable* s = SelectableOf(go); s && WhyNotPressable(s, &centre).empty()) return true;
+    return false;
+}
+
 // Presses the named control (a button, a switch, a toggle) as a finger would: at its
-// centre, through the same hit test as a touch, so a control under an ad, a dialog or a
-// backdrop is not reached. A button is pressed at once; a switch or a toggle gets a
-// finger's tap there (it flips in the frames that see the tap). Returns why it could not,
-// or nothing when the control was pressed.
+// centre, through the same hit test as a touch. A button is pressed at once; a switch or
+// a toggle gets a finger's tap there (it flips in the frames that see the tap). Returns
+// why it could not, or nothing when the control was pressed.
 std::string ClickLikeAFinger(const std::string& name) {
     Selectable* found = nullptr;
     bool any = false;
     for (GameObject* go : AllGameObjects()) {
         if (go->name() != name) continue;
-        Selectable* s = go->GetComponent<Button>();
-        if (!s) s = go->GetComponent<Toggle>();
-        if (!s) s = go->GetComponent<Slider>();
+        Selectable* s = SelectableOf(go);
         if (!s) continue;
         any = true;
         if (go->activeInHierarchy() && s->enabled()) {
@@ -318,12 +340,8 @@ std::string ClickLikeAFinger(const std::string& name) {
     }
     if (!any) return "no button or switch of that name";
     if (!found) return "the button is not on screen";
-    if (!found->IsInteractable()) return "the button is not interactable";
-    auto* rt = found->GetComponent<RectTransform>();
-    if (!rt) return "the button has no place on the screen";
-    Vec4 r = rt->CanvasRect();
-    Vec2 centre(r.x + r.z * 0.5f, r.y + r.w * 0.5f);
-    if (SelectableAt(centre) != found) return "something covers the button at its centre";
+    Vec2 centre;
+    if (std::string why = WhyNotPressable(found, &centre); !why.empty()) return why;
     if (auto* b = dynamic_cast<Button*>(found))
         b->Press();
     else
@@ -343,10 +361,9 @@ bool App::RunScriptUntil(double now) {
             Input::QueueScripted(Input::Kind::Up, {c.x, c.y});
         else if (c.verb == "key")
             Input::QueueScripted(Input::Kind::Back);
-        else if (c.verb == "size") {
-            Screen::width = static_cast<int>(c.x);
-            Screen::height = static_cast<int>(c.y);
-        } else if (c.verb == "click") {
+        else if (c.verb == "size")
+            WindowFrame::Set(static_cast<int>(c.x), static_cast<int>(c.y));
+        else if (c.verb == "click") {
             std::string why = ClickLikeAFinger(c.arg);
             if (!why.empty()) {
                 // A script that cannot press what it means to press has not done what it says.
@@ -501,8 +518,8 @@ int App::Run() {
     if (!opts_.bridgeLog.empty())
         NativeOutbox::log = [this](const std::string& l) { bridgeLog_.Write(l); };
 
-    Screen::width = opts_.width;
-    Screen::height = opts_.height;
+    // A landscape size is a window around the game's portrait screen.
+    WindowFrame::Set(opts_.width, opts_.height);
     bool wantsPictures =
         !opts_.screenshot.empty() ||
         std::any_of(script_.begin(), script_.end(), [](auto& c) { return c.verb == "screenshot"; });
@@ -576,8 +593,8 @@ int App::Run() {
 
     last_ = std::chrono::steady_clock::now();
     paceStart_ = last_;
-    recordedW_ = Screen::width;
-    recordedH_ = Screen::height;
+    recordedW_ = WindowFrame::width;
+    recordedH_ = WindowFrame::height;
 #ifdef __EMSCRIPTEN__
     if (!opts_.headless) {
         // The browser owns the frame loop: a blocking one would freeze the page.
@@ -615,9 +632,9 @@ bool App::Step() {
         std::this_thread::sleep_until(due);
     }
     pendingFrameTime_ = Time::unscaledTime + dt;
-    if (recorder_ && (Screen::width != recordedW_ || Screen::height != recordedH_)) {
-        recordedW_ = Screen::width;
-        recordedH_ = Screen::height;
+    if (recorder_ && (WindowFrame::width != recordedW_ || WindowFrame::height != recordedH_)) {
+        recordedW_ = WindowFrame::width;
+        recordedH_ = WindowFrame::height;
         recorder_->Line(pendingFrameTime_,
                         "size " + std::to_string(recordedW_) + " " + std::to_string(recordedH_));
     }
@@ -636,10 +653,17 @@ bool App::Step() {
     if (front_ && (!opts_.headless || shoot)) front_->Present();
     for (auto& p : pendingShots_) Shot(p);
     pendingShots_.clear();
-    // When each scene's first frame is done (on screen, with a window).
+    // When each scene's first frame is done (on screen, with a window), and the end of
+    // its first frame that shows a control a tap would press: a scene may draw a frame
+    // or more before its controls are there.
     if (Scene* scene = SceneManager::GetActiveScene(); scene && scene->name() != markedScene_) {
         markedScene_ = scene->name();
         startup::Mark(("first frame of " + markedScene_).c_str());
+        awaitingInput_ = startup::Tracing();
+    }
+    if (awaitingInput_ && TakesInput()) {
+        awaitingInput_ = false;
+        startup::Mark((markedScene_ + " takes input, frame " + std::to_string(frames_)).c_str());
     }
     return true;
 }

@@ -22,6 +22,7 @@
 #include "platform/core/log.h"
 #include "platform/input/focus.h"
 #include "platform/input/input.h"
+#include "platform/input/window_frame.h"
 #include "platform/render/gl.h"
 #include "platform/render/renderer.h"
 #include "platform/scene/render_data.h"
@@ -112,10 +113,6 @@ void BlitRect(unsigned from, unsigned to, int fx, int fy, int fw, int fh, int tx
                       filter);
 }
 
-// The game is a portrait phone game: a window wider than tall shows it as a
-// portrait frame of the phone's shape (9 : 16) in its middle.
-constexpr float kPortraitAspect = 9.f / 16.f;
-
 class SdlFrontend final : public Frontend {
 public:
     ~SdlFrontend() override;
@@ -163,7 +160,10 @@ private:
     bool presented_ = false;
     bool kept_ = false;            // the latest frame is in fbo_ (not only in the window)
     int frameW_ = 0, frameH_ = 0;  // the latest frame's size
-    int frameX_ = 0;               // drawable pixels left of the game's frame (a landscape window)
+    // The latest frame's window (the drawable, the canvas, or a hidden window's asked-for
+    // size) and the pixels left of the game's frame in it (a landscape window).
+    int shownW_ = 0, shownH_ = 0;
+    int frameX_ = 0;
     unsigned blurFbo_[2] = {0, 0},
              blurColor_[2] = {0, 0};            // the sides' backdrop, small and smaller
     unsigned windowFbo_ = 0, windowColor_ = 0;  // a landscape window's picture, for screenshots
@@ -237,12 +237,11 @@ bool SdlFrontend::Open(const FrontendOptions& o, std::string* error) {
     startup::Mark("GL context");
     if (!renderer_->Init(error)) return false;
     renderer_->postFilter = asked < 0 && soft;
-    UpdateScreenSize();
-    if (o.hidden) {
-        // A hidden window may not get the size asked for; the offscreen target does.
-        Screen::width = std::max(o.width, 1);
-        Screen::height = std::max(o.height, 1);
-    }
+    // A hidden window may not get the size asked for; the offscreen pictures do.
+    if (o.hidden)
+        WindowFrame::Set(o.width, o.height);
+    else
+        UpdateScreenSize();
     return true;
 }
 
@@ -276,27 +275,20 @@ void SdlFrontend::UpdateScreenSize() {
 #else
     SDL_GL_GetDrawableSize(window_, &w, &h);
 #endif
-    if (w > 0 && h > 0) {
-        // A landscape window: the game's screen is the portrait frame in its middle.
-        int fw = w > h ? std::max(2, static_cast<int>(std::lround(static_cast<float>(h) *
-                                                                  kPortraitAspect / 2.f)) *
-                                         2)
-                       : w;
-        frameX_ = (w - fw) / 2;
-        Screen::width = fw;
-        Screen::height = h;
-    }
+    if (w > 0 && h > 0) WindowFrame::Set(w, h);
 }
 
 Vec2 SdlFrontend::ToScreen(float wx, float wy) const {
-    // Window coordinates (top-left origin, points) to screen pixels with y up.
+    // Window coordinates (top-left origin, points) to drawable pixels with y up, then
+    // to the screen's, which a landscape window frames in its middle.
     int ww = 1, wh = 1;
     SDL_GetWindowSize(window_, &ww, &wh);
-    // Points to drawable pixels; a landscape window's frame starts frameX_ pixels in.
-    int dw = Screen::width + 2 * frameX_;
+    bool framed = WindowFrame::Framed();
+    int dw = framed ? WindowFrame::width : Screen::width;
+    int dh = framed ? WindowFrame::height : Screen::height;
     float sx = static_cast<float>(dw) / static_cast<float>(std::max(ww, 1));
-    float sy = static_cast<float>(Screen::height) / static_cast<float>(std::max(wh, 1));
-    return {wx * sx - static_cast<float>(frameX_), static_cast<float>(Screen::height) - wy * sy};
+    float sy = static_cast<float>(dh) / static_cast<float>(std::max(wh, 1));
+    return WindowFrame::ToScreen({wx * sx, static_cast<float>(dh) - wy * sy});
 }
 
 bool SdlFrontend::MouseFollowsTouch() const {
@@ -350,9 +342,12 @@ bool SdlFrontend::PumpEvents() {
                 if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT ||
                     MouseFollowsTouch())
                     break;
-                mouseDown_ = true;
-                Input::Queue(Input::Kind::Down, ToScreen(static_cast<float>(e.button.x),
-                                                         static_cast<float>(e.button.y)));
+                if (Vec2 p =
+                        ToScreen(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
+                    WindowFrame::OnScreen(p)) {
+                    mouseDown_ = true;
+                    Input::Queue(Input::Kind::Down, p);
+                }
                 break;
             case SDL_MOUSEBUTTONUP:
                 if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT ||
@@ -376,6 +371,7 @@ bool SdlFrontend::PumpEvents() {
                                   e.tfinger.y * static_cast<float>(wh));
                 if (e.type == SDL_FINGERDOWN) {
                     if (fingerDown_ || mouseDown_) break;  // only the first finger is the pointer
+                    if (!WindowFrame::OnScreen(p)) break;  // beside the frame: nothing there
                     fingerDown_ = true;
                     finger_ = e.tfinger.fingerId;
                     Input::Queue(Input::Kind::Down, p);
@@ -558,14 +554,22 @@ void SdlFrontend::Present() {
     // spares a software driver the resolve, and compiling it, at start-up.
     Camera* cam = Camera::main.get();
     scene3d_ = cam && cam->isActiveAndEnabled();
-    int dw = 0, dh = 0;
-#ifdef __EMSCRIPTEN__
-    // The canvas is drawn at the size the page gave it, which is the screen's.
-    dw = w;
-    dh = h;
-#else
-    if (!hidden_) SDL_GL_GetDrawableSize(window_, &dw, &dh);
+    // The window the frame is shown in: a landscape one frames it in its middle.
+    int dw = w, dh = h;
+    frameX_ = 0;
+    if (WindowFrame::Framed()) {
+        dw = WindowFrame::width;
+        dh = WindowFrame::height;
+        frameX_ = WindowFrame::x;
+    }
+#ifndef __EMSCRIPTEN__
+    // (The canvas is drawn at the size the page gave it, which the window frame holds.)
+    else if (!hidden_) {
+        SDL_GL_GetDrawableSize(window_, &dw, &dh);
+    }
 #endif
+    shownW_ = dw;
+    shownH_ = dh;
     // A shown window of the frame's size gets the frame drawn straight into it: a copy
     // through the kept target costs a software rasteriser a tenth of a frame. The kept
     // target (two full-size buffers) is then made only when a frame needs it: read
@@ -581,7 +585,7 @@ void SdlFrontend::Present() {
     presented_ = true;
     ++frames_;
     if (!hidden_) {
-        if (kept_ && frameX_ > 0 && dw > w) {
+        if (kept_ && frameX_ > 0) {
             ComposeWindow(0, w, h, dw, dh);
         } else if (kept_) {
             Blit(fbo_, 0, w, h, dw, dh, GL_LINEAR);
@@ -612,12 +616,11 @@ bool SdlFrontend::ReadPixels(std::vector<uint8_t>* rgba, int* width, int* height
     if (!fbo_) return false;
     // Drawn into the window only: the same frame again (nothing has moved since) into the target.
     if (!kept_) Compose(fbo_, targetW_, targetH_, scene3d_);
-    // A landscape window is read as it is shown: the frame between its sides.
+    // A landscape window (shown or not) is read as it is shown: the frame between its sides.
     unsigned from = fbo_;
     int rw = targetW_, rh = targetH_;
-    if (!hidden_ && frameX_ > 0) {
-        int dw = 0, dh = 0;
-        SDL_GL_GetDrawableSize(window_, &dw, &dh);
+    if (frameX_ > 0) {
+        int dw = shownW_, dh = shownH_;
         if (dw > targetW_ && dh == targetH_) {
             if (!windowFbo_ || windowW_ != dw || windowH_ != dh) {
                 glDeleteFramebuffers(1, &windowFbo_);

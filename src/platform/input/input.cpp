@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/input/window_frame.h"
+
 namespace eng {
 
 int Screen::width = 540;
@@ -53,6 +55,7 @@ void Input::BeginFrame() {
 
 void Input::Reset() {
     Screen::sceneWidth = Screen::sceneHeight = 0;
+    WindowFrame::Reset();
     down_ = up_ = held_ = back_ = false;
     position_ = {0, 0};
     queue_.clear();

@@ -34,6 +34,7 @@ unsigned PostFilter::LinkOnce(unsigned* program, const char* fs, const char* fai
     if (!*program) {
         std::string error;
         *program = LinkProgram(shaders::kPostVs, fs, &error);
+        ReleaseShaderCompiler();
         if (!*program) {
             Log::Error(failure + error);
             return 0;

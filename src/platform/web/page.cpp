@@ -13,6 +13,7 @@
 #include "platform/input/focus.h"
 #include "platform/input/haptics.h"
 #include "platform/input/input.h"
+#include "platform/input/window_frame.h"
 #include "platform/store/store.h"
 #include "platform/ui/ui_dump.h"
 
@@ -33,6 +34,13 @@ EMSCRIPTEN_KEEPALIVE const char* swish_dump_ui() {
     static std::string json;
     json = eng::DumpUiJson();
     return json.c_str();
+}
+
+/// Where the game's screen lies in the canvas, in canvas pixels: its left edge * 65536 +
+/// its width (a landscape canvas frames the portrait screen in its middle), for tests.
+EMSCRIPTEN_KEEPALIVE int swish_screen_frame() {
+    int left = eng::WindowFrame::Framed() ? eng::WindowFrame::x : 0;
+    return left * 65536 + eng::Screen::width;
 }
 
 /// How long each frame of the game took (ms of the page's main thread), for the benchmarks.
