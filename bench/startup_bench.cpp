@@ -2,8 +2,12 @@
 // execs build/swish with an existing profile (past the tutorial, so the start
 // opens the menu) and reads the game's start-up time stamps (SWISH_STARTUP_TRACE)
 // from its standard error: the time reported is from exec to the end of the
-// menu's first frame (on screen, with a window), when the menu takes input;
-// `to_exit_ms` adds the way out after three frames. A match (--play arcade for a
+// menu's first frame that shows a control a tap would press (on screen, with a
+// window; the game's "MenuScene takes input" mark). `first_frame_ms` is the end of
+// the menu's first frame of all, which shows only its backdrop, `cpu_ms` the
+// processor time of all the game's threads from exec to the menu taking input
+// (which other load on the machine moves less than the clock), and `to_exit_ms`
+// the way out after three frames. A match (--play arcade for a
 // few seconds) gives the resident memory, sampled from /proc/PID/smaps while it
 // runs: `peak_rss_mb` is the plain peak, `peak_own_mb` the peak without the
 // pages mapped from the GL driver's library files (see DriverFile), which the
@@ -88,7 +92,9 @@ bool SampleRss(pid_t pid, long* totalKb, long* driverKb) {
 
 struct RunResult {
     double seconds = 0;      // exec to exit
-    double menuMs = -1;      // exec to the end of the menu's first frame
+    double menuMs = -1;      // exec to the end of the menu's first frame that takes input
+    double drawnMs = -1;     // exec to the end of the menu's first frame of all
+    double menuCpuMs = -1;   // processor time of all its threads, exec to menuMs
     long maxRssKb = 0;       // the kernel's peak
     long sampledPeakKb = 0;  // the peak of the samples
     long ownPeakKb = 0;      // the peak of the samples without the driver's files
@@ -147,10 +153,21 @@ bool Run(std::vector<std::string> args, RunResult* r, bool sample = false) {
     r->maxRssKb = ru.ru_maxrss;
     reader.join();
     close(err[0]);
-    const char* mark = "start-up: first frame of MenuScene at ";
-    if (size_t at = text.find(mark); at != std::string::npos)
-        if (size_t c = text.find("(clock ", at); c != std::string::npos)
-            r->menuMs = std::atof(text.c_str() + c + 7) - t0;
+    // A mark's clock (or, with `cpu`, its processor time), -1 when it is not there.
+    auto stamp = [&](const char* mark, bool cpu = false) {
+        if (size_t at = text.find(mark); at != std::string::npos) {
+            if (cpu) {
+                size_t c = text.find(", cpu ", at);
+                return c == std::string::npos ? -1.0 : std::atof(text.c_str() + c + 6);
+            }
+            if (size_t c = text.find("(clock ", at); c != std::string::npos)
+                return std::atof(text.c_str() + c + 7) - t0;
+        }
+        return -1.0;
+    };
+    r->menuMs = stamp("start-up: MenuScene takes input");
+    r->menuCpuMs = stamp("start-up: MenuScene takes input", true);
+    r->drawnMs = stamp("start-up: first frame of MenuScene at ");
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
@@ -172,7 +189,7 @@ void Startup(benchmark::State& state, bool window) {
     Prepare();
     std::vector<std::string> args = {"--profile", kProfile, "--frames", "3", "--native", "none"};
     if (!window) args.insert(args.begin(), "--headless");
-    std::vector<double> toExit;
+    std::vector<double> toExit, drawn, cpu;
     for (auto _ : state) {
         RunResult r;
         if (!Run(args, &r) || r.menuMs < 0) {
@@ -181,10 +198,18 @@ void Startup(benchmark::State& state, bool window) {
         }
         state.SetIterationTime(r.menuMs / 1000.0);
         toExit.push_back(r.seconds * 1000.0);
+        drawn.push_back(r.drawnMs);
+        cpu.push_back(r.menuCpuMs);
     }
+    // The medians.
+    auto median = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v[v.size() / 2];
+    };
     if (!toExit.empty()) {
-        std::sort(toExit.begin(), toExit.end());
-        state.counters["to_exit_ms"] = toExit[toExit.size() / 2];  // the median
+        state.counters["to_exit_ms"] = median(toExit);
+        state.counters["first_frame_ms"] = median(drawn);
+        state.counters["cpu_ms"] = median(cpu);
     }
 }
 

@@ -2,14 +2,17 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <sstream>
 
 #include "app/options.h"
 #include "platform/app/recording.h"
 #include "platform/store/store.h"
+#include "support/run_swish.h"
 #include "support/temp_dir.h"
 
 using namespace eng;
@@ -202,5 +205,64 @@ TEST(Program, ScriptClicksFlipTheSettingsSwitches) {
     EXPECT_EQ(store->GetInt("Music", 1), 0);
     EXPECT_EQ(store->GetInt("Audio", 1), 0);
     store.reset();
+    fs::remove_all(d);
+}
+
+// The start-up trace says when the menu takes input: at the end of the first frame that
+// shows a control a finger could press (the frame before shows only the backdrop), and a
+// tap at a button from then on is taken by it.
+TEST(Program, StartupTraceMarksTheFirstFrameThatTakesInput) {
+    fs::path d = TempDir();
+    std::string profile = (d / "p.db").string();
+    KeyValueStore::Open(profile)->SetInt("New_Guide", 0);
+    std::string game =
+        std::string(SWISH_BUILD_DIR) + "/swish --headless --native none --profile " + profile;
+    int status = 0;
+    std::string trace = RunCommand(
+        "SWISH_STARTUP_TRACE=1 " + game + " --frames 5 2>&1 >/dev/null | grep start-up", &status);
+    size_t first = trace.find("first frame of MenuScene");
+    const std::string mark = "MenuScene takes input, frame ";
+    size_t at = trace.find(mark);
+    ASSERT_NE(at, std::string::npos) << trace;
+    EXPECT_LT(first, at) << trace;
+    int frame = std::atoi(trace.c_str() + at + mark.size());
+    ASSERT_GE(frame, 1) << trace;
+
+    // What the UI holds after `frames` frames: the buttons a tap could reach, by name.
+    auto dump = [&](int frames, const std::string& extra) {
+        fs::path out = d / ("ui" + std::to_string(frames) + ".json");
+        EXPECT_EQ(RunGame("--headless --native none --profile " + profile + " --frames " +
+                          std::to_string(frames) + " --dump-ui " + out.string() + extra),
+                  0);
+        std::ifstream in(out);
+        return nlohmann::json::parse(in);
+    };
+    auto shown = [](const nlohmann::json& ui, const std::string& kind) {
+        std::vector<std::string> names;
+        for (const auto& n : ui)
+            if (n.value("kind", "") == kind && n.value("active", false) &&
+                (kind != "button" || n.value("interactable", false)))
+                names.push_back(n.value("name", ""));
+        return names;
+    };
+    auto has = [](const std::vector<std::string>& v, const char* name) {
+        return std::find(v.begin(), v.end(), name) != v.end();
+    };
+    if (frame > 1) EXPECT_TRUE(shown(dump(frame - 1, ""), "button").empty());
+    nlohmann::json ui = dump(frame, "");
+    ASSERT_TRUE(has(shown(ui, "button"), "Btn_SinglePlayer")) << ui.dump();
+
+    // A finger on Single Player in the next frame (a headless frame is 1/60 s) opens its page.
+    std::vector<float> r;
+    for (const auto& n : ui)
+        if (n.value("name", "") == "Btn_SinglePlayer") r = n["rect"].get<std::vector<float>>();
+    ASSERT_EQ(r.size(), 4u);
+    char tap[128];
+    std::snprintf(tap, sizeof tap, "%.4f down %g %g\n%.4f up %g %g\n", (frame + 0.5) / 60.0,
+                  r[0] + r[2] / 2, r[1] + r[3] / 2, (frame + 1.5) / 60.0, r[0] + r[2] / 2,
+                  r[1] + r[3] / 2);
+    std::ofstream(d / "tap.txt") << tap;
+    EXPECT_TRUE(has(shown(dump(frame + 8, " --script " + (d / "tap.txt").string()), "rect"),
+                    "SinglePlayerPanel"));
     fs::remove_all(d);
 }

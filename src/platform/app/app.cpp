@@ -270,6 +270,7 @@ private:
     int recordedW_ = 0, recordedH_ = 0;
     bool running_ = true;
     std::string markedScene_;
+    bool awaitingInput_ = false;        // markedScene_ has shown no control a tap would press yet
     std::vector<StoreRow> replayRows_;  // --replay: the profile the recording started from
     bool replayHeadless_ = true;        // --replay: whether the recorded run had no window
 };
@@ -297,19 +298,39 @@ void App::DumpUi(const std::string& path) {
     }
 }
 
+// Why a finger could not press `s` now (empty when it could): it must be on screen,
+// interactable, and the first thing a touch at its centre reaches, so a control under an
+// ad, a dialog or a backdrop is not reached. `centre` gets the point a finger would touch.
+std::string WhyNotPressable(Selectable* s, Vec2* centre) {
+    if (!s->gameObject()->activeInHierarchy() || !s->enabled())
+        return "the button is not on screen";
+    if (!s->IsInteractable()) return "the button is not interactable";
+    auto* rt = s->GetComponent<RectTransform>();
+    if (!rt) return "the button has no place on the screen";
+    Vec4 r = rt->CanvasRect();
+    *centre = Vec2(r.x + r.z * 0.5f, r.y + r.w * 0.5f);
+    if (SelectableAt(*centre) != s) return "something covers the button at its centre";
+    return {};
+}
+
+// Whether a finger's tap would press some control of the screen as it is now.
+bool TakesInput() {
+    Vec2 centre;
+    for (GameObject* go : AllGameObjects())
+        if (Selectable* s = SelectableOf(go); s && WhyNotPressable(s, &centre).empty()) return true;
+    return false;
+}
+
 // Presses the named control (a button, a switch, a toggle) as a finger would: at its
-// centre, through the same hit test as a touch, so a control under an ad, a dialog or a
-// backdrop is not reached. A button is pressed at once; a switch or a toggle gets a
-// finger's tap there (it flips in the frames that see the tap). Returns why it could not,
-// or nothing when the control was pressed.
+// centre, through the same hit test as a touch. A button is pressed at once; a switch or
+// a toggle gets a finger's tap there (it flips in the frames that see the tap). Returns
+// why it could not, or nothing when the control was pressed.
 std::string ClickLikeAFinger(const std::string& name) {
     Selectable* found = nullptr;
     bool any = false;
     for (GameObject* go : AllGameObjects()) {
         if (go->name() != name) continue;
-        Selectable* s = go->GetComponent<Button>();
-        if (!s) s = go->GetComponent<Toggle>();
-        if (!s) s = go->GetComponent<Slider>();
+        Selectable* s = SelectableOf(go);
         if (!s) continue;
         any = true;
         if (go->activeInHierarchy() && s->enabled()) {
@@ -319,12 +340,8 @@ std::string ClickLikeAFinger(const std::string& name) {
     }
     if (!any) return "no button or switch of that name";
     if (!found) return "the button is not on screen";
-    if (!found->IsInteractable()) return "the button is not interactable";
-    auto* rt = found->GetComponent<RectTransform>();
-    if (!rt) return "the button has no place on the screen";
-    Vec4 r = rt->CanvasRect();
-    Vec2 centre(r.x + r.z * 0.5f, r.y + r.w * 0.5f);
-    if (SelectableAt(centre) != found) return "something covers the button at its centre";
+    Vec2 centre;
+    if (std::string why = WhyNotPressable(found, &centre); !why.empty()) return why;
     if (auto* b = dynamic_cast<Button*>(found))
         b->Press();
     else
@@ -636,10 +653,17 @@ bool App::Step() {
     if (front_ && (!opts_.headless || shoot)) front_->Present();
     for (auto& p : pendingShots_) Shot(p);
     pendingShots_.clear();
-    // When each scene's first frame is done (on screen, with a window).
+    // When each scene's first frame is done (on screen, with a window), and the end of
+    // its first frame that shows a control a tap would press: a scene may draw a frame
+    // or more before its controls are there.
     if (Scene* scene = SceneManager::GetActiveScene(); scene && scene->name() != markedScene_) {
         markedScene_ = scene->name();
         startup::Mark(("first frame of " + markedScene_).c_str());
+        awaitingInput_ = startup::Tracing();
+    }
+    if (awaitingInput_ && TakesInput()) {
+        awaitingInput_ = false;
+        startup::Mark((markedScene_ + " takes input, frame " + std::to_string(frames_)).c_str());
     }
     return true;
 }

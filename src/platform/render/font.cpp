@@ -147,14 +147,23 @@ FontAtlas& Font::Atlas(int px) {
         a->ascent = asc * scale;
         a->descent = desc * scale;
         a->lineGap = gap * scale;
-        // Latin-1 plus a few typographic signs to begin with; other letters join when a
-        // text asks for them.
-        for (int c = 32; c < 127; ++c) a->wanted.push_back(c);
-        for (int c = 160; c < 256; ++c) a->wanted.push_back(c);
-        for (int c :
-             {0x2013, 0x2014, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2026, 0x20AC, 0x2122,
-              0x2190, 0x2192, 0x2605, 0x2713, 0x00D7, 0xFFFD, FontAtlas::kMissingGlyph})
-            a->wanted.push_back(c);
+        if (px <= kFullSetPixels) {
+            // Latin-1 plus a few typographic signs to begin with; other letters join when
+            // a text asks for them.
+            for (int c = 32; c < 127; ++c) a->wanted.push_back(c);
+            for (int c = 160; c < 256; ++c) a->wanted.push_back(c);
+            for (int c : {0x2013, 0x2014, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x20AC, 0x2122,
+                          0x2190, 0x2192, 0x2605, 0x2713, 0x00D7, 0xFFFD})
+                a->wanted.push_back(c);
+        } else {
+            // Large sizes draw titles and figures: a few letters each, where a whole
+            // alphabet would cost megabytes of atlas (and its baking, milliseconds). They
+            // begin with the figures and take letters as texts ask for them.
+            for (const char* c = " 0123456789+-.,:/%!?"; *c; ++c) a->wanted.push_back(*c);
+        }
+        // What stands in for letters: the ellipsis of a cut text, the missing-glyph box.
+        a->wanted.push_back(0x2026);
+        a->wanted.push_back(FontAtlas::kMissingGlyph);
         Bake(*a);
     }
     auto& ref = *a;

@@ -69,8 +69,11 @@ public:
     /// be read, and the missing letters then show as the missing-glyph box.
     bool LoadFallback(const std::string& path, std::string* error);
     bool loaded() const { return data_ != nullptr; }
-    /// The atlas for a pixel size (clamped to 6..160), baked on first use.
+    /// The atlas for a pixel size (clamped to 6..160), baked on first use: up to
+    /// kFullSetPixels with the Latin-1 letters, larger with the figures only; either
+    /// takes other letters when a text asks for them.
     FontAtlas& Atlas(int pixelSize);
+    static constexpr int kFullSetPixels = 40;
     /// Lays out `text` in a box `width` x `height` pixels: wraps words wider than the box,
     /// aligns each line, centres the block vertically. Quads are relative to the box's
     /// bottom-left corner. `base` colours text outside colour tags. With `ellipsis` the

@@ -32,6 +32,7 @@ unsigned PostFilter::Copy() {
     if (!copy_) {
         std::string error;
         copy_ = LinkProgram(shaders::kPostVs, shaders::kCopyFs, &error);
+        ReleaseShaderCompiler();
         if (!copy_) {
             Log::Error("the scene cannot be scaled to the window: " + error);
             return 0;

@@ -132,6 +132,7 @@ bool Renderer::Init(std::string* error) {
     if (!(particle_.id = LinkProgram(shaders::kWorldVs, shaders::kWorldFs, error))) return false;
     if (!(line_.id = LinkProgram(shaders::kLineVs, shaders::kLineFs, error))) return false;
     if (!post_.Init(error)) return false;
+    ReleaseShaderCompiler();
 
     glGenVertexArrays(1, &uiVao_);
     glGenBuffers(1, &uiVbo_);

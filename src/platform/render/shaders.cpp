@@ -393,10 +393,19 @@ unsigned LinkProgram(const char* vs, const char* fs, std::string* error) {
     return p;
 }
 
+void ReleaseShaderCompiler() {
+#ifndef __EMSCRIPTEN__
+    // The compiler's own tables (a software driver's GLSL built-ins: megabytes) are
+    // made again when a program is next compiled, which happens rarely after start.
+    glReleaseShaderCompiler();
+#endif
+}
+
 bool Renderer::Linked(Program& p) {
     if (p.id || !p.vs) return p.id != 0;
     std::string error;
     p.id = LinkProgram(p.vs, p.fs.c_str(), &error);
+    ReleaseShaderCompiler();
     if (!p.id) {
         Log::Error("a shader program cannot be linked; what it draws is left out: " + error);
         p.vs = nullptr;  // not tried again every frame

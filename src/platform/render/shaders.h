@@ -7,6 +7,8 @@ namespace eng::render {
 
 /// Compiles and links a vertex and a fragment shader; 0 with `error` set when either fails.
 unsigned LinkProgram(const char* vs, const char* fs, std::string* error);
+/// Lets the driver free what it keeps for compiling, once a batch of programs is linked.
+void ReleaseShaderCompiler();
 
 namespace shaders {
 

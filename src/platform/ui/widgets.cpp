@@ -345,13 +345,16 @@ bool UiClipRect(const GameObject* go, Vec4* rect) {
     return any;
 }
 
-Selectable* SelectableAt(Vec2 p) {
-    GameObject* go = HitAt(p).target;
-    if (!go) return nullptr;
+Selectable* SelectableOf(GameObject* go) {
     Selectable* sel = go->GetComponent<Button>();
     if (!sel) sel = go->GetComponent<Toggle>();
     if (!sel) sel = go->GetComponent<Slider>();
     return sel;
+}
+
+Selectable* SelectableAt(Vec2 p) {
+    GameObject* go = HitAt(p).target;
+    return go ? SelectableOf(go) : nullptr;
 }
 
 Button* ButtonAt(Vec2 p) {

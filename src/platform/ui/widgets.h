@@ -311,6 +311,8 @@ Button* ButtonAt(Vec2 canvasPoint);
 /// The topmost button, toggle or slider under a canvas point (what a finger there would
 /// press), interactable or not; null when something else shields the point.
 Selectable* SelectableAt(Vec2 canvasPoint);
+/// The button, toggle or slider on `go` (in that order of preference), or null.
+Selectable* SelectableOf(GameObject* go);
 /// The active, interactable button on an object of this name, or null.
 Button* FindButton(const std::string& objectName);
 
