@@ -21,7 +21,7 @@ CompetitorTally ThrowCompetitor(float distance, float offsetDeg, int shots, uint
         eng::GameObject* go = eng::GameObject::Create("Competitor");
         go->transform()->setPosition(lab.venue.hoopCore->PlayerPosition());
         ai = go->AddComponent<ShootAI>();
-        ai->_ballPrefab = BallPrefab();
+        ai->_ballPrefab = BallPrefab(Looks::Unseen);
         ai->_ringTrans = lab.venue.ring;
         ai->_ballRadius = VenueSettings().ballRadius;
         ai->_shootOffset = offsetDeg;

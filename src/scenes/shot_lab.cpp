@@ -87,14 +87,14 @@ ShotLab::ShotLab(uint64_t seed) {
     eng::Engine::Get().Reset();
     eng::Random::InitState(seed);
     eng::LifecycleBatch batch;
-    venue = BuildVenue();
+    venue = BuildVenue(VenueSettings(), Looks::Unseen);
     eng::GameObject* sound = eng::GameObject::Create("SoundController");
     sound->AddComponent<eng::AudioSource>();
     sound->AddComponent<GameSoundController>();
     eng::GameObject* go = eng::GameObject::Create("Shooter");
     go->transform()->setPosition(venue.hoopCore->PlayerPosition());
     shooter = go->AddComponent<LabShooter>();
-    shooter->_ballPrefab = BallPrefab();
+    shooter->_ballPrefab = BallPrefab(Looks::Unseen);
     shooter->_ringTrans = venue.ring;
     shooter->_ballRadius = VenueSettings().ballRadius;
     eng::GameObject* probe = eng::GameObject::Create("LabProbe");

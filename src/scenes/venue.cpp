@@ -66,6 +66,20 @@ eng::GameObject* Visible(const std::string& name, eng::Transform* parent, eng::M
     return go;
 }
 
+/// The render meshes of a venue, or none for one that is never drawn.
+struct Shapes {
+    Looks looks;
+    eng::MeshRef Box(Vec3 size) const { return drawn() ? eng::Mesh::Box(size) : nullptr; }
+    eng::MeshRef Cylinder(float r, float h) const {
+        return drawn() ? eng::Mesh::Cylinder(r, h) : nullptr;
+    }
+    eng::MeshRef Torus(float major, float minor) const {
+        return drawn() ? eng::Mesh::Torus(major, minor) : nullptr;
+    }
+    eng::MeshRef Sphere(float r) const { return drawn() ? eng::Mesh::Sphere(r) : nullptr; }
+    bool drawn() const { return looks == Looks::Drawn; }
+};
+
 eng::BoxCollider* AddBox(eng::GameObject* go, Vec3 size, const eng::PhysicMaterial& m) {
     auto* b = go->AddComponent<eng::BoxCollider>();
     b->size = size;
@@ -200,7 +214,8 @@ void PaintVenueAhead(const VenueConfig& c) {
     eng::PaintAhead(NetMaterial(c));
 }
 
-Venue BuildVenue(const VenueConfig& c) {
+Venue BuildVenue(const VenueConfig& c, Looks looks) {
+    const Shapes shapes{looks};
     eng::Time::fixedDeltaTime = c.fixedStep;
     eng::Scene* scene = eng::Engine::Get().targetScene();
     eng::PhysicsWorld::Of(scene)->setGravity(c.gravity);
@@ -208,7 +223,7 @@ Venue BuildVenue(const VenueConfig& c) {
     Venue v;
     // Court floor, top at y = 0, and the walls around it.
     Vec3 fsize(c.floorMax.x - c.floorMin.x, c.floorThickness, c.floorMax.y - c.floorMin.y);
-    v.floor = Visible("Floor", nullptr, eng::Mesh::Box(fsize), CourtMaterial(c));
+    v.floor = Visible("Floor", nullptr, shapes.Box(fsize), CourtMaterial(c));
     v.floor->setTag("Floor");
     v.floor->transform()->setPosition(Vec3((c.floorMin.x + c.floorMax.x) * 0.5f,
                                            -c.floorThickness * 0.5f,
@@ -233,7 +248,7 @@ Venue BuildVenue(const VenueConfig& c) {
         // The side walls stop the ball where they stand but are drawn further out
         // (below): from the widest spots the resting camera stands just beyond them.
         eng::GameObject* go = i < 2 ? eng::GameObject::Create("Wall")
-                                    : Visible("Wall", nullptr, eng::Mesh::Box(w.size), wallMat);
+                                    : Visible("Wall", nullptr, shapes.Box(w.size), wallMat);
         go->setTag("Floor");
         go->transform()->setPosition(w.pos);
         AddBox(go, w.size, c.floorSurface);
@@ -245,15 +260,15 @@ Venue BuildVenue(const VenueConfig& c) {
     for (float side : {-1.f, 1.f}) {
         float edge = side < 0 ? c.floorMin.x : c.floorMax.x;
         Vec3 apron(kSideWallsDrawnOut, c.floorThickness, fsize.z);
-        eng::GameObject* a = Visible("Apron", nullptr, eng::Mesh::Box(apron), apronMat);
+        eng::GameObject* a = Visible("Apron", nullptr, shapes.Box(apron), apronMat);
         a->transform()->setPosition(
             Vec3(edge + side * kSideWallsDrawnOut * 0.5f, -c.floorThickness * 0.5f, mid.z));
         Vec3 drawn(wt, c.wallHeight, fsize.z + 2.f * wt);
-        eng::GameObject* wall = Visible("SideWall", nullptr, eng::Mesh::Box(drawn), wallMat);
+        eng::GameObject* wall = Visible("SideWall", nullptr, shapes.Box(drawn), wallMat);
         wall->transform()->setPosition(
             Vec3(edge + side * (kSideWallsDrawnOut + wt * 0.5f), mid.y, mid.z));
         Vec3 board(0.06f, 0.8f, fsize.z);
-        eng::GameObject* b = Visible("SideBoard", nullptr, eng::Mesh::Box(board), sideBoardMat);
+        eng::GameObject* b = Visible("SideBoard", nullptr, shapes.Box(board), sideBoardMat);
         b->transform()->setPosition(Vec3(edge + side * 0.03f, 0.4f, mid.z));
     }
 
@@ -271,7 +286,7 @@ Venue BuildVenue(const VenueConfig& c) {
 
     float major = c.ringInnerRadius + c.ringTubeRadius;
     eng::GameObject* ring =
-        Visible("Ring", hoopT, eng::Mesh::Torus(major, c.ringTubeRadius), Mat("ring", c.ringColor));
+        Visible("Ring", hoopT, shapes.Torus(major, c.ringTubeRadius), Mat("ring", c.ringColor));
     ring->setTag("ring");
     ring->transform()->setLocalPosition(Vec3(0.f, local(c.ringHeight), 0.f));
     auto* torus = ring->AddComponent<eng::CompoundCollider>();
@@ -284,8 +299,7 @@ Venue BuildVenue(const VenueConfig& c) {
     // which a ball can come to rest wedged against the board.
     float neckFrom = major;
     Vec3 neckSize(c.neckWidth, c.neckThickness, c.boardFace - neckFrom);
-    eng::GameObject* neck =
-        Visible("Neck", hoopT, eng::Mesh::Box(neckSize), Mat("ring", c.ringColor));
+    eng::GameObject* neck = Visible("Neck", hoopT, shapes.Box(neckSize), Mat("ring", c.ringColor));
     neck->setTag("ring");
     neck->transform()->setLocalPosition(
         Vec3(0.f, local(c.ringHeight - c.ringTubeRadius - c.neckThickness * 0.5f),
@@ -295,7 +309,7 @@ Venue BuildVenue(const VenueConfig& c) {
     Vec3 boardSize(c.boardWidth, c.boardHeight, c.boardThickness);
     auto boardMat = Mat("board", c.boardColor, "backboard");
     boardMat->secondary = c.ringColor;
-    v.board = Visible("Board", hoopT, eng::Mesh::Box(boardSize), boardMat);
+    v.board = Visible("Board", hoopT, shapes.Box(boardSize), boardMat);
     v.board->setTag("Board");
     v.board->transform()->setLocalPosition(Vec3(0.f, local(c.boardBottom + c.boardHeight * 0.5f),
                                                 c.boardFace + c.boardThickness * 0.5f));
@@ -328,7 +342,7 @@ Venue BuildVenue(const VenueConfig& c) {
     auto standMat = Mat("stand", c.standColor);
     float poleH = c.armHeight + c.armRadius;
     eng::GameObject* pole =
-        Visible("Pole", nullptr, eng::Mesh::Cylinder(c.poleRadius, poleH), standMat);
+        Visible("Pole", nullptr, shapes.Cylinder(c.poleRadius, poleH), standMat);
     pole->transform()->setPosition(Vec3(0.f, poleH * 0.5f, c.poleZ));
     auto* pc = pole->AddComponent<eng::CapsuleCollider>();
     pc->radius = c.poleRadius;
@@ -336,7 +350,7 @@ Venue BuildVenue(const VenueConfig& c) {
     float armFrom = c.boardFace + c.boardThickness, armLen = c.poleZ - armFrom;
     if (armLen > 0.f) {
         eng::GameObject* arm =
-            Visible("Arm", nullptr, eng::Mesh::Cylinder(c.armRadius, armLen), standMat);
+            Visible("Arm", nullptr, shapes.Cylinder(c.armRadius, armLen), standMat);
         arm->transform()->setPosition(Vec3(0.f, c.armHeight, armFrom + armLen * 0.5f));
         arm->transform()->setRotation(eng::Euler(90.f, 0.f, 0.f));
         auto* ac = arm->AddComponent<eng::CapsuleCollider>();
@@ -344,7 +358,7 @@ Venue BuildVenue(const VenueConfig& c) {
         ac->height = armLen + 2.f * c.armRadius;
     }
     v.playZone =
-        Visible("PlayZone", nullptr, eng::Mesh::Box(c.baseSize), Mat("stand_base", c.baseColor));
+        Visible("PlayZone", nullptr, shapes.Box(c.baseSize), Mat("stand_base", c.baseColor));
     v.playZone->transform()->setPosition(Vec3(0.f, c.baseSize.y * 0.5f, c.baseZ));
     AddBox(v.playZone, c.baseSize, c.baseSurface);
 
@@ -354,8 +368,9 @@ Venue BuildVenue(const VenueConfig& c) {
     return v;
 }
 
-eng::GameObject* BuildBall(const VenueConfig& c) {
-    eng::GameObject* ball = Visible("Ball", nullptr, eng::Mesh::Sphere(c.ballRadius),
+eng::GameObject* BuildBall(const VenueConfig& c, Looks looks) {
+    const Shapes shapes{looks};
+    eng::GameObject* ball = Visible("Ball", nullptr, shapes.Sphere(c.ballRadius),
                                     BallMaterial("ball", c.ballColor, "ball_seams"));
     ball->setTag("Ball");
     ball->setLayer(Layers::Ball);
@@ -407,8 +422,8 @@ eng::GameObject* BuildBall(const VenueConfig& c) {
     return ball;
 }
 
-eng::Prefab BallPrefab() {
-    return eng::Prefab{"Prefabs/Ball", [] { return BuildBall(); }};
+eng::Prefab BallPrefab(Looks looks) {
+    return eng::Prefab{"Prefabs/Ball", [looks] { return BuildBall(VenueSettings(), looks); }};
 }
 
 }  // namespace swish

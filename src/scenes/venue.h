@@ -107,18 +107,23 @@ struct Venue {
     eng::Transform* playerTarget = nullptr;
 };
 
+/// Whether a venue and its balls are made to be seen. Unseen ones (the shot lab's,
+/// of which nothing is ever drawn) get no render meshes; everything else, the
+/// net's cloth included, is the same.
+enum class Looks { Drawn, Unseen };
+
 /// Builds the venue into the scene being built (or the active one), sets the
 /// engine's fixed step and the world's gravity.
-Venue BuildVenue(const VenueConfig& cfg = VenueSettings());
+Venue BuildVenue(const VenueConfig& cfg = VenueSettings(), Looks looks = Looks::Drawn);
 /// Has the venue's large pictures (the court, the net) painted in the background,
 /// while a loading screen runs before the venue is built.
 void PaintVenueAhead(const VenueConfig& cfg);
 
 /// Builds one ball: mesh, rigid body with continuous detection, sphere
 /// collider, audio source, BallCore and its "fire" child.
-eng::GameObject* BuildBall(const VenueConfig& cfg = VenueSettings());
+eng::GameObject* BuildBall(const VenueConfig& cfg = VenueSettings(), Looks looks = Looks::Drawn);
 /// The ball template ("Prefabs/Ball").
-eng::Prefab BallPrefab();
+eng::Prefab BallPrefab(Looks looks = Looks::Drawn);
 
 /// The net's cloth mesh: rings from the ring's tube down to the net's bottom.
 eng::MeshRef NetMesh(float topRadius, float bottomRadius, float length, int columns, int rows);

@@ -184,6 +184,34 @@ TEST_F(PhysicsTest, RayCastHonoursLayerMaskDistanceAndTriggers) {
     EXPECT_NEAR(hit.distance, 29.5f, 1e-3f);
 }
 
+TEST_F(PhysicsTest, AStaticColliderThatMovesStopsBallsWhereItNowIs) {
+    // A wall out of the ball's way is put across it, at once or a little each
+    // frame (the way a moving hoop goes), after the world has stepped with it.
+    struct Case {
+        const char* how;
+        int frames;  // frames the move takes
+    };
+    for (Case c : {Case{"teleported", 1}, Case{"slid", 20}}) {
+        SCOPED_TRACE(c.how);
+        Engine::Get().Reset();
+        Time::fixedDeltaTime = 1.f / 120.f;
+        GameObject* wall = StaticBox("wall", Vec3(6, 0, 2), Vec3(2, 2, 0.2f));
+        GameObject* ball = Ball("ball", Vec3(0, 0, 0));
+        auto* rb = ball->GetComponent<Rigidbody>();
+        rb->useGravity = false;
+        auto* rec = ball->AddComponent<Recorder>();
+        Steps(20);
+        for (int i = 1; i <= c.frames; ++i) {
+            wall->transform()->setPosition(Vec3(6.f - 6.f * i / c.frames, 0, 2));
+            Steps(2);
+        }
+        rb->setVelocity(Vec3(0, 0, 3));
+        Steps(120);
+        EXPECT_EQ(rec->Count("enter:wall"), 1);
+        EXPECT_LT(ball->transform()->position().z, 1.9f);
+    }
+}
+
 TEST_F(PhysicsTest, ContinuousDetectionStopsAFastBallAtAThinWall) {
     // 60 m/s is half a metre a step: a discrete step jumps over a 1 cm wall.
     for (bool ccd : {false, true}) {

@@ -67,6 +67,8 @@ public:
     /// Objects or components came or went, or the hierarchy's order changed:
     /// the per-phase component lists are rebuilt before their next use.
     void NoteStructureChanged() { ++structure_; }
+    /// Changes whenever objects or components come or go, or the hierarchy changes.
+    unsigned structureSerial() const { return structure_; }
     /// Every live object in hierarchy order (each root of the active scene, then
     /// of the persistent one, each followed by its subtree), skipping objects on
     /// their way out. Kept between structure changes: look-ups by name run every

@@ -89,13 +89,21 @@ public:
     const std::vector<Transform*>& children() const { return children_; }
     bool IsChildOf(const Transform* other) const;
 
+    /// Changes whenever the world matrix may have changed (a move here or above)
+    /// since localToWorldMatrix() was read: a copy of it made then is current
+    /// while this still has the value it had then.
+    unsigned poseVersion() const { return poseVersion_; }
+
 private:
     friend class GameObject;
     friend class Engine;
     /// The local pose or the parent changed: the world values cached here and
     /// below are stale. A node whose cache is all stale has a stale subtree (a
     /// child's world values are made from its parent's), so the walk stops there.
+    /// A child's world values are made from its parent's, so every node whose
+    /// matrix was read since it last moved is reached and has its version counted.
     void Moved() {
+        ++poseVersion_;
         if (cached_ == 0) return;
         cached_ = 0;
         for (Transform* c : children_) c->Moved();
@@ -112,6 +120,7 @@ private:
     // arithmetic as making them afresh, so cached and fresh values are equal.
     enum : unsigned char { kWorldCached = 1, kInverseCached = 2, kRotationCached = 4 };
     mutable unsigned char cached_ = 0;
+    unsigned poseVersion_ = 0;
     mutable Mat4 world_{1.f};
     mutable Mat4 inverseWorld_{1.f};
     mutable Quat worldRotation_{1.f, 0.f, 0.f, 0.f};

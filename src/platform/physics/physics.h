@@ -215,6 +215,7 @@ public:
     void UnregisterCloth(class Cloth* c);
 
 private:
+    void DropGone();
     struct Impl;
     std::unique_ptr<Impl> impl_;
     Scene* scene_ = nullptr;

@@ -3,8 +3,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <unordered_map>
+#include <utility>
 
+#include "platform/core/engine.h"
 #include "platform/physics/cloth.h"
 #include "platform/physics/physics.h"
 
@@ -90,8 +91,10 @@ struct PhysicsEntry {
     std::unique_ptr<btCollisionObject> object;
     btRigidBody* body = nullptr;  // == object when a body
     Mat4 lastMatrix{0.f};         // world matrix last seen (static and trigger colliders)
+    unsigned lastVersion = 0;     // the transform's pose version when it was seen
     Vec3 lastLocalPos{0.f};       // local pose last written by the world (bodies)
     Quat lastLocalRot{1, 0, 0, 0};
+    bool awake = false;  // a static collider whose bounds Bullet refreshes at the next step
 
     Collider* ColliderFor(int part) const {
         if (colliders.size() == 1) return colliders[0].get();
@@ -130,6 +133,7 @@ struct PhysicsWorld::Impl {
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
     std::vector<std::unique_ptr<PhysicsEntry>> entries;
     std::vector<Handle<GameObject>> dirty;
+    unsigned structureSeen = 0;  // the engine's structure serial at the last look for gone records
     std::vector<Handle<Cloth>> cloths;
 
     struct Touch {
@@ -139,6 +143,7 @@ struct PhysicsWorld::Impl {
         Collision aboutA, aboutB;  // what each side hears about the other
     };
     std::vector<Touch> touching;  // the previous step's contacts, in report order
+    std::shared_ptr<char> alive = std::make_shared<char>();  // gone with the world
 
     ~Impl() {
         for (auto& e : entries) Drop(*e);
@@ -162,6 +167,9 @@ struct PhysicsWorld::Impl {
 
 PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>()) {
     impl_->world.setGravity(ToBt(gravity_));
+    // Bounds are refreshed by Bullet only for what moves: bodies (which never
+    // sleep) and static colliders woken for the step they were moved in.
+    impl_->world.setForceUpdateAllAabbs(false);
 }
 
 PhysicsWorld::~PhysicsWorld() = default;
@@ -209,6 +217,32 @@ btTransform PoseOf(const Transform* t) {
     return x;
 }
 
+/// Bullet refreshes every object's bounds each step unless it sleeps; for a
+/// static collider that has not moved, btDbvtBroadphase::setAabb (Bullet 3.24)
+/// then only counts the call and files the proxy under the current stage. That
+/// filing matters: a proxy left under an older stage moves to the broadphase's
+/// fixed tree at the next step, which changes the order in which new pairs are
+/// found, hence the order of contacts and the outcome of shots. Sleeping static
+/// colliders are filed here instead, which costs a few pointer writes rather
+/// than a shape's bounds and a tree update each.
+void KeepStaged(btDbvtBroadphase& bp, btBroadphaseProxy* handle) {
+    auto* p = static_cast<btDbvtProxy*>(handle);
+    if (!p) return;
+    ++bp.m_updates_call;
+    btDbvtProxy*& from = bp.m_stageRoots[p->stage];
+    if (p->links[0])
+        p->links[0]->links[1] = p->links[1];
+    else
+        from = p->links[1];
+    if (p->links[1]) p->links[1]->links[0] = p->links[0];
+    btDbvtProxy*& to = bp.m_stageRoots[bp.m_stageCurrent];
+    p->links[0] = nullptr;
+    p->links[1] = to;
+    if (to) to->links[0] = p;
+    to = p;
+    p->stage = bp.m_stageCurrent;
+}
+
 std::shared_ptr<btCollisionShape> ShapeWithCenter(const Collider& c, const Vec3& scale) {
     std::shared_ptr<btCollisionShape> s = MakeShape(c, scale);
     if (!s) return nullptr;
@@ -223,9 +257,8 @@ std::shared_ptr<btCollisionShape> ShapeWithCenter(const Collider& c, const Vec3&
 
 }  // namespace
 
-void PhysicsWorld::Sync() {
+void PhysicsWorld::DropGone() {
     Impl& im = *impl_;
-    // Records whose object has gone, or moved to another scene, are rebuilt or dropped.
     for (auto& e : im.entries) {
         GameObject* go = e->go.get();
         bool colliderGone =
@@ -238,6 +271,17 @@ void PhysicsWorld::Sync() {
         }
     }
     std::erase_if(im.entries, [](const auto& e) { return !e->object; });
+}
+
+void PhysicsWorld::Sync() {
+    Impl& im = *impl_;
+    // Records whose object has gone, or moved to another scene, are rebuilt or
+    // dropped; neither can happen without a change of the engine's structure.
+    unsigned structure = Engine::Get().structureSerial();
+    if (structure != im.structureSeen) {
+        im.structureSeen = structure;
+        DropGone();
+    }
 
     if (!im.dirty.empty()) {
         auto dirty = std::move(im.dirty);
@@ -281,7 +325,11 @@ void PhysicsWorld::Sync() {
                 if (col->isTrigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
                 e->object->setCollisionFlags(flags);
                 e->object->setUserPointer(e.get());
+                // Bullet widens a new object's bounds by its contact threshold
+                // at its first step; from then on they change only if it moves.
+                e->awake = true;
                 e->lastMatrix = go->transform()->localToWorldMatrix();
+                e->lastVersion = go->transform()->poseVersion();
                 im.world.addCollisionObject(
                     e->object.get(), btBroadphaseProxy::StaticFilter,
                     btBroadphaseProxy::AllFilter & ~btBroadphaseProxy::StaticFilter);
@@ -366,10 +414,12 @@ void PhysicsWorld::Sync() {
                 e->lastLocalPos = t->localPosition();
                 e->lastLocalRot = t->localRotation();
             }
-        } else {
+        } else if (t->poseVersion() != e->lastVersion) {
             Mat4 m = t->localToWorldMatrix();
+            e->lastVersion = t->poseVersion();
             if (m != e->lastMatrix) {
                 e->object->setWorldTransform(PoseOf(t));
+                e->awake = true;
                 e->lastMatrix = m;
             }
         }
@@ -379,8 +429,22 @@ void PhysicsWorld::Sync() {
 void PhysicsWorld::FixedStep(float dt) {
     Impl& im = *impl_;
     Sync();
+    for (auto& e : im.entries)
+        if (!e->body) {
+            // Awake for the step it was made or moved in: Bullet refreshes its bounds in turn.
+            if (e->awake)
+                e->object->forceActivationState(ACTIVE_TAG);
+            else
+                KeepStaged(im.broadphase, e->object->getBroadphaseHandle());
+        }
     im.world.stepSimulation(dt, 0, dt);
     ++steps_;
+    // Asleep, Bullet leaves a static collider's bounds alone (see KeepStaged).
+    for (auto& e : im.entries)
+        if (e->awake) {
+            e->object->forceActivationState(ISLAND_SLEEPING);
+            e->awake = false;
+        }
 
     // Bodies back into the scene.
     for (auto& e : im.entries) {
@@ -399,11 +463,13 @@ void PhysicsWorld::FixedStep(float dt) {
         if (Cloth* c = h.get(); c && Cloth::simulated)
             if (c->isActiveAndEnabled()) c->Simulate(dt, gravity_);
 
-    // Gather this step's contacts per collider pair, in manifold order.
+    // Gather this step's contacts per collider pair, in manifold order. A step
+    // has a few pairs at most, so they are found by a look along the list.
     std::vector<Impl::Touch> now;
-    std::unordered_map<unsigned long long, size_t> index;  // lookups only; order comes from `now`
-    auto pairKey = [](unsigned long long a, unsigned long long b) {
-        return (a * 0x9E3779B97F4A7C15ULL) ^ b;
+    auto find = [](std::vector<Impl::Touch>& list, unsigned long long a, unsigned long long b) {
+        for (size_t i = 0; i < list.size(); ++i)
+            if (list[i].keyA == a && list[i].keyB == b) return static_cast<long>(i);
+        return -1L;
     };
     int n = im.dispatcher.getNumManifolds();
     for (int i = 0; i < n; ++i) {
@@ -426,13 +492,10 @@ void PhysicsWorld::FixedStep(float dt) {
             bool swap = c0->physicsId() > c1->physicsId();
             Collider* a = swap ? c1 : c0;
             Collider* b = swap ? c0 : c1;
-            unsigned long long key = pairKey(a->physicsId(), b->physicsId());
-            auto it = index.find(key);
-            size_t slot;
-            if (it == index.end()) {
-                slot = now.size();
-                index.emplace(key, slot);
-                Impl::Touch t;
+            long slot = find(now, a->physicsId(), b->physicsId());
+            if (slot < 0) {
+                slot = static_cast<long>(now.size());
+                Impl::Touch& t = now.emplace_back();
                 t.keyA = a->physicsId();
                 t.keyB = b->physicsId();
                 t.a = a;
@@ -450,10 +513,8 @@ void PhysicsWorld::FixedStep(float dt) {
                 };
                 fill(t.aboutA, b, a->attachedRigidbody());
                 fill(t.aboutB, a, b->attachedRigidbody());
-                now.push_back(std::move(t));
-            } else {
-                slot = it->second;
             }
+            Impl::Touch& t = now[static_cast<size_t>(slot)];
             // Normal on B points from B towards A (Bullet's convention for body 0).
             Vec3 nB = FromBt(pt.m_normalWorldOnB);
             Vec3 normalTowardsA = swap ? -nB : nB;
@@ -461,33 +522,36 @@ void PhysicsWorld::FixedStep(float dt) {
             cp.point = FromBt(swap ? pt.getPositionWorldOnB() : pt.getPositionWorldOnA());
             cp.separation = d;
             cp.normal = normalTowardsA;
-            now[slot].aboutA.contacts.push_back(cp);
+            t.aboutA.contacts.push_back(cp);
             cp.point = FromBt(swap ? pt.getPositionWorldOnA() : pt.getPositionWorldOnB());
             cp.normal = -normalTowardsA;
-            now[slot].aboutB.contacts.push_back(cp);
+            t.aboutB.contacts.push_back(cp);
         }
     }
+    if (now.empty() && im.touching.empty()) return;
 
-    auto previous = std::move(im.touching);
-    std::unordered_map<unsigned long long, size_t> before;
-    for (size_t i = 0; i < previous.size(); ++i)
-        before.emplace(pairKey(previous[i].keyA, previous[i].keyB), i);
-    im.touching = std::move(now);
-    // From here on game code runs: work on a copy, since handlers may touch the world.
-    std::vector<Impl::Touch> current = im.touching;
+    // From here on game code runs, and may even tear the world down: what is
+    // handed out is held here, and kept for the next step only if the world is
+    // still there afterwards.
+    std::vector<Impl::Touch> current = std::move(now);
+    std::vector<Impl::Touch> previous = std::exchange(im.touching, {});
+    std::weak_ptr<char> alive = im.alive;
 
-    auto deliver = [](Collider* self, const std::function<void(Component*)>& call) {
+    // Each enabled component of the collider's object, as the list stood when the
+    // call began (components only leave at the end of the frame, objects too,
+    // unless the engine is torn down: then the object is gone and so is the call).
+    auto deliver = [](Collider* self, auto&& call) {
         if (!self || self->destroyPending()) return;
         GameObject* go = self->gameObject();
-        std::vector<Handle<Component>> list;
-        for (auto& c : go->components()) list.push_back(c.get());
-        for (auto& h : list) {
-            Component* c = h.get();
+        Handle<GameObject> kept = go;
+        size_t count = go->components().size();
+        for (size_t i = 0; i < count && kept; ++i) {
+            Component* c = go->components()[i].get();
             if (c && !c->destroyPending() && c->isActiveAndEnabled()) call(c);
         }
     };
     for (auto& t : current) {
-        bool continued = before.count(pairKey(t.keyA, t.keyB)) > 0;
+        bool continued = find(previous, t.keyA, t.keyB) >= 0;
         if (t.trigger) {
             if (continued) continue;
             Collider* a = t.a.get();
@@ -510,10 +574,8 @@ void PhysicsWorld::FixedStep(float dt) {
             deliver(t.b.get(), [&t](Component* c) { c->OnCollisionEnter(t.aboutB); });
         }
     }
-    std::unordered_map<unsigned long long, bool> stillThere;
-    for (auto& t : current) stillThere.emplace(pairKey(t.keyA, t.keyB), true);
     for (auto& t : previous) {
-        if (stillThere.count(pairKey(t.keyA, t.keyB))) continue;
+        if (find(current, t.keyA, t.keyB) >= 0) continue;
         if (t.trigger) {
             Collider* b = t.b.get();
             deliver(t.a.get(), [b](Component* c) {
@@ -530,6 +592,7 @@ void PhysicsWorld::FixedStep(float dt) {
             deliver(t.b.get(), [&t](Component* c) { c->OnCollisionExit(t.aboutB); });
         }
     }
+    if (!alive.expired()) im.touching = std::move(current);
 }
 
 bool PhysicsWorld::Raycast(const Vec3& origin, const Vec3& direction, RaycastHit& hit,
