@@ -6,7 +6,9 @@
 //   PracticeFlightFrame  only the frames of a flight (the wind-up and the rise
 //                        in between run untimed and undrawn);
 //   PracticePlayFrame    every frame of the play, 20 seconds of it: swipes,
-//                        flights, the ball coming back, the HUD's effects.
+//                        flights, the ball coming back, the HUD's effects;
+//   PracticeRestFrame    the frames between shots, the ball ready in the hand
+//                        and nobody swiping: only the crowd and the net move.
 // Needs a display (Xvfb works).
 //
 //   [SWISH_MSAA=N] bench_practice [--size WxH] [--full-res] [--offscreen] [benchmark flags]
@@ -17,9 +19,13 @@
 // tests see it).
 //
 // Reports the mean over the timed frames and, as counters, their median and
-// 95th percentile in milliseconds.
+// 95th percentile in milliseconds, and `cpu_ms`: the processor time a timed
+// frame costs over all the process's threads (the GL driver's rasterising
+// threads among them), from getrusage: the figure other load on the machine
+// moves least.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <chrono>
@@ -35,6 +41,7 @@
 #include "platform/core/random.h"
 #include "platform/core/scene.h"
 #include "platform/input/input.h"
+#include "platform/render/renderer.h"
 #include "platform/store/store.h"
 #include "scenes/registry.h"
 #include "services/scene_flow.h"
@@ -68,6 +75,16 @@ public:
 private:
     int phase_ = 0;
 };
+
+// Processor time of the process so far, all threads, user and system, in seconds.
+double CpuSeconds() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    auto s = [](const timeval& t) {
+        return static_cast<double>(t.tv_sec) + 1e-6 * static_cast<double>(t.tv_usec);
+    };
+    return s(u.ru_utime) + s(u.ru_stime);
+}
 
 double Percentile(std::vector<double> v, double q) {
     if (v.empty()) return 0;
@@ -121,21 +138,30 @@ struct Practice {
     // One frame as the player sees it: the engine's, then drawn and swapped (and
     // read back with --offscreen). Its time in seconds.
     double Frame() {
+        double cpu0 = CpuSeconds();
         auto t0 = std::chrono::steady_clock::now();
         Engine::Get().Frame(kFrame);
         front->Present();
         if (g_offscreen) front->ReadPixels(&px, &w, &h);
-        return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        cpu += CpuSeconds() - cpu0;
+        if (auto* r = front->renderer(); r && r->stats().layered) ++layered;
+        return s;
     }
     void Report(benchmark::State& state, const std::vector<double>& ms) {
         state.counters["median_ms"] = Percentile(ms, 0.5);
         state.counters["p95_ms"] = Percentile(ms, 0.95);
+        state.counters["cpu_ms"] = ms.empty() ? 0 : 1000.0 * cpu / static_cast<double>(ms.size());
         state.counters["frames"] = static_cast<double>(ms.size());
+        state.counters["still_share"] =
+            ms.empty() ? 0 : static_cast<double>(layered) / static_cast<double>(ms.size());
         front.reset();
         Engine::Get().Reset();
     }
     std::vector<uint8_t> px;
     int w = 0, h = 0;
+    double cpu = 0;   // processor seconds of the timed frames
+    int layered = 0;  // timed frames whose scene started from the still layer
 };
 
 void BM_PracticeFlightFrame(benchmark::State& state) {
@@ -180,10 +206,31 @@ void BM_PracticePlayFrame(benchmark::State& state) {
     p.Report(state, ms);
 }
 
+void BM_PracticeRestFrame(benchmark::State& state) {
+    Practice p;
+    if (!p.Open(state)) return;
+    // Drawn but untimed: on until the ball is in the hand and the camera settled.
+    for (int guard = 0; !(p.shooter->_ballIsReady && p.shooter->_cameraIsReady) && guard < 1200;
+         ++guard)
+        p.Frame();
+    std::vector<double> ms;
+    p.cpu = 0;
+    p.layered = 0;
+    for (auto _ : state) {
+        double s = p.Frame();
+        state.SetIterationTime(s);
+        ms.push_back(s * 1000.0);
+    }
+    if (!p.shooter->_ballIsReady || p.shooter->BallIsShooting())
+        state.SkipWithError("the ball was not at rest in the hand");
+    p.Report(state, ms);
+}
+
 }  // namespace
 
 BENCHMARK(BM_PracticeFlightFrame)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(600);
 BENCHMARK(BM_PracticePlayFrame)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1200);
+BENCHMARK(BM_PracticeRestFrame)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(600);
 
 int main(int argc, char** argv) {
     Log::SetLevel(Log::Level::Warning);

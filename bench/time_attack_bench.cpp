@@ -31,16 +31,17 @@ static void BM_TimeAttackGame(benchmark::State& state) {
         state.ResumeTiming();
 
         std::vector<double> frames;
+        frames.reserve(60 * 60 * 10);
+        // One clock reading a frame: each frame ends where the next begins.
         auto begin = std::chrono::steady_clock::now();
+        auto t0 = begin;
         while (!eng::AppControl::quitRequested() && frames.size() < 60 * 60 * 10) {
-            auto t0 = std::chrono::steady_clock::now();
             eng::Engine::Get().Frame(1.f / 60.f);
-            frames.push_back(
-                std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0)
-                    .count());
+            auto t1 = std::chrono::steady_clock::now();
+            frames.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
+            t0 = t1;
         }
-        double wall =
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+        double wall = std::chrono::duration<double>(t0 - begin).count();
         std::sort(frames.begin(), frames.end());
         auto pct = [&](double q) {
             return frames.empty() ? 0.0 : frames[static_cast<size_t>(q * (frames.size() - 1))];

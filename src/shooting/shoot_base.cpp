@@ -166,12 +166,20 @@ void ShootBase::OnBallCollisionEnter(BallCore* ball, const eng::Collision& c) {
     }
 }
 
+GoalSensor GoalSensorOf(const eng::Collider* trigger) {
+    if (!trigger) return GoalSensor::None;
+    const std::string& name = trigger->gameObject()->name();
+    return name == "trigger1"   ? GoalSensor::Upper
+           : name == "trigger2" ? GoalSensor::Lower
+                                : GoalSensor::None;
+}
+
 void ShootBase::OnBallTriggerEnter(BallCore* ball, eng::Collider* other) {
     if (!ball || !other || _currentBall != ball) return;
-    const std::string& name = other->gameObject()->name();
-    if (name == "trigger1") {
+    const GoalSensor sensor = GoalSensorOf(other);
+    if (sensor == GoalSensor::Upper) {
         _passed1 = true;
-    } else if (name == "trigger2") {
+    } else if (sensor == GoalSensor::Lower) {
         if (auto* rb = ball->GetComponent<eng::Rigidbody>()) rb->setVelocity(rb->velocity() / 3.f);
         if (!_passed1) return;
         _onGoal = true;

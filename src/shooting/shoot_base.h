@@ -15,6 +15,11 @@ namespace swish {
 class BallCore;
 class MatchClock;
 
+/// The hoop's two goal sensors: a ball scores by entering the upper one, then the lower one.
+enum class GoalSensor { None, Upper, Lower };
+/// Which goal sensor a trigger volume is ("trigger1" the upper, "trigger2" the lower).
+GoalSensor GoalSensorOf(const eng::Collider* trigger);
+
 class ShootBase : public eng::Component {
 public:
     /// A shot scored (raised after a fresh ball was taken).

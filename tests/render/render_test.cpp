@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <thread>
 
 #include "canvas.h"
@@ -634,6 +635,65 @@ TEST_F(RenderTest, AWarmedUpFrontendDrawsTheSameFirstSceneAsAColdOne) {
     BuildScene();
     Frames(1);
     EXPECT_EQ(DifferingBytes(warm, cold), 0u);
+}
+
+// Under a resting camera what stands still is drawn once into a layer and the
+// rest over it, filtered again only where it was drawn: every frame must be the
+// frame drawn whole, while things move over the layer, settle into it, change
+// in it, and while the camera moves and rests again.
+TEST_F(RenderTest, AFrameOverTheStillLayerIsTheFrameDrawnWhole) {
+    static Frontend* layered = KeptWindow(0);
+    static Frontend* whole = KeptWindow(0);
+    ASSERT_TRUE(layered && whole);
+    whole->renderer()->stillLayer = false;
+    BuildScene();
+    GameObject* box = GameObject::Find("Box");
+    struct Step {
+        const char* what;
+        std::function<void(int)> frame;  // the change before each of its frames
+    };
+    const Step steps[] = {
+        {"all at rest", [](int) {}},
+        {"the ball moves over the box's edge",
+         [&](int f) {
+             sphere_->transform()->setPosition({-0.5f + 0.15f * f, 1.1f, 0.2f});
+         }},
+        {"the ball stops and settles into the layer", [](int) {}},
+        {"a thing in the layer changes colour",
+         [&](int f) {
+             box->GetComponent<MeshRenderer>()->material->color = {1.f, 0.5f + 0.1f * f, 0.5f, 1};
+         }},
+        {"the ball leaves", [&](int) { sphere_->SetActive(false); }},
+        {"the camera moves",
+         [&](int f) {
+             camera_->transform()->setPosition({0.1f * f, 1.6f, -4});
+         }},
+        {"the camera rests again", [](int) {}},
+    };
+    struct Look {
+        const char* name;
+        bool filter;
+        int divide;  // the scene at 1/divide of the window's size
+    };
+    for (Look look : {Look{"filtered", true, 1}, Look{"plain", false, 1},
+                      Look{"filtered, half size", true, 2}}) {
+        SCOPED_TRACE(look.name);
+        for (Frontend* f : {layered, whole}) f->renderer()->postFilter = look.filter;
+        Screen::sceneWidth = look.divide > 1 ? 270 / look.divide : 0;
+        Screen::sceneHeight = look.divide > 1 ? 480 / look.divide : 0;
+        sphere_->SetActive(true);
+        sphere_->transform()->setPosition({1, 1, 0});
+        camera_->transform()->setPosition({0, 1.6f, -4});
+        for (const Step& s : steps)
+            for (int f = 0; f < 4; ++f) {
+                SCOPED_TRACE(testing::Message() << s.what << ", frame " << f);
+                s.frame(f);
+                Frames(1);
+                ASSERT_EQ(DifferingBytes(layered, whole), 0u);
+            }
+    }
+    Screen::sceneWidth = Screen::sceneHeight = 0;
+    for (Frontend* f : {layered, whole}) f->renderer()->postFilter = false;
 }
 
 // A material's picture painted ahead (a venue's court while its loading screen

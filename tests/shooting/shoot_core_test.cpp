@@ -1,13 +1,17 @@
 // The free-aim shooter in its own scene: which swipes throw, the throw's
-// direction and held forward speed, the new spot after the floor, and the
-// engine-wide settings it holds only while its scene runs.
+// direction and held forward speed, the new spot after the floor, the engine-wide
+// settings it holds only while its scene runs, and the scene's count of made and
+// missed throws and its camera on them.
 #include "shooting/shoot_core.h"
 
 #include "platform/core/scene.h"
 #include "platform/core/time.h"
 #include "platform/input/input.h"
 #include "platform/scene/render_data.h"
+#include "platform/ui/widgets.h"
 #include "scenes/free_aim_scene.h"
+#include "scenes/game_scene.h"
+#include "scenes/venue.h"
 #include "support/engine_fixture.h"
 #include "support/pointer.h"
 
@@ -152,6 +156,72 @@ TEST_F(ShootCoreTest, TheEngineSettingsHoldOnlyWhileItsSceneRuns) {
     EXPECT_FLOAT_EQ(eng::Time::maximumDeltaTime, 1.f / 3.f);
     EXPECT_FLOAT_EQ(eng::Time::fixedDeltaTime, 1.f / 120.f);
     EXPECT_FALSE(ShootCore::share);
+}
+
+// Real throws through the swipe path, at two screen sizes: one aimed straight along the
+// line to the hoop (a goal) and one far to its side (a miss, off the floor), from several
+// random spots. The HUD counts each by its outcome, and frame by frame the ball and the
+// ring stay in the picture and the hoop below the HUD, from the release until the floor.
+TEST_F(ShootCoreTest, ThrowsAreCountedByTheirOutcomeWhileBallAndHoopStayInThePicture) {
+    struct Size {
+        int w, h;
+    } sizes[] = {{540, 960}, {1080, 1920}};
+    for (const Size& size : sizes) {
+        eng::Screen::width = size.w;
+        eng::Screen::height = size.h;
+        ShootCore* core = Load();
+        ASSERT_TRUE(core);
+        const float w = static_cast<float>(size.w), h = static_cast<float>(size.h);
+        eng::Transform* ring = CurrentGameScene().ring.get();
+        const VenueConfig& vc = VenueSettings();
+        const Vec3 boardTop(0.f, vc.boardBottom + vc.boardHeight, vc.boardFace);
+        auto* hud = eng::GameObject::Find("FreeAimHUD")->GetComponent<eng::RectTransform>();
+        const float hudBottom = hud->CanvasRect().y / eng::Canvas::Size().y;  // of the height
+        auto shown = [](const char* name) -> std::string {
+            eng::GameObject* go = eng::GameObject::Find(name);
+            eng::Text* t = go ? go->GetComponent<eng::Text>() : nullptr;
+            return t ? t->text : "(no such figure)";
+        };
+        auto inside = [&](Vec3 world) {
+            Vec3 p = eng::Camera::main->WorldToScreenPoint(world, w, h);
+            return p.z > 0 && p.x >= 0 && p.x <= w && p.y >= 0 && p.y <= h;
+        };
+        auto belowHud = [&](Vec3 world) {
+            return eng::Camera::main->WorldToScreenPoint(world, w, h).y / h < hudBottom;
+        };
+        int made = 0, missed = 0;
+        for (int k = 0; k < 6; ++k) {
+            bool straight = k % 2 == 0;
+            std::string where = std::to_string(size.w) + "x" + std::to_string(size.h) +
+                                (straight ? " straight" : " aside") + " throw " + std::to_string(k);
+            Frames(120);  // the camera's glide to the spot
+            eng::Transform* ballT = Ball()->transform();
+            EXPECT_TRUE(inside(ballT->position())) << where << ": the waiting ball is not seen";
+            EXPECT_TRUE(belowHud(ring->position()) && belowHud(boardTop))
+                << where << ": the waiting view has the hoop under the HUD";
+            // Straight up the screen, or up and to the right.
+            Vec2 from = BallOnScreen();
+            test_pointer::Swipe(
+                from, from + (straight ? Vec2(0.f, 0.3f * h) : Vec2(0.3f * w, 0.15f * h)));
+            ASSERT_TRUE(core->_isShoot) << where;
+            int frames = 0;
+            bool ballOut = false, ringOut = false, underHud = false;
+            while (core->_isShoot && frames++ < 900) {
+                Frames(1);
+                if (!core->_isShoot) break;  // the floor: a new spot
+                ballOut = ballOut || !inside(ballT->position());
+                ringOut = ringOut || !inside(ring->position());
+                underHud = underHud || !belowHud(ring->position()) || !belowHud(boardTop);
+            }
+            ASSERT_FALSE(core->_isShoot) << where << ": the ball never came down";
+            EXPECT_FALSE(ballOut) << where << ": the ball left the picture";
+            EXPECT_FALSE(ringOut) << where << ": the ring left the picture";
+            EXPECT_FALSE(underHud) << where << ": the hoop went under the HUD";
+            (straight ? made : missed)++;
+            EXPECT_EQ(shown("FreeAimMade"), std::to_string(made)) << where;
+            EXPECT_EQ(shown("FreeAimMissed"), std::to_string(missed)) << where;
+        }
+    }
 }
 
 }  // namespace

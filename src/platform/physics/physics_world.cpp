@@ -439,15 +439,13 @@ void PhysicsWorld::FixedStep(float dt) {
         }
     im.world.stepSimulation(dt, 0, dt);
     ++steps_;
-    // Asleep, Bullet leaves a static collider's bounds alone (see KeepStaged).
-    for (auto& e : im.entries)
+    // Bodies back into the scene; static colliders asleep again, so that Bullet
+    // leaves their bounds alone (see KeepStaged).
+    for (auto& e : im.entries) {
         if (e->awake) {
             e->object->forceActivationState(ISLAND_SLEEPING);
             e->awake = false;
         }
-
-    // Bodies back into the scene.
-    for (auto& e : im.entries) {
         if (!e->body || !e->rb || e->rb->isKinematic()) continue;
         Transform* t = e->go->transform();
         const btTransform& x = e->body->getWorldTransform();
@@ -492,6 +490,12 @@ void PhysicsWorld::FixedStep(float dt) {
             bool swap = c0->physicsId() > c1->physicsId();
             Collider* a = swap ? c1 : c0;
             Collider* b = swap ? c0 : c1;
+            // A collider's attached body is its record's: a static or trigger
+            // collider has none, and a body's record is remade when it changes.
+            Rigidbody* r0 = e0->body ? e0->rb.get() : nullptr;
+            Rigidbody* r1 = e1->body ? e1->rb.get() : nullptr;
+            Rigidbody* ra = swap ? r1 : r0;
+            Rigidbody* rb = swap ? r0 : r1;
             long slot = find(now, a->physicsId(), b->physicsId());
             if (slot < 0) {
                 slot = static_cast<long>(now.size());
@@ -501,18 +505,19 @@ void PhysicsWorld::FixedStep(float dt) {
                 t.a = a;
                 t.b = b;
                 t.trigger = trig;
-                auto fill = [](Collision& c, Collider* other, Rigidbody* selfRb) {
+                auto fill = [](Collision& c, Collider* other, Rigidbody* otherRb,
+                               Rigidbody* selfRb) {
                     c.collider = other;
                     c.gameObject = other->gameObject();
-                    c.rigidbody = other->attachedRigidbody();
+                    c.rigidbody = otherRb;
                     c.tag = other->gameObject()->tag();
                     c.name = other->gameObject()->name();
                     Vec3 vs = selfRb ? selfRb->velocity() : Vec3(0.f);
-                    Vec3 vo = c.rigidbody ? c.rigidbody->velocity() : Vec3(0.f);
+                    Vec3 vo = otherRb ? otherRb->velocity() : Vec3(0.f);
                     c.relativeVelocity = vs - vo;
                 };
-                fill(t.aboutA, b, a->attachedRigidbody());
-                fill(t.aboutB, a, b->attachedRigidbody());
+                fill(t.aboutA, b, rb, ra);
+                fill(t.aboutB, a, ra, rb);
             }
             Impl::Touch& t = now[static_cast<size_t>(slot)];
             // Normal on B points from B towards A (Bullet's convention for body 0).

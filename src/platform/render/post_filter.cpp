@@ -1,6 +1,7 @@
 #include "platform/render/post_filter.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "platform/core/log.h"
@@ -11,8 +12,10 @@ namespace eng::render {
 
 PostFilter::~PostFilter() {
     FreeTarget();
+    FreeStill();
     if (smooth_) glDeleteProgram(smooth_);
     if (copy_) glDeleteProgram(copy_);
+    if (fetch_) glDeleteProgram(fetch_);
     if (vao_) glDeleteVertexArrays(1, &vao_);
 }
 
@@ -21,26 +24,34 @@ bool PostFilter::Init(std::string* error) {
     if (!smooth_) return false;
     glUseProgram(smooth_);
     glUniform1i(glGetUniformLocation(smooth_, "uScene"), 0);
-    texelLoc_ = glGetUniformLocation(smooth_, "uTexel");
     glGenVertexArrays(1, &vao_);
     return true;
 }
 
-unsigned PostFilter::Copy() {
-    // Linked when first needed: a window that shows the scene at its own size,
-    // smoothed, never scales it, and each program costs the driver half a megabyte.
-    if (!copy_) {
+// Links one of the pass's programs when first needed (0 if it cannot be): each
+// costs the driver half a megabyte, and a window may never need it.
+unsigned PostFilter::LinkOnce(unsigned* program, const char* fs, const char* failure) {
+    if (!*program) {
         std::string error;
-        copy_ = LinkProgram(shaders::kPostVs, shaders::kCopyFs, &error);
+        *program = LinkProgram(shaders::kPostVs, fs, &error);
         ReleaseShaderCompiler();
-        if (!copy_) {
-            Log::Error("the scene cannot be scaled to the window: " + error);
+        if (!*program) {
+            Log::Error(failure + error);
             return 0;
         }
-        glUseProgram(copy_);
-        glUniform1i(glGetUniformLocation(copy_, "uScene"), 0);
+        glUseProgram(*program);
+        glUniform1i(glGetUniformLocation(*program, "uScene"), 0);
     }
-    return copy_;
+    return *program;
+}
+
+// A window that shows the scene at its own size, smoothed, never scales it.
+unsigned PostFilter::Copy() {
+    return LinkOnce(&copy_, shaders::kCopyFs, "the scene cannot be scaled to the window: ");
+}
+
+unsigned PostFilter::Fetch() {
+    return LinkOnce(&fetch_, shaders::kFetchFs, "the scene's still part cannot be copied: ");
 }
 
 void PostFilter::FreeTarget() {
@@ -80,31 +91,110 @@ void PostFilter::Pass(unsigned program, unsigned texture, int width, int height)
     glDrawArrays(GL_TRIANGLES, 0, 3);
 }
 
-void PostFilter::Draw(unsigned texture, int srcW, int srcH, int width, int height, bool smooth) {
+void PostFilter::FreeStill() {
+    if (stillFbo_) glDeleteFramebuffers(1, &stillFbo_);
+    if (stillColor_) glDeleteTextures(1, &stillColor_);
+    stillFbo_ = stillColor_ = 0;
+    stillW_ = stillH_ = 0;
+    stillGeneration_ = 0;
+}
+
+void PostFilter::Draw(unsigned texture, int srcW, int srcH, int width, int height, bool smooth,
+                      const StillPart* still) {
     if (!smooth_) return;
     glDisable(GL_SCISSOR_TEST);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_BLEND);
     srcW = std::max(srcW, 1), srcH = std::max(srcH, 1);
-    if (smooth) {
-        glUseProgram(smooth_);
-        glUniform2f(texelLoc_, 1.f / static_cast<float>(srcW), 1.f / static_cast<float>(srcH));
+    width = std::max(width, 1), height = std::max(height, 1);
+    int target = 0;
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &target);
+    if (!(smooth && still && still->texture &&
+          OverStill(texture, srcW, srcH, width, height, *still, static_cast<unsigned>(target)))) {
+        if (!still) FreeStill();
+        Whole(texture, srcW, srcH, width, height, smooth, static_cast<unsigned>(target));
     }
+    glBindVertexArray(0);
+}
+
+void PostFilter::Whole(unsigned texture, int srcW, int srcH, int width, int height, bool smooth,
+                       unsigned target) {
     if (smooth && (srcW != width || srcH != height)) {
         // The edges are found texel by texel at the picture's own size; the
         // smoothed picture is then scaled like a plain one.
-        int target = 0;
-        glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &target);
         if (EnsureTarget(srcW, srcH)) {
             Pass(smooth_, texture, srcW, srcH);
             texture = color_;
         }
-        glBindFramebuffer(GL_FRAMEBUFFER, static_cast<unsigned>(target));
+        glBindFramebuffer(GL_FRAMEBUFFER, target);
         Pass(Copy(), texture, width, height);
     } else {
+        glBindFramebuffer(GL_FRAMEBUFFER, target);
         Pass(smooth ? smooth_ : Copy(), texture, width, height);
     }
-    glBindVertexArray(0);
+}
+
+// The filter reads up to about three texels away (its neighbours, then two reads
+// along the edge of at most 8/6 texel): a texel farther than that from what was
+// drawn over the layer is filtered as the layer's own.
+constexpr int kFilterReach = 4;
+
+bool PostFilter::OverStill(unsigned texture, int srcW, int srcH, int width, int height,
+                           const StillPart& still, unsigned target) {
+    if (!stillFbo_ || stillW_ != width || stillH_ != height) {
+        FreeStill();
+        glGenTextures(1, &stillColor_);
+        glBindTexture(GL_TEXTURE_2D, stillColor_);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                     nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glGenFramebuffers(1, &stillFbo_);
+        glBindFramebuffer(GL_FRAMEBUFFER, stillFbo_);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, stillColor_, 0);
+        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+            FreeStill();
+            glBindFramebuffer(GL_FRAMEBUFFER, target);
+            return false;
+        }
+        stillW_ = width;
+        stillH_ = height;
+    }
+    if (stillGeneration_ != still.generation) {
+        Whole(still.texture, srcW, srcH, width, height, true, stillFbo_);
+        stillGeneration_ = still.generation;
+    }
+    unsigned fetch = Fetch();
+    if (!fetch) return false;
+    glBindFramebuffer(GL_FRAMEBUFFER, target);
+    Pass(fetch, stillColor_, width, height);
+    // The rectangle drawn over the layer, with the filter's reach, in the picture's texels.
+    int x0 = std::max(still.x0 - kFilterReach, 0), y0 = std::max(still.y0 - kFilterReach, 0);
+    int x1 = std::min(still.x1 + kFilterReach, srcW), y1 = std::min(still.y1 + kFilterReach, srcH);
+    if (x1 <= x0 || y1 <= y0) return true;
+    glEnable(GL_SCISSOR_TEST);
+    if (srcW != width || srcH != height) {
+        // Scaling reads a texel beyond: one more filtered around the rectangle.
+        if (EnsureTarget(srcW, srcH)) {
+            glScissor(std::max(x0 - 1, 0), std::max(y0 - 1, 0), x1 - x0 + 2, y1 - y0 + 2);
+            Pass(smooth_, texture, srcW, srcH);
+            texture = color_;
+        }
+        glBindFramebuffer(GL_FRAMEBUFFER, target);
+        float sx = static_cast<float>(width) / static_cast<float>(srcW);
+        float sy = static_cast<float>(height) / static_cast<float>(srcH);
+        int ox0 = static_cast<int>(std::floor(static_cast<float>(x0) * sx));
+        int oy0 = static_cast<int>(std::floor(static_cast<float>(y0) * sy));
+        int ox1 = static_cast<int>(std::ceil(static_cast<float>(x1) * sx));
+        int oy1 = static_cast<int>(std::ceil(static_cast<float>(y1) * sy));
+        glScissor(ox0, oy0, ox1 - ox0, oy1 - oy0);
+        Pass(Copy(), texture, width, height);
+    } else {
+        glScissor(x0, y0, x1 - x0, y1 - y0);
+        Pass(smooth_, texture, width, height);
+    }
+    glDisable(GL_SCISSOR_TEST);
+    return true;
 }
 
 }  // namespace eng::render

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <future>
 #include <initializer_list>
 #include <utility>
@@ -70,6 +71,7 @@ Renderer::~Renderer() {
     for (auto& [k, f] : prebaked_)
         if (f.valid()) f.wait();
     if (!ready_) return;
+    FreeLayer();
     for (auto& [k, g] : meshes_) {
         glDeleteVertexArrays(1, &g.vao);
         glDeleteBuffers(1, &g.vbo);
@@ -335,7 +337,17 @@ void Renderer::RenderScene(int width, int height) {
 }
 
 void Renderer::PresentScene(unsigned texture, int srcW, int srcH, int width, int height) {
-    if (ready_) post_.Draw(texture, srcW, srcH, width, height, postFilter);
+    if (!ready_) return;
+    StillPart still;
+    if (layered_ && layer_.width == srcW && layer_.height == srcH) {
+        still.texture = layer_.color;
+        still.generation = layer_.generation;
+        still.x0 = static_cast<int>(std::floor(std::max(dirty_.x, -1.f)));
+        still.y0 = static_cast<int>(std::floor(std::max(dirty_.y, -1.f)));
+        still.x1 = static_cast<int>(std::ceil(std::min(dirty_.z, static_cast<float>(srcW) + 1)));
+        still.y1 = static_cast<int>(std::ceil(std::min(dirty_.w, static_cast<float>(srcH) + 1)));
+    }
+    post_.Draw(texture, srcW, srcH, width, height, postFilter, layered_ ? &still : nullptr);
 }
 
 void Renderer::RenderUi(int width, int height) {
@@ -351,6 +363,7 @@ void Renderer::RenderUi(int width, int height) {
 
 void Renderer::FlushWorld(unsigned texture, const Mat4& vp) {
     if (worldVerts_.empty()) return;
+    if (layered_) MarkDrawn(vp, worldVerts_.data(), worldVerts_.size() / 9, 9);
     glUseProgram(particle_.id);
     glUniformMatrix4fv(particle_.U("uVP"), 1, GL_FALSE, &vp[0][0]);
     glUniform1i(particle_.U("uTex"), 0);

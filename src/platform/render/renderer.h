@@ -27,10 +27,11 @@ namespace eng::render {
 
 /// Counters of the latest frame, for benchmarks and tests.
 struct FrameStats {
-    int meshes = 0;      // mesh draw calls
-    int uiElements = 0;  // images and texts drawn
-    int particles = 0;   // particle quads
-    int uploads = 0;     // mesh uploads (new or changed vertices)
+    int meshes = 0;        // mesh draw calls
+    int uiElements = 0;    // images and texts drawn
+    int particles = 0;     // particle quads
+    int uploads = 0;       // mesh uploads (new or changed vertices)
+    bool layered = false;  // the scene started from the still layer
 };
 
 class Renderer {
@@ -63,6 +64,9 @@ public:
     /// Smooth the scene's edges in PresentScene: the anti-aliasing of a driver that
     /// cannot afford multisampling. Chosen by the frontend.
     bool postFilter = false;
+    /// Keep what stands still under a resting camera in a layer drawn once (see
+    /// the still layer below); false draws every frame whole.
+    bool stillLayer = true;
     const FrameStats& stats() const { return stats_; }
     /// Frees GPU copies of meshes that no longer exist.
     void CollectGarbage();
@@ -76,6 +80,7 @@ private:
         size_t vertexCount = 0, indexCount = 0;
         float radius = 0;                                // bounding sphere about the origin
         Vec3 extent{0};                                  // size of the bounding box
+        Vec3 lo{0}, hi{0};                               // the bounding box's corners
         unsigned lineVao = 0, lineVbo = 0, lineIbo = 0;  // edges, for nets
         int lineCount = 0;
         unsigned lineVersion = ~0u;
@@ -100,8 +105,71 @@ private:
         GpuMesh* gpu;
         Mat4 model;
         float depth;
-        bool flat = false;  // lit by the cheaper program for large static surfaces
+        bool flat = false;   // lit by the cheaper program for large static surfaces
+        bool still = false;  // stood still long enough to be drawn into the still layer
     };
+
+    // ---- The still layer (still_layer.cpp) ----
+    // While the camera rests, the opaque things that stand still are drawn once
+    // into a picture of their own (colour and depth), which each frame copies
+    // into the scene's target before the rest is drawn over it; only the part
+    // drawn over it is filtered again on its way to the window.
+    /// What an opaque item's pixels depend on: the same two frames running, it stood still.
+    struct StillState {
+        const Mesh* mesh = nullptr;
+        unsigned version = 0;
+        Mat4 model{1.f};
+        const Material* mat = nullptr;
+        Color color;
+        float shine = 0;
+        Vec2 tile{0};
+        unsigned texture = 0;
+        bool flat = false, unlit = false, shadow = false;
+        bool operator==(const StillState& o) const;
+    };
+    /// What every pixel of the scene depends on: camera, light, haze, size.
+    struct ViewState {
+        Mat4 vp{1.f};
+        Vec3 eye{0}, toLight{0};
+        Color light, ambient, background;
+        float groundY = 0;  // where shadows lie
+        int width = 0, height = 0;
+        bool operator==(const ViewState& o) const;
+    };
+    struct Tracked {
+        StillState state;
+        int stillFrames = 0;  // frames in a row the state has not changed
+        long long seen = 0;   // the frame it was last drawn in
+    };
+    struct StillLayer {
+        unsigned fbo = 0, color = 0, depth = 0;
+        int width = 0, height = 0;
+        bool valid = false;
+        ViewState view;
+        std::vector<std::pair<const GameObject*, StillState>> items;
+        unsigned long long generation = 0;  // counts the pictures drawn into it
+    };
+    /// Whether the bound framebuffer can take the layer's copy (single-sampled, with
+    /// the layer's depth format).
+    bool LayerFitsTarget();
+    /// Sorts the opaque items into those that have stood still long enough for the
+    /// layer and the others; forgets what is no longer drawn.
+    void SplitStill(std::vector<DrawItem>& opaque, std::vector<DrawItem>* still);
+    /// Makes (or resizes) the layer's framebuffer and binds it.
+    bool EnsureLayer(int width, int height);
+    void FreeLayer();
+    /// Grows the part of the picture drawn this frame by a box (lo..hi through mvp).
+    void MarkDrawn(const Mat4& mvp, const Vec3& lo, const Vec3& hi);
+    /// ... by world points (x y z first of each `stride` floats) through vp.
+    void MarkDrawn(const Mat4& vp, const float* verts, size_t count, size_t stride);
+    void MarkAllDrawn() { dirty_ = {0, 0, 1e9f, 1e9f}; }
+    StillState StateOf(const DrawItem& it);
+    std::unordered_map<const GameObject*, Tracked> tracked_;
+    StillLayer layer_;
+    ViewState lastView_;
+    int viewStillFrames_ = 0;
+    bool layered_ = false;  // this frame's scene started from the layer
+    Vec4 dirty_{0};         // x0 y0 x1 y1 in the scene's pixels: what was drawn over the layer
 
     GpuMesh* Upload(const std::shared_ptr<Mesh>& m);
     void UploadLines(GpuMesh& g, const Mesh& m);

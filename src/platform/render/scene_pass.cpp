@@ -48,6 +48,8 @@ Renderer::GpuMesh* Renderer::Upload(const std::shared_ptr<Mesh>& m) {
         hi = glm::max(hi, p);
     }
     g.extent = n ? hi - lo : Vec3(0);
+    g.lo = n ? lo : Vec3(0);
+    g.hi = n ? hi : Vec3(0);
     // Only whole triangles whose indices exist are drawn; a damaged mesh draws what is sound.
     std::vector<unsigned> idx;
     idx.reserve(m->indices.size());
@@ -116,8 +118,14 @@ void Renderer::DrawScene(int width, int height) {
     Color bg = cam ? cam->background : Color{0.06f, 0.07f, 0.12f, 1};
     glClearColor(bg.r, bg.g, bg.b, 1);
     glDepthMask(GL_TRUE);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    if (!cam) return;
+    layered_ = false;
+    MarkAllDrawn();
+    if (!cam) {
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        tracked_.clear();
+        FreeLayer();
+        return;
+    }
 
     float aspect = static_cast<float>(width) / static_cast<float>(height);
     Mat4 vp = cam->ViewProjection(aspect);
@@ -232,11 +240,63 @@ void Renderer::DrawScene(int width, int height) {
     glDisable(GL_BLEND);
     // Front to back: what is hidden behind a nearer surface fails the depth test
     // before its pixels are shaded.
-    std::stable_sort(opaque.begin(), opaque.end(),
-                     [](const DrawItem& a, const DrawItem& b) { return a.depth < b.depth; });
-    for (auto& it : opaque) draw(it);
+    auto nearFirst = [](const DrawItem& a, const DrawItem& b) { return a.depth < b.depth; };
+    std::stable_sort(opaque.begin(), opaque.end(), nearFirst);
+    // Under a camera at rest for two frames, what stood still as long comes from the layer.
+    int target = 0;
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &target);
+    ViewState view{vp,      eye,   toLight, {lc.r * li, lc.g * li, lc.b * li, 1}, amb, bg,
+                   groundY, width, height};
+    viewStillFrames_ = view == lastView_ ? viewStillFrames_ + 1 : 0;
+    lastView_ = view;
+    std::vector<DrawItem> still, stillCasters, movingCasters;
+    if (stillLayer && LayerFitsTarget()) SplitStill(opaque, &still);
+    for (DrawItem& c : casters) {
+        auto t = tracked_.find(c.go);
+        c.still = t != tracked_.end() && t->second.seen == frame_ && t->second.stillFrames >= 2;
+        (c.still ? stillCasters : movingCasters).push_back(c);
+    }
+    if (viewStillFrames_ >= 2 && !still.empty()) {
+        std::vector<std::pair<const GameObject*, StillState>> items;
+        for (const DrawItem& it : still) items.emplace_back(it.go, tracked_[it.go].state);
+        if (!layer_.valid || !(layer_.view == view) || layer_.items != items) {
+            layer_.valid = false;
+            if (EnsureLayer(width, height)) {
+                glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+                for (auto& it : still) draw(it);
+                // Their shadows too: blended over what is under them, as in a frame drawn whole.
+                DrawShadows(stillCasters, vp, groundY);
+                glDisable(GL_BLEND);
+                glDepthMask(GL_TRUE);
+                current = nullptr;
+                layer_.valid = true;
+                layer_.view = view;
+                layer_.items = std::move(items);
+                ++layer_.generation;
+            }
+        }
+        if (layer_.valid) {
+            glBindFramebuffer(GL_READ_FRAMEBUFFER, layer_.fbo);
+            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<unsigned>(target));
+            glBlitFramebuffer(0, 0, width, height, 0, 0, width, height,
+                              GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT,
+                              GL_NEAREST);
+            glBindFramebuffer(GL_FRAMEBUFFER, static_cast<unsigned>(target));
+            layered_ = stats_.layered = true;
+            dirty_ = {1e9f, 1e9f, -1e9f, -1e9f};
+        }
+    }
+    if (!layered_) {
+        layer_.valid = false;
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    }
+    for (auto& it : opaque) {
+        if (layered_ && it.still) continue;
+        draw(it);
+        if (layered_) MarkDrawn(vp * it.model, it.gpu->lo, it.gpu->hi);
+    }
 
-    DrawShadows(casters, vp, groundY);
+    DrawShadows(layered_ ? movingCasters : casters, vp, groundY);
 
     // Transparent materials back to front, without writing depth.
     current = nullptr;
@@ -245,7 +305,10 @@ void Renderer::DrawScene(int width, int height) {
     glDepthMask(GL_FALSE);
     std::sort(transparent.begin(), transparent.end(),
               [](const DrawItem& a, const DrawItem& b) { return a.depth > b.depth; });
-    for (auto& it : transparent) draw(it);
+    for (auto& it : transparent) {
+        draw(it);
+        if (layered_) MarkDrawn(vp * it.model, it.gpu->lo, it.gpu->hi);
+    }
 
     // Edge materials: their mesh edges as strings.
     if (!strings.empty()) {
@@ -259,6 +322,7 @@ void Renderer::DrawScene(int width, int height) {
             glBindVertexArray(it.gpu->lineVao);
             glDrawElements(GL_LINES, it.gpu->lineCount, GL_UNSIGNED_INT, nullptr);
             ++stats_.meshes;
+            if (layered_) MarkDrawn(mvp, it.gpu->lo, it.gpu->hi);
         }
     }
 

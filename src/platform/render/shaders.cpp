@@ -285,35 +285,49 @@ uniform sampler2D uScene;
 out vec4 frag;
 void main() { frag = vec4(texture(uScene, vUV).rgb, 1.0); })";
 
+const char* const kFetchFs = R"(#version 330 core
+uniform sampler2D uScene;
+out vec4 frag;
+void main() { frag = vec4(texelFetch(uScene, ivec2(gl_FragCoord.xy), 0).rgb, 1.0); })";
+
 // Where the four diagonal neighbours differ little in brightness (flat colour,
 // the fine detail of a picture) the texel is kept as it is. Across an edge the
 // picture is sampled twice along the edge's direction, found from the
 // neighbours' brightness, which blends the stair steps of a rasterised edge.
-// Texels are read exactly (the neighbours) wherever a filtered read is not
-// needed: on a software rasteriser a filtered read costs several exact ones.
+// Both samples lie within a texel of this one: they are blended here from the
+// 3 x 3 texels around it, read exactly. On a software rasteriser a filtered read
+// costs as much as four exact ones, and the two samples share five of theirs.
 const char* const kPostFs = R"(#version 330 core
-in vec2 vUV;
 uniform sampler2D uScene;
-uniform vec2 uTexel;
 out vec4 frag;
 float Luma(vec3 c) { return dot(c, vec3(0.299, 0.587, 0.114)); }
 void main() {
     ivec2 p = ivec2(gl_FragCoord.xy);
     ivec2 hi = textureSize(uScene, 0) - 1;
     vec3 m = texelFetch(uScene, p, 0).rgb;
-    float lM = Luma(m);
-    float lNW = Luma(texelFetch(uScene, clamp(p + ivec2(-1, 1), ivec2(0), hi), 0).rgb);
-    float lNE = Luma(texelFetch(uScene, clamp(p + ivec2(1, 1), ivec2(0), hi), 0).rgb);
-    float lSW = Luma(texelFetch(uScene, clamp(p + ivec2(-1, -1), ivec2(0), hi), 0).rgb);
-    float lSE = Luma(texelFetch(uScene, clamp(p + ivec2(1, -1), ivec2(0), hi), 0).rgb);
+    vec3 cNW = texelFetch(uScene, clamp(p + ivec2(-1, 1), ivec2(0), hi), 0).rgb;
+    vec3 cNE = texelFetch(uScene, clamp(p + ivec2(1, 1), ivec2(0), hi), 0).rgb;
+    vec3 cSW = texelFetch(uScene, clamp(p + ivec2(-1, -1), ivec2(0), hi), 0).rgb;
+    vec3 cSE = texelFetch(uScene, clamp(p + ivec2(1, -1), ivec2(0), hi), 0).rgb;
+    vec3 cN = texelFetch(uScene, clamp(p + ivec2(0, 1), ivec2(0), hi), 0).rgb;
+    vec3 cS = texelFetch(uScene, clamp(p + ivec2(0, -1), ivec2(0), hi), 0).rgb;
+    vec3 cE = texelFetch(uScene, clamp(p + ivec2(1, 0), ivec2(0), hi), 0).rgb;
+    vec3 cW = texelFetch(uScene, clamp(p + ivec2(-1, 0), ivec2(0), hi), 0).rgb;
+    float lM = Luma(m), lNW = Luma(cNW), lNE = Luma(cNE), lSW = Luma(cSW), lSE = Luma(cSE);
     float lMin = min(lM, min(min(lNW, lNE), min(lSW, lSE)));
     float lMax = max(lM, max(max(lNW, lNE), max(lSW, lSE)));
-    // Along the edge: across the brightness gradient.
+    // Along the edge: across the brightness gradient, in texels.
     vec2 dir = vec2((lSW + lSE) - (lNW + lNE), (lNE + lSE) - (lNW + lSW));
     float reduce = max((lNW + lNE + lSW + lSE) * 0.03125, 1.0 / 128.0);
     float scale = 1.0 / (min(abs(dir.x), abs(dir.y)) + reduce);
-    dir = clamp(dir * scale, vec2(-8.0), vec2(8.0)) * uTexel;
-    vec3 a = 0.5 * (texture(uScene, vUV - dir * (1.0 / 6.0)).rgb + texture(uScene, vUV + dir * (1.0 / 6.0)).rgb);
+    vec2 o = clamp(clamp(dir * scale, vec2(-8.0), vec2(8.0)) * (1.0 / 6.0), vec2(-1.0), vec2(1.0));
+    // The mean of the samples at +o and -o, each blended from its quarter of the 3 x 3
+    // texels: the row's and the column's neighbours weigh alike on both sides, the
+    // corners along the edge's diagonal.
+    vec2 f = abs(o);
+    vec3 corners = o.x * o.y >= 0.0 ? cNE + cSW : cNW + cSE;
+    vec3 a = (1.0 - f.x) * (1.0 - f.y) * m + 0.5 * (f.x * (1.0 - f.y) * (cE + cW) +
+             (1.0 - f.x) * f.y * (cN + cS) + f.x * f.y * corners);
     frag = vec4(lMax - lMin < max(0.0625, lMax * 0.125) ? m : a, 1.0);
 })";
 

@@ -19,10 +19,11 @@ extern const char* const kWorldVs;  // world quads: shadow blobs, particles
 extern const char* const kWorldFs;
 extern const char* const kLineVs;  // nets' strings
 extern const char* const kLineFs;
-extern const char* const kUiVs;    // canvas quads
-extern const char* const kPostVs;  // the scene's picture brought to the window
-extern const char* const kPostFs;  // ... smoothed
-extern const char* const kCopyFs;  // ... plainly scaled
+extern const char* const kUiVs;     // canvas quads
+extern const char* const kPostVs;   // the scene's picture brought to the window
+extern const char* const kPostFs;   // ... smoothed
+extern const char* const kCopyFs;   // ... plainly scaled
+extern const char* const kFetchFs;  // ... copied texel for texel (of the target's size)
 
 /// A material's fragment shader, with or without its picture: lit, lit per vertex
 /// (large static surfaces), or unlit.
