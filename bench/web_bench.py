@@ -3,8 +3,8 @@
 site that ./web --build-only left in build-web/site (not a test: figures only).
 
   bytes       over the wire for a first visit, compressed (what the server sent)
-  first_frame ms from the page's navigation to the first frame of the first scene
-              that takes input, on localhost: the tutorial's venue on a first visit
+  first_frame ms from the page's navigation to the end of the first frame that shows a
+              control a tap would press, on localhost: the tutorial's venue on a first visit
               (after the loading screen's counter, which counts one step a frame), and
               the menu on a later visit
   frame_p95   ms of the page's main thread per frame in a game played by the bot
@@ -26,8 +26,10 @@ sys.path.insert(0, os.path.join(ROOT, "tests", "web"))
 import browser_test  # noqa: E402
 import cdp  # noqa: E402
 
-INTERACTIVE = ("performance.getEntriesByType('mark').filter(m => m.name.startsWith('swish: first frame of')"
-               " && !m.name.endsWith('StartScene') && !m.name.endsWith('LoadingScene'))")
+# The end of the first frame of a scene that shows a control a tap would press (the game
+# marks it): a scene's very first frame may show none yet.
+INTERACTIVE = ("performance.getEntriesByType('mark').filter(m => m.name.startsWith('swish: ')"
+               " && m.name.includes(' takes input'))")
 
 
 def pct(values, p):

@@ -25,6 +25,10 @@ bool PostFilter::Init(std::string* error) {
     glUseProgram(smooth_);
     glUniform1i(glGetUniformLocation(smooth_, "uScene"), 0);
     glGenVertexArrays(1, &vao_);
+    // The still part's copy is linked with the others, though only a resting scene needs
+    // it: linked at the first rest, it would bring the compiler's tables (megabytes, see
+    // ReleaseShaderCompiler) back in the middle of a game.
+    Fetch();
     return true;
 }
 

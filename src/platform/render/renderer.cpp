@@ -156,15 +156,6 @@ bool Renderer::Init(std::string* error) {
     Picture atlas = ParticleAtlas(64);
     particleTex_ = MakeTexture(atlas.width, atlas.height, atlas.rgba.data(), false, true);
 
-    // The pictures that do not depend on a material's colours are painted in the
-    // background from the start, ready before a venue first shows them.
-    for (const std::string& name : SharedMaterialPictures()) {
-        Material m;
-        m.texture = name;
-        m.color = m.secondary = Color::White();
-        prebaked_[name] = PaintInTurn(m);
-    }
-
     std::string ferr;
     fontOk_ = font_.Load(kFontPath, &ferr);
     if (!fontOk_)

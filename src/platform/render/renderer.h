@@ -200,6 +200,7 @@ private:
     void SetScissor(const Vec4* canvasRect);
 
     bool ready_ = false;
+    bool sharedAhead_ = false;  // the shared material pictures are being painted ahead
     Program particle_, line_;
     Program mesh_[2], unlit_[2], flat_[2];  // lit, unlit, large static: [1] with a picture
     // Canvas quads: by mode (textured, text, shape), each plain and radially filled.

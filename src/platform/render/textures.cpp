@@ -174,6 +174,18 @@ std::future<std::pair<Picture, std::vector<Picture>>> Renderer::PaintInTurn(cons
 }
 
 void Renderer::StartPaintingAhead() {
+    // The pictures that do not depend on a material's colours are painted in the
+    // background once the first frames are on screen (the threads would slow those),
+    // ready before a venue first shows them.
+    if (!sharedAhead_) {
+        sharedAhead_ = true;
+        for (const std::string& name : SharedMaterialPictures()) {
+            Material m;
+            m.texture = name;
+            m.color = m.secondary = Color::White();
+            if (!textures_.count(name) && !prebaked_.count(name)) prebaked_[name] = PaintInTurn(m);
+        }
+    }
     for (const MaterialRef& m : TakePaintAhead()) {
         std::string key = MaterialKey(*m);
         if (!textures_.count(key) && !prebaked_.count(key)) prebaked_[key] = PaintInTurn(*m);
