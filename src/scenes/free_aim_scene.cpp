@@ -16,6 +16,7 @@
 #include "services/game_sdk_manager.h"
 #include "services/scene_flow.h"
 #include "shooting/main_camera_core.h"
+#include "shooting/net_core.h"
 #include "shooting/shoot_base.h"
 #include "shooting/shoot_core.h"
 
@@ -276,6 +277,8 @@ void BuildFreeAim() {
     auto* col = ball->AddComponent<eng::SphereCollider>();
     col->radius = vc.ballRadius;
     col->material = vc.ballSurface;
+    // The net gives way to this ball as it does to a match's balls.
+    if (NetCore::share) NetCore::share->addBallCollider2Net(col);
     auto* rb = ball->AddComponent<eng::Rigidbody>();
     rb->mass = vc.ballMass;
     rb->angularDrag = vc.ballAngularDrag;

@@ -21,7 +21,7 @@ namespace {
 using ui::kGold;
 using ui::kPale;
 const Color kLine{0.45f, 0.65f, 1.f, 0.8f};
-const Color kMineRow{1.f, 0.75f, 0.2f, 0.3f};
+const Color kMineRow{0.95f, 0.68f, 0.12f, 0.6f};
 
 // Turns its object about the view axis while it is shown (the search's spinner).
 class Spin : public eng::Component {
@@ -69,7 +69,7 @@ constexpr float kColumns[3] = {-214.f, 0.f, 214.f};
 CSMathPanel* PairingBox(eng::Transform* parent, const std::string& name, Vec2 pos) {
     eng::Image* frame = ui::Picture(parent, name, "panel", pos, kBoxSize);
     auto* box = frame->gameObject()->AddComponent<CSMathPanel>();
-    box->_playerNameColor = kGold;
+    box->_playerNameColor = eng::Color::White();
     for (int k = 0; k < 2; ++k) {
         float y = k == 0 ? 28.f : -28.f;
         std::string row = name + "_" + std::to_string(k + 1);
@@ -159,6 +159,7 @@ eng::Animator* BuildBracket(eng::Transform* page, eng::Handle<eng::Animator> ven
     layer->_stageColor = kPale;
     layer->_currentStageColor = kGold;
     layer->_dialogDelay = VersusSettings().bracketNoticeDelay;
+    layer->_dialogFade = VersusSettings().bracketNoticeFade;
     for (int c = 0; c < 3; ++c)
         layer->_stageTitles.push_back(
             ui::Label(b, std::string("CS_Bracket_Stage_") + std::to_string(c + 1), heads[c],

@@ -51,6 +51,7 @@ VersusConfig LoadVersusConfig() {
     r.Float("competitorOffset", c.competitorOffset, 0.f, 45.f);
     r.Float("scorePanelDelay", c.scorePanelDelay, 0.f, 30.f);
     r.Float("bracketNoticeDelay", c.bracketNoticeDelay, 0.f, 30.f);
+    r.Float("bracketNoticeFade", c.bracketNoticeFade, 0.f, 2.f);
     r.FloatList("competitorDelayByVenue", c.competitorDelayByVenue, 0, 0.f, 10.f);
     r.FloatList("competitorOffsetByVenue", c.competitorOffsetByVenue, 0, 0.f, 45.f);
     // The spots are taken all together or not at all.

@@ -42,8 +42,10 @@ struct VersusConfig {
     int ballBonusPercent = 0;
     /// Seconds the wager's score panel shows before the result panel.
     float scorePanelDelay = 3.f;
-    /// Seconds the tournament's bracket is seen on its own before its notice comes over it.
+    /// Seconds the tournament's bracket is seen on its own before its notice comes over it,
+    /// and of the notice's fade-in.
     float bracketNoticeDelay = 2.f;
+    float bracketNoticeFade = 0.15f;
 };
 const VersusConfig& VersusSettings();
 

@@ -90,7 +90,7 @@ public:
     /// Real seconds the bracket is seen on its own before the notice comes over it (its
     /// text is set at once), and of the notice's fade-in.
     float _dialogDelay = 2.f;
-    float _dialogFade = 0.25f;
+    float _dialogFade = 0.15f;
 
     void SetIndex(int index) { _index = index + 1; }
     void OnEnable() override;
