@@ -2,7 +2,7 @@
 # version when it is at hand (tools/web-setup.sh fetches it for the web build;
 # SWISH_BULLET_SOURCE names another copy), as a static library optimised harder
 # than Debian's shared one: a physics step costs about a tenth less, and the
-# program has four libraries fewer to load. The same source gives the same
+# program has three libraries fewer to load. The same source gives the same
 # results to the bit (tools/golden.sh). Otherwise, and in sanitised builds (whose
 # checks are for our code), the system's shared library.
 set(SWISH_BULLET_SOURCE "" CACHE PATH "Bullet's source tree to build in (default: build-web/deps/src/bullet-*)")

@@ -83,18 +83,18 @@ void LabShooter::Throw(float yaw) {
 
 // ---- lab ---------------------------------------------------------------------------
 
-ShotLab::ShotLab(uint64_t seed) {
+ShotLab::ShotLab(uint64_t seed, Looks looks) {
     eng::Engine::Get().Reset();
     eng::Random::InitState(seed);
     eng::LifecycleBatch batch;
-    venue = BuildVenue(VenueSettings(), Looks::Unseen);
+    venue = BuildVenue(VenueSettings(), looks);
     eng::GameObject* sound = eng::GameObject::Create("SoundController");
     sound->AddComponent<eng::AudioSource>();
     sound->AddComponent<GameSoundController>();
     eng::GameObject* go = eng::GameObject::Create("Shooter");
     go->transform()->setPosition(venue.hoopCore->PlayerPosition());
     shooter = go->AddComponent<LabShooter>();
-    shooter->_ballPrefab = BallPrefab(Looks::Unseen);
+    shooter->_ballPrefab = BallPrefab(looks);
     shooter->_ringTrans = venue.ring;
     shooter->_ballRadius = VenueSettings().ballRadius;
     eng::GameObject* probe = eng::GameObject::Create("LabProbe");

@@ -55,10 +55,11 @@ struct ShotOutcome {
 };
 
 /// A fresh engine holding the venue and one shooter at the pivot. Tears the
-/// engine down again when it goes.
+/// engine down again when it goes. Nothing draws the lab, so its venue and balls
+/// are unseen ones unless `looks` asks for what a player would see.
 class ShotLab {
 public:
-    explicit ShotLab(uint64_t seed = 1);
+    explicit ShotLab(uint64_t seed = 1, Looks looks = Looks::Unseen);
     ~ShotLab();
     ShotLab(const ShotLab&) = delete;
     ShotLab& operator=(const ShotLab&) = delete;

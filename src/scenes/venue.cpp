@@ -418,7 +418,8 @@ eng::GameObject* BuildBall(const VenueConfig& c, Looks looks) {
     fire->SetActive(false);
     auto* core = ball->AddComponent<BallCore>();
     core->fire = fire;
-    ball->AddComponent<BallSpin>();
+    // How its spin looks is drawing only.
+    if (shapes.drawn()) ball->AddComponent<BallSpin>();
     return ball;
 }
 

@@ -108,8 +108,8 @@ struct Venue {
 };
 
 /// Whether a venue and its balls are made to be seen. Unseen ones (the shot lab's,
-/// of which nothing is ever drawn) get no render meshes; everything else, the
-/// net's cloth included, is the same.
+/// of which nothing is ever drawn) get no render meshes and no look of the ball's
+/// spin; everything else, the net's cloth included, is the same.
 enum class Looks { Drawn, Unseen };
 
 /// Builds the venue into the scene being built (or the active one), sets the

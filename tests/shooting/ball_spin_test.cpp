@@ -37,7 +37,7 @@ struct Flight {
 
 Flight Fly(const ShotSpec& spec, bool withLook, int frames = 240) {
     Flight f;
-    ShotLab lab;
+    ShotLab lab(1, Looks::Drawn);  // the ball as a player sees it
     lab.Place(spec);
     BallCore* ball = lab.shooter->_currentBall.get();
     ball->GetComponent<BallSpin>()->setEnabled(withLook);
