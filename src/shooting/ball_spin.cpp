@@ -8,11 +8,14 @@
 namespace swish {
 
 void BallSpin::Launched() {
-    auto* rb = GetComponent<eng::Rigidbody>();
+    if (auto* rb = GetComponent<eng::Rigidbody>()) Launched(-rb->angularVelocity());
+}
+
+void BallSpin::Launched(eng::Vec3 flightSpin) {
     auto* mr = GetComponent<eng::MeshRenderer>();
-    if (!rb || !mr) return;
+    if (!mr || !GetComponent<eng::Rigidbody>()) return;
     phase_ = Phase::Flying;
-    flightSpin_ = -rb->angularVelocity();
+    flightSpin_ = flightSpin;
     lastBody_ = transform()->rotation();
     mr->drawnRotation = lastBody_;
     mr->ownRotation = true;
