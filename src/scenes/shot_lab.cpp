@@ -6,6 +6,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/random.h"
 #include "platform/core/time.h"
+#include "platform/physics/physics.h"
 #include "platform/scene/render_data.h"
 #include "services/sound_controller.h"
 #include "shooting/ball_core.h"
@@ -116,6 +117,12 @@ void ShotLab::Place(const ShotSpec& spec) {
 
 void ShotLab::Watch() {
     flying_ = shooter->_currentBall;
+    flyingBody_ = flying_ ? flying_->GetComponent<eng::Rigidbody>() : nullptr;
+    auto* sphere = flying_ ? flying_->GetComponent<eng::SphereCollider>() : nullptr;
+    if (!sphere) flyingBody_.reset();  // only a ball's fall is foreseen
+    flyingRadius_ = sphere ? sphere->WorldRadius() : 0.f;
+    world_ = eng::Physics::World();
+    haveBlocker_ = false;
     out_ = ShotOutcome{};
     resolved_ = false;
     watching_ = true;
@@ -176,9 +183,90 @@ void ShotLab::Sample() {
     havePrev_ = true;
 }
 
+bool ShotLab::EndDecidedFall(float secondsLeft) {
+    BallCore* b = flying_.get();
+    eng::Rigidbody* rb = flyingBody_.get();
+    // On its way up a ball has yet to come down past all it flew over.
+    if (!b || !rb || resolved_ || !(rb->velocity().y < 0.f)) return false;
+    const eng::Vec3 g = world_->gravity();
+    // Only a body that flies a plain parabola: no drag, gravity straight down.
+    if (!shooter->BallIsShooting() || shooter->_currentBall != b || rb->isKinematic() ||
+        rb->drag != 0.f || !rb->useGravity || g.x != 0.f || g.z != 0.f || !(g.y < 0.f) ||
+        !venue.floor)
+        return false;
+    if (!haveFloor_) {
+        const eng::Vec3 at = venue.floor->transform()->position();
+        for (const auto& o : world_->OverlappingBounds(at, at))
+            if (o.gameObject == venue.floor) {
+                floor_ = o;
+                haveFloor_ = true;
+            }
+        if (!haveFloor_) return false;
+    }
+    const eng::Vec3 p = b->transform()->position(), v = rb->velocity();
+    const float r = flyingRadius_, fall = -g.y;
+    // The floor's bounds reach above its top, and the ball touches it with its
+    // centre a radius above that: by the time the centre on its path is down at
+    // `level` the ball has touched. The stepped path (velocity first, then
+    // position) runs below the parabola, so it gets there sooner still; two steps
+    // more cover the step in which it does.
+    const float level = floor_.max.y - r;
+    if (!(p.y > level)) return false;
+    const float t = (v.y + std::sqrt(v.y * v.y + 2.f * fall * (p.y - level))) / fall +
+                    2.f * eng::Time::fixedDeltaTime;
+    if (!(t < secondsLeft)) return false;
+    const eng::Vec3 end = p + v * t;
+    // The ball's whole way down, with room to spare beyond the contact threshold
+    // that the bounds of everything else already hold.
+    const float pad = r + 0.05f;
+    const eng::Vec3 lo(std::min(p.x, end.x) - pad, level - pad, std::min(p.z, end.z) - pad);
+    const eng::Vec3 hi(std::max(p.x, end.x) + pad, p.y + pad, std::max(p.z, end.z) + pad);
+    if (lo.x < floor_.min.x || hi.x > floor_.max.x || lo.z < floor_.min.z || hi.z > floor_.max.z)
+        return false;
+    auto overlaps = [&](const eng::BroadphaseBounds& o) {
+        return lo.x <= o.max.x && hi.x >= o.min.x && lo.y <= o.max.y && hi.y >= o.min.y &&
+               lo.z <= o.max.z && hi.z >= o.min.z;
+    };
+    // What stood in the way last time mostly still does: a look at its bounds
+    // spares a look through the world's (saying no is always safe).
+    if (haveBlocker_ && overlaps(blocker_)) return false;
+    for (const auto& o : world_->OverlappingBounds(lo, hi))
+        if (o.gameObject != b->gameObject() && o.gameObject != venue.floor) {
+            blocker_ = o;
+            haveBlocker_ = true;
+            return false;
+        }
+    if (!out_.hasArrival && out_.contacts.empty()) {
+        // It would still be measured if it crossed the pivot's plane untouched.
+        eng::Transform* st = shooter->transform();
+        for (int corner = 0; corner < 8; ++corner) {
+            eng::Vec3 c((corner & 1) ? hi.x : lo.x, (corner & 2) ? hi.y : lo.y,
+                        (corner & 4) ? hi.z : lo.z);
+            if (!(st->InverseTransformPoint(c).z < 0.f)) return false;
+        }
+    }
+    const std::string& tag = venue.floor->tag();
+    out_.contacts.push_back(tag != "Untagged" ? tag : venue.floor->name());
+    out_.result = "MISS";
+    const float touch = floor_.max.y + r;
+    out_.seconds =
+        static_cast<float>(eng::Time::time - startTime_) +
+        (p.y > touch ? (v.y + std::sqrt(v.y * v.y + 2.f * fall * (p.y - touch))) / fall : 0.f);
+    resolved_ = true;
+    resolvedStep_ = -1;  // no later contact belongs to it
+    return true;
+}
+
 ShotOutcome ShotLab::Run(float maxSeconds) {
     int frames = static_cast<int>(std::ceil(maxSeconds * 60.f));
-    for (int i = 0; i < frames && !resolved_; ++i) eng::Engine::Get().Frame(1.f / 60.f);
+    for (int i = 0; i < frames && !resolved_; ++i) {
+        // Between frames: a frame once begun takes all its steps.
+        if (endDecidedFalls &&
+            EndDecidedFall(static_cast<float>(frames - i) / 60.f -
+                           static_cast<float>(eng::Time::time - startTime_) - 0.1f))
+            break;
+        eng::Engine::Get().Frame(1.f / 60.f);
+    }
     if (!resolved_) out_.seconds = static_cast<float>(eng::Time::time - startTime_);
     watching_ = false;
     connections_.clear();
@@ -193,6 +281,7 @@ ShotOutcome ShotLab::Throw(const ShotSpec& spec, float maxSeconds) {
 
 ShotOutcome ThrowShot(const ShotSpec& spec, uint64_t seed) {
     ShotLab lab(seed);
+    lab.endDecidedFalls = true;
     return lab.Throw(spec);
 }
 

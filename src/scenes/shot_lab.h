@@ -50,7 +50,9 @@ struct ShotOutcome {
     std::vector<std::string> contacts;
     /// Trigger volumes entered until the shot ended, in order.
     std::vector<std::string> triggers;
-    /// Seconds from launch to the shot's end.
+    /// Seconds from launch to the shot's end, read at the start of the frame it
+    /// ended in (of a fall the lab did not step through: when the ball's path
+    /// reaches the floor, within a frame of that).
     float seconds = 0.f;
 };
 
@@ -66,6 +68,12 @@ public:
 
     Venue venue;
     LabShooter* shooter = nullptr;
+    /// Ends a shot as soon as nothing the lab records of it can change: a miss
+    /// in free flight whose fall passes near nothing but the floor (nothing else
+    /// in the venue moves) ends with the floor's contact recorded, without the
+    /// steps of the fall. Its ball is left in the air, so only a lab thrown away
+    /// after the shot (ThrowShot) sets it.
+    bool endDecidedFalls = false;
 
     /// Moves the shooter to the spot and puts the current ball there.
     void Place(const ShotSpec& spec);
@@ -86,7 +94,14 @@ public:
     void Sample();
 
 private:
+    /// Ends the recorded shot as a miss when its ball can only fall to the floor
+    /// untouched from here (see `endDecidedFalls`); true when it did.
+    bool EndDecidedFall(float secondsLeft);
+
     eng::Handle<BallCore> flying_;
+    eng::Handle<eng::Rigidbody> flyingBody_;
+    float flyingRadius_ = 0.f;
+    eng::PhysicsWorld* world_ = nullptr;
     ShotOutcome out_;
     bool resolved_ = false;
     long long resolvedStep_ = -1;
@@ -95,6 +110,10 @@ private:
     bool havePrev_ = false;
     eng::Vec3 prev_{0.f};
     std::vector<eng::Connection> connections_;
+    bool haveFloor_ = false;
+    eng::BroadphaseBounds floor_;
+    bool haveBlocker_ = false;
+    eng::BroadphaseBounds blocker_;
 };
 
 /// One shot in a fresh lab.

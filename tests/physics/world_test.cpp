@@ -2,6 +2,7 @@
 // callbacks, ray casts, tear-down.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -182,6 +183,39 @@ TEST_F(PhysicsTest, RayCastHonoursLayerMaskDistanceAndTriggers) {
     wall->transform()->setPosition(Vec3(0, 0, 30));
     ASSERT_TRUE(Physics::Raycast(Vec3(0), Vec3(0, 0, 1), hit, 100.f, 1));
     EXPECT_NEAR(hit.distance, 29.5f, 1e-3f);
+}
+
+TEST_F(PhysicsTest, BoundsOverlapFindsWhatStandsInABoxAsOfTheLastStep) {
+    GameObject* wall = StaticBox("wall", Vec3(0, 0, 5), Vec3(4, 4, 1));
+    GameObject* gate = StaticBox("gate", Vec3(0, 0, 10), Vec3(2, 2, 2));
+    gate->GetComponent<BoxCollider>()->isTrigger = true;
+    GameObject* ball = Ball("ball", Vec3(0, 3, -5));
+    Steps(2);
+    auto names = [](const std::vector<BroadphaseBounds>& found) {
+        std::vector<std::string> n;
+        for (auto& b : found) n.push_back(b.gameObject->name());
+        std::sort(n.begin(), n.end());
+        return n;
+    };
+    PhysicsWorld* w = Physics::World();
+    // The wall's bounds: its box, widened a little (Bullet's contact threshold).
+    auto walls = w->OverlappingBounds(Vec3(0, 0, 5), Vec3(0, 0, 5));
+    ASSERT_EQ(names(walls), std::vector<std::string>{"wall"});
+    EXPECT_NEAR(walls[0].min.z, 4.5f, 0.05f);
+    EXPECT_LE(walls[0].min.z, 4.5f);
+    EXPECT_NEAR(walls[0].max.x, 2.f, 0.05f);
+    EXPECT_GE(walls[0].max.x, 2.f);
+    // Triggers and bodies count; a box between them finds nothing.
+    EXPECT_EQ(names(w->OverlappingBounds(Vec3(-1, -1, 0), Vec3(1, 1, 9.5f))),
+              (std::vector<std::string>{"gate", "wall"}));
+    EXPECT_TRUE(w->OverlappingBounds(Vec3(-1, -1, 6), Vec3(1, 1, 8)).empty());
+    // A falling body is found where the last step left it, not where it started.
+    Steps(60);
+    float y = ball->transform()->position().y;
+    ASSERT_LT(y, 2.5f);
+    EXPECT_TRUE(w->OverlappingBounds(Vec3(0, 3.f, -5), Vec3(0, 3.f, -5)).empty());
+    EXPECT_EQ(names(w->OverlappingBounds(Vec3(0, y, -5), Vec3(0, y, -5))),
+              std::vector<std::string>{"ball"});
 }
 
 TEST_F(PhysicsTest, AStaticColliderThatMovesStopsBallsWhereItNowIs) {

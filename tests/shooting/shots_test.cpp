@@ -111,6 +111,53 @@ TEST_F(ShotsTest, ContactsClassifyTheShot) {
     }
 }
 
+TEST_F(ShotsTest, AFallEndedEarlyRecordsWhatTheWholeFallWould) {
+    // Each shot thrown twice in a fresh lab: stepped to its end, and ended as
+    // soon as its fall can meet nothing but the floor.
+    const struct {
+        const char* what;
+        ShotSpec spec;
+        bool endsEarly;
+    } cases[] = {
+        {"off the rim, down in front", {4.f, 20.f, -4.f}, true},
+        {"rim and board, then down", {3.5f, 20.f, -3.f}, true},
+        {"wide, onto the floor beyond the pivot", {8.5f, 0.f, 15.f}, true},
+        {"short: no arrival to measure", {6.f, 0.f, 0.f, -2.f}, true},
+        {"wide, into the side wall", {9.5f, 0.f, -40.f}, false},
+        {"off the stand's base, close beside it", {3.75f, 0.f, -9.f}, false},
+        {"into the wall and the floor at once", {9.f, 0.f, -36.f}, false},
+        {"at rest on the stand's base", {4.2f, 0.f, -7.5f}, false},
+        {"scores", {3.f, 20.f, 0.f}, false},
+    };
+    for (const auto& c : cases) {
+        ShotOutcome whole, early;
+        long long wholeSteps = 0, earlySteps = 0;
+        {
+            ShotLab lab;
+            whole = lab.Throw(c.spec);
+            wholeSteps = eng::Physics::World()->steps();
+        }
+        {
+            ShotLab lab;
+            lab.endDecidedFalls = true;
+            early = lab.Throw(c.spec);
+            earlySteps = eng::Physics::World()->steps();
+        }
+        SCOPED_TRACE(std::string(c.what) + ": " + ShotJson(c.spec, whole, true));
+        EXPECT_EQ(ShotJson(c.spec, early, true), ShotJson(c.spec, whole, true));
+        if (c.endsEarly) {
+            EXPECT_EQ(early.contacts.back(), "Floor");
+            // Most of a fall of at least a metre goes unstepped.
+            EXPECT_LT(earlySteps, wholeSteps - 30);
+            // The stepped figure is read at the start of the contact's frame.
+            EXPECT_GE(early.seconds, whole.seconds);
+            EXPECT_LT(early.seconds, whole.seconds + 2.f / 60.f);
+        } else {
+            EXPECT_EQ(earlySteps, wholeSteps);
+        }
+    }
+}
+
 TEST_F(ShotsTest, BallAtRestOnThePlayZoneIsAMissAndFadesOut) {
     ShotLab lab;
     ShotOutcome o = lab.Throw({4.2f, 0.f, -7.5f});

@@ -183,6 +183,14 @@ struct RaycastHit {
     Handle<Collider> collider;
 };
 
+/// The bounds Bullet's broadphase holds for one object of the world: its shape's
+/// box widened by the contact threshold. No contact or trigger between two
+/// objects is found while these bounds of theirs stay apart.
+struct BroadphaseBounds {
+    Handle<GameObject> gameObject;
+    Vec3 min{0.f}, max{0.f};
+};
+
 /// The physics world of one scene.
 class PhysicsWorld : public SceneSystem {
 public:
@@ -203,6 +211,10 @@ public:
     /// `layerMask`; triggers are skipped unless `hitTriggers`.
     bool Raycast(const Vec3& origin, const Vec3& direction, RaycastHit& hit, float maxDistance,
                  int layerMask, bool hitTriggers = false);
+
+    /// Every object whose broadphase bounds overlap the box from `min` to `max`, as
+    /// they stood after the last step. Only reads the world.
+    std::vector<BroadphaseBounds> OverlappingBounds(const Vec3& min, const Vec3& max) const;
 
     /// Number of objects Bullet holds (for tests of tear-down).
     int BodyCount() const;

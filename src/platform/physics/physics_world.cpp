@@ -639,6 +639,26 @@ bool PhysicsWorld::Raycast(const Vec3& origin, const Vec3& direction, RaycastHit
     return static_cast<bool>(hit.collider);
 }
 
+std::vector<BroadphaseBounds> PhysicsWorld::OverlappingBounds(const Vec3& min,
+                                                              const Vec3& max) const {
+    struct Gather : btBroadphaseAabbCallback {
+        btVector3 lo, hi;
+        std::vector<BroadphaseBounds> found;
+        bool process(const btBroadphaseProxy* proxy) override {
+            auto* obj = static_cast<btCollisionObject*>(proxy->m_clientObject);
+            auto* e = obj ? static_cast<PhysicsEntry*>(obj->getUserPointer()) : nullptr;
+            // The trees test their own, wider bounds; the proxy holds the object's.
+            if (e && e->go && TestAabbAgainstAabb2(proxy->m_aabbMin, proxy->m_aabbMax, lo, hi))
+                found.push_back({e->go, FromBt(proxy->m_aabbMin), FromBt(proxy->m_aabbMax)});
+            return true;
+        }
+    } gather;
+    gather.lo = ToBt(min);
+    gather.hi = ToBt(max);
+    impl_->broadphase.aabbTest(ToBt(min), ToBt(max), gather);
+    return std::move(gather.found);
+}
+
 // ---- facade ------------------------------------------------------------------------
 
 PhysicsWorld* Physics::World() {
