@@ -215,35 +215,55 @@ bool ShotLab::EndDecidedFall(float secondsLeft) {
     const float t = (v.y + std::sqrt(v.y * v.y + 2.f * fall * (p.y - level))) / fall +
                     2.f * eng::Time::fixedDeltaTime;
     if (!(t < secondsLeft)) return false;
-    const eng::Vec3 end = p + v * t;
-    // The ball's whole way down, with room to spare beyond the contact threshold
-    // that the bounds of everything else already hold.
-    const float pad = r + 0.05f;
-    const eng::Vec3 lo(std::min(p.x, end.x) - pad, level - pad, std::min(p.z, end.z) - pad);
-    const eng::Vec3 hi(std::max(p.x, end.x) + pad, p.y + pad, std::max(p.z, end.z) + pad);
-    if (lo.x < floor_.min.x || hi.x > floor_.max.x || lo.z < floor_.min.z || hi.z > floor_.max.z)
-        return false;
-    auto overlaps = [&](const eng::BroadphaseBounds& o) {
-        return lo.x <= o.max.x && hi.x >= o.min.x && lo.y <= o.max.y && hi.y >= o.min.y &&
-               lo.z <= o.max.z && hi.z >= o.min.z;
-    };
-    // What stood in the way last time mostly still does: a look at its bounds
-    // spares a look through the world's (saying no is always safe).
-    if (haveBlocker_ && overlaps(blocker_)) return false;
-    for (const auto& o : world_->OverlappingBounds(lo, hi))
-        if (o.gameObject != b->gameObject() && o.gameObject != venue.floor) {
-            blocker_ = o;
-            haveBlocker_ = true;
-            return false;
+    // The way down in pieces of time, each boxed with room to spare beyond the
+    // contact threshold that the bounds of everything else already hold: boxes
+    // of pieces hug the curve far closer than one box for all of it. The stepped
+    // path runs below the curve by fall*dt*s/2 at time s, and each piece reaches
+    // a step into its neighbours, so that every step's straight move lies within
+    // one piece.
+    constexpr int kPieces = 6;
+    const float dt = eng::Time::fixedDeltaTime, pad = r + 0.05f;
+    auto at = [&](float s) { return p + v * s - eng::Vec3(0.f, 0.5f * fall * s * s, 0.f); };
+    struct Box {
+        eng::Vec3 lo, hi;
+        bool Overlaps(const eng::BroadphaseBounds& o) const {
+            return lo.x <= o.max.x && hi.x >= o.min.x && lo.y <= o.max.y && hi.y >= o.min.y &&
+                   lo.z <= o.max.z && hi.z >= o.min.z;
         }
+    };
+    Box boxes[kPieces];
+    for (int i = 0; i < kPieces; ++i) {
+        const float s0 = std::max(0.f, t * static_cast<float>(i) / kPieces - dt);
+        const float s1 = std::min(t, t * static_cast<float>(i + 1) / kPieces + dt);
+        const eng::Vec3 from = at(s0);
+        eng::Vec3 to = at(s1);
+        to.y -= 0.5f * fall * dt * s1;  // falling all the while: the piece's lowest point
+        Box& box = boxes[i];
+        box.lo = glm::min(from, to) - eng::Vec3(pad);
+        box.hi = glm::max(from, to) + eng::Vec3(pad);
+        if (box.lo.x < floor_.min.x || box.hi.x > floor_.max.x || box.lo.z < floor_.min.z ||
+            box.hi.z > floor_.max.z)
+            return false;
+        // What stood in the way last time mostly still does: a look at its bounds
+        // spares a look through the world's (saying no is always safe).
+        if (haveBlocker_ && box.Overlaps(blocker_)) return false;
+    }
+    for (const Box& box : boxes)
+        for (const auto& o : world_->OverlappingBounds(box.lo, box.hi))
+            if (o.gameObject != b->gameObject() && o.gameObject != venue.floor) {
+                blocker_ = o;
+                haveBlocker_ = true;
+                return false;
+            }
     if (!out_.hasArrival && out_.contacts.empty()) {
         // It would still be measured if it crossed the pivot's plane untouched.
         eng::Transform* st = shooter->transform();
-        for (int corner = 0; corner < 8; ++corner) {
-            eng::Vec3 c((corner & 1) ? hi.x : lo.x, (corner & 2) ? hi.y : lo.y,
-                        (corner & 4) ? hi.z : lo.z);
-            if (!(st->InverseTransformPoint(c).z < 0.f)) return false;
-        }
+        for (const Box& box : boxes)
+            for (int corner = 0; corner < 8; ++corner) {
+                eng::Vec3 c((corner & 1) ? box.hi.x : box.lo.x, (corner & 2) ? box.hi.y : box.lo.y,
+                            (corner & 4) ? box.hi.z : box.lo.z);
+                if (!(st->InverseTransformPoint(c).z < 0.f)) return false;
+            }
     }
     const std::string& tag = venue.floor->tag();
     out_.contacts.push_back(tag != "Untagged" ? tag : venue.floor->name());
