@@ -3,13 +3,29 @@
 #include <cmath>
 
 #include "platform/core/time.h"
-#include "platform/scene/render_data.h"
 
 namespace swish {
 
+namespace {
+template <class T>
+T* Remembered(eng::Handle<T>& h, const eng::Component* self) {
+    T* t = h.get();
+    if (!t || t->destroyPending()) h = t = self->GetComponent<T>();
+    return t;
+}
+}  // namespace
+
+eng::Rigidbody* BallSpin::body() {
+    return Remembered(body_, this);
+}
+
+eng::MeshRenderer* BallSpin::drawing() {
+    return Remembered(drawing_, this);
+}
+
 void BallSpin::Launched() {
-    auto* rb = GetComponent<eng::Rigidbody>();
-    auto* mr = GetComponent<eng::MeshRenderer>();
+    auto* rb = body();
+    auto* mr = drawing();
     if (!rb || !mr) return;
     phase_ = Phase::Flying;
     flightSpin_ = -rb->angularVelocity();
@@ -24,7 +40,7 @@ void BallSpin::OnEnable() {
 
 void BallSpin::Hold() {
     phase_ = Phase::Held;
-    if (auto* mr = GetComponent<eng::MeshRenderer>()) mr->ownRotation = false;
+    if (auto* mr = drawing()) mr->ownRotation = false;
 }
 
 void BallSpin::OnCollisionEnter(const eng::Collision&) {
@@ -33,8 +49,8 @@ void BallSpin::OnCollisionEnter(const eng::Collision&) {
 
 void BallSpin::LateUpdate() {
     if (phase_ == Phase::Held) return;
-    auto* rb = GetComponent<eng::Rigidbody>();
-    auto* mr = GetComponent<eng::MeshRenderer>();
+    auto* rb = body();
+    auto* mr = drawing();
     // Put back at the spot (or taken from the pool): drawn as the body lies again.
     if (!rb || !mr || rb->isKinematic()) {
         Hold();

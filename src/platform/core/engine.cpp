@@ -170,7 +170,8 @@ void Engine::RunPhase(Phase p, F&& fn) {
     // A copy: objects made during the phase wait for the next one, and a rebuild
     // meanwhile leaves this walk alone. Destruction waits for the end of the
     // frame, so every pointer stays valid.
-    std::vector<Component*> list = cached;
+    std::vector<Component*>& list = phaseWalk_[p];
+    list.assign(cached.begin(), cached.end());
     ++phaseSerial_;
     const unsigned serial = phaseSerial_;
     const unsigned builtAt = phaseBuiltAt_[p];
@@ -201,9 +202,13 @@ void Engine::RemoveHook(int id) {
 }
 
 void Engine::RunHooks(FramePhase p) {
-    auto copy = hooks_;
-    for (auto& h : copy)
-        if (h.phase == p) h.fn();
+    // A copy of this phase's hooks: one may add or remove hooks while it runs.
+    if (std::none_of(hooks_.begin(), hooks_.end(), [p](const Hook& h) { return h.phase == p; }))
+        return;
+    std::vector<Hook> copy;
+    for (auto& h : hooks_)
+        if (h.phase == p) copy.push_back(h);
+    for (auto& h : copy) h.fn();
 }
 
 void Engine::Frame(float realDt) {

@@ -114,6 +114,9 @@ private:
     // Per update phase: the components of active objects that have it, in
     // hierarchy order, and the structure and activity counts it was built at.
     std::vector<Component*> phaseLists_[kPhases];
+    // The copy each phase walks, kept between frames so a frame allocates nothing
+    // for it (phases never nest).
+    std::vector<Component*> phaseWalk_[kPhases];
     unsigned phaseBuiltAt_[kPhases] = {~0u, ~0u, ~0u};
     unsigned phaseActivityAt_[kPhases] = {~0u, ~0u, ~0u};
     unsigned activity_ = 0;  // counts objects switched on or off

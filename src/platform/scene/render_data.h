@@ -109,6 +109,18 @@ public:
     bool ScreenPointToRay(Vec2 screen, float w, float h, Vec3* origin, Vec3* direction) const;
     /// View-projection for an aspect ratio.
     Mat4 ViewProjection(float aspect) const;
+
+private:
+    // The last view-projection and what it was made from: UI that follows world
+    // points asks for it many times a frame while the camera stands still.
+    struct ViewProjectionKey {
+        unsigned poseVersion;
+        float aspect, fieldOfView, nearClip, farClip;
+        bool operator==(const ViewProjectionKey&) const = default;
+    };
+    mutable ViewProjectionKey viewProjectionKey_{};
+    mutable bool viewProjectionMade_ = false;
+    mutable Mat4 viewProjection_{1.f};
 };
 
 class Light : public Component {
