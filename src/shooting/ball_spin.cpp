@@ -48,7 +48,7 @@ void BallSpin::OnCollisionEnter(const eng::Collision&) {
 }
 
 void BallSpin::LateUpdate() {
-    if (phase_ == Phase::Held) return;
+    if (phase_ == Phase::Held || !eng::SceneDrawing::enabled) return;
     auto* rb = body();
     auto* mr = drawing();
     // Put back at the spot (or taken from the pool): drawn as the body lies again.

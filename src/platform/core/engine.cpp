@@ -422,10 +422,19 @@ const std::vector<GameObject*>& Engine::HierarchyOrder() {
             for (auto* r : s->rootObjects()) CollectSubtree(r, hierarchy_);
         }
         for (auto& [name, list] : byName_) list.clear();
-        for (GameObject* go : hierarchy_) byName_[go->name()].push_back(go);
-        // Names seen once and gone since leave empty lists: dropped now and then.
-        if (byName_.size() > 2 * hierarchy_.size() + 64)
+        for (GameObject* go : hierarchy_) {
+            if (!go->nameList_ || go->nameListAt_ != namesGeneration_) {
+                go->nameList_ = &byName_[go->name()];
+                go->nameListAt_ = namesGeneration_;
+            }
+            go->nameList_->push_back(go);
+        }
+        // Names seen once and gone since leave empty lists: dropped now and then
+        // (which ends every object's hold on its list).
+        if (byName_.size() > 2 * hierarchy_.size() + 64) {
             std::erase_if(byName_, [](const auto& e) { return e.second.empty(); });
+            ++namesGeneration_;
+        }
         hierarchyBuiltAt_ = structure_;
     }
     return hierarchy_;

@@ -123,6 +123,7 @@ private:
     unsigned structure_ = 0;
     std::vector<GameObject*> hierarchy_;
     std::unordered_map<std::string, std::vector<GameObject*>> byName_;
+    unsigned namesGeneration_ = 1;  // see GameObject::nameList_
     unsigned hierarchyBuiltAt_ = ~0u;
     unsigned phaseSerial_ = 1;
     int nextHook_ = 1;

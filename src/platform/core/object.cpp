@@ -224,6 +224,7 @@ Component* GameObject::Attach(std::unique_ptr<Component> c) {
 void GameObject::setName(const std::string& n) {
     if (n == name_) return;
     name_ = n;
+    nameList_ = nullptr;
     Engine::Get().NoteStructureChanged();  // look-ups by name are indexed
 }
 

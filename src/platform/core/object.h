@@ -192,6 +192,11 @@ private:
     bool activeAtPhaseStart_ = false;
     unsigned changedInPhase_ = 0;
     Scene* scene_;
+    // This object's list in the engine's index by name, valid while nameListAt_
+    // matches the index's generation: a rebuild of the index files the object
+    // without looking its name up again.
+    std::vector<GameObject*>* nameList_ = nullptr;
+    unsigned nameListAt_ = 0;
     Transform transform_;
     std::vector<std::unique_ptr<Component>> components_;
 };

@@ -8,6 +8,7 @@
 namespace eng {
 
 Handle<Camera> Camera::main;
+bool SceneDrawing::enabled = true;
 
 Mat4 MeshRenderer::DrawMatrix() const {
     const Transform* t = transform();

@@ -11,6 +11,13 @@
 
 namespace eng {
 
+/// Whether anything draws the scene in this run: a headless run without a
+/// renderer never does, and work that only shapes the picture (how a mesh is
+/// turned for drawing, a model's pose that nothing else reads) is skipped there.
+struct SceneDrawing {
+    static bool enabled;
+};
+
 struct Mesh {
     std::string name;
     std::vector<Vec3> positions;
