@@ -6,21 +6,12 @@
 
 namespace swish {
 
-namespace {
-template <class T>
-T* Remembered(eng::Handle<T>& h, const eng::Component* self) {
-    T* t = h.get();
-    if (!t || t->destroyPending()) h = t = self->GetComponent<T>();
-    return t;
-}
-}  // namespace
-
 eng::Rigidbody* BallSpin::body() {
-    return Remembered(body_, this);
+    return eng::RememberedComponent(body_, this);
 }
 
 eng::MeshRenderer* BallSpin::drawing() {
-    return Remembered(drawing_, this);
+    return eng::RememberedComponent(drawing_, this);
 }
 
 void BallSpin::Launched() {

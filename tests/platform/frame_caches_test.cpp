@@ -80,12 +80,21 @@ TEST_F(FrameCachesTest, CameraProjectionFollowsEveryChangeItIsMadeFrom) {
     };
     const Case cases[] = {
         {"nothing", [](Camera*, GameObject*) {}, 540, 960},
-        {"the rig moves", [](Camera*, GameObject* r) { r->transform()->setPosition({1, 0, 0}); },
+        {"the rig moves",
+         [](Camera*, GameObject* r) {
+             r->transform()->setPosition({1, 0, 0});
+         },
          540, 960},
         {"the rig turns",
-         [](Camera*, GameObject* r) { r->transform()->setEulerAngles({0, 20, 0}); }, 540, 960},
+         [](Camera*, GameObject* r) {
+             r->transform()->setEulerAngles({0, 20, 0});
+         },
+         540, 960},
         {"the camera turns",
-         [](Camera* c, GameObject*) { c->transform()->setLocalEulerAngles({10, 0, 0}); }, 540, 960},
+         [](Camera* c, GameObject*) {
+             c->transform()->setLocalEulerAngles({10, 0, 0});
+         },
+         540, 960},
         {"the field of view", [](Camera* c, GameObject*) { c->fieldOfView = 40; }, 540, 960},
         {"the clip planes", [](Camera* c, GameObject*) { c->nearClip = 0.5f; }, 540, 960},
         {"the screen's shape", [](Camera*, GameObject*) {}, 1080, 1080},
@@ -115,7 +124,8 @@ TEST_F(FrameCachesTest, SiblingMovesReorderOnlyWhenThePlaceChanges) {
         Engine::Get().Reset();
         auto* root = GameObject::Create("root");
         std::vector<GameObject*> kids;
-        for (const char* n : {"a", "b", "c"}) kids.push_back(GameObject::Create(n, root->transform()));
+        for (const char* n : {"a", "b", "c"})
+            kids.push_back(GameObject::Create(n, root->transform()));
         Transform* moved = kids[static_cast<size_t>(c.from)]->transform();
         Engine& e = Engine::Get();
         const std::vector<GameObject*> before = e.HierarchyOrder();

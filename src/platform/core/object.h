@@ -305,6 +305,17 @@ T* GameObject::GetComponentInParent() const {
     return nullptr;
 }
 
+/// GetComponent<T>() of the holder's object for code that asks every frame: the
+/// answer is remembered in `seen` and looked up again only once that component
+/// is gone or on its way out (components are appended, so the first of a type
+/// stays the first while it lives).
+template <class T>
+T* RememberedComponent(Handle<T>& seen, const Component* holder) {
+    T* t = seen.get();
+    if (!t || t->destroyPending()) seen = t = holder->GetComponent<T>();
+    return t;
+}
+
 /// Every live object of all loaded scenes, for the templated finders.
 std::vector<GameObject*> AllGameObjects();
 
