@@ -15,6 +15,7 @@
 #include "scenes/venue.h"
 #include "services/game_sdk_manager.h"
 #include "services/scene_flow.h"
+#include "shooting/ball_spin.h"
 #include "shooting/main_camera_core.h"
 #include "shooting/net_core.h"
 #include "shooting/shoot_base.h"
@@ -284,6 +285,7 @@ void BuildFreeAim() {
     rb->angularDrag = vc.ballAngularDrag;
     rb->collisionDetectionMode = eng::Rigidbody::CollisionDetection::Continuous;
     rb->setKinematic(true);
+    ball->AddComponent<BallSpin>();
     auto* core = ball->AddComponent<ShootCore>();
     core->_ball = rb;
     core->_ringTrans = gs.ring;

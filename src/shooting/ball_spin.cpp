@@ -15,11 +15,14 @@ eng::MeshRenderer* BallSpin::drawing() {
 }
 
 void BallSpin::Launched() {
-    auto* rb = body();
+    if (auto* rb = body()) Launched(-rb->angularVelocity());
+}
+
+void BallSpin::Launched(eng::Vec3 flightSpin) {
     auto* mr = drawing();
-    if (!rb || !mr) return;
+    if (!mr || !body()) return;
     phase_ = Phase::Flying;
-    flightSpin_ = -rb->angularVelocity();
+    flightSpin_ = flightSpin;
     lastBody_ = transform()->rotation();
     mr->drawnRotation = lastBody_;
     mr->ownRotation = true;

@@ -23,6 +23,10 @@ public:
     /// The ball has just been given its launch spin: the seams start from the
     /// body's orientation and turn against that spin, at its rate.
     void Launched();
+    /// The same, for a launch whose spin is not the one it should show (the free-aim
+    /// shooter spins about a fixed world axis whatever the throw's direction): the
+    /// seams turn at flightSpin (world, radians per second) until the first contact.
+    void Launched(eng::Vec3 flightSpin);
     Phase phase() const { return phase_; }
 
     void OnEnable() override;

@@ -8,6 +8,7 @@
 #include "platform/core/time.h"
 #include "platform/input/input.h"
 #include "platform/scene/render_data.h"
+#include "shooting/ball_spin.h"
 
 namespace swish {
 
@@ -124,6 +125,15 @@ void ShootCore::mouseMove(Vec3 p) {
     eng::Transform* parent = _ballParent.get();
     rb->setVelocity(parent ? parent->TransformDirection(v) : v);
     rb->setAngularVelocity(Vec3(_yVelocity, 0.f, 0.f));
+    // The body spins about the world's x axis whatever the throw's direction; what the
+    // player sees is a shot's back-spin: the ball's top turning back towards the thrower,
+    // at the same rate, about the throw's sideways axis.
+    if (auto* look = rb->GetComponent<BallSpin>(); look && look->isActiveAndEnabled()) {
+        Vec3 flat(rb->velocity().x, 0.f, rb->velocity().z);
+        if (glm::length(flat) > 1e-6f)
+            look->Launched(glm::normalize(glm::cross(flat, Vec3(0.f, 1.f, 0.f))) *
+                           std::abs(_yVelocity));
+    }
 }
 
 void ShootCore::Update() {

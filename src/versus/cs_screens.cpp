@@ -206,12 +206,6 @@ eng::Routine CSMathLayer::ShowDialog() {
     if (dialog) dialog->GetComponent<eng::CanvasGroup>()->alpha = 1.f;
 }
 
-bool CSMathLayer::DialogShown() const {
-    if (!dialog || !dialog->gameObject()->activeInHierarchy()) return false;
-    auto* cg = dialog->GetComponent<eng::CanvasGroup>();
-    return !cg || (cg->alpha > 0.f && cg->blocksRaycasts);
-}
-
 eng::Routine CSMathLayer::MatchOver() {
     co_await eng::WaitForSeconds(3.f * eng::Time::timeScale);
     CSMatchCore* core = CSMatchCore::Live();

@@ -100,8 +100,6 @@ public:
 
     /// The notice shown for the stage (kept for tests and tools).
     eng::Handle<TextDialogPanel> dialog;
-    /// The notice is over the bracket: drawn and taking the taps and the back key.
-    bool DialogShown() const;
 
 private:
     eng::Routine MatchOver();

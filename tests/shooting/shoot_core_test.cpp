@@ -12,6 +12,7 @@
 #include "scenes/free_aim_scene.h"
 #include "scenes/game_scene.h"
 #include "scenes/venue.h"
+#include "shooting/ball_spin.h"
 #include "support/engine_fixture.h"
 #include "support/pointer.h"
 
@@ -129,6 +130,35 @@ TEST_F(ShootCoreTest, AThrowGoesTowardsTheFingerHoldsItsForwardSpeedAndTheFloorG
     ball = BallOnScreen();
     test_pointer::Swipe(ball, ball + Vec2(0, 260));
     EXPECT_TRUE(core->_isShoot);
+}
+
+// The body spins about the world's x axis whichever way it is thrown; the ball the
+// player sees turns backwards about the throw's sideways axis (its top towards the
+// thrower) until it first touches something, then as the body does.
+TEST_F(ShootCoreTest, AThrownBallIsSeenWithBackSpin) {
+    ShootCore* core = Load();
+    auto* mr = Ball()->GetComponent<eng::MeshRenderer>();
+    auto* look = Ball()->GetComponent<BallSpin>();
+    ASSERT_TRUE(mr && look);
+    for (Vec2 end : {Vec2(0, 260), Vec2(160, 260)}) {
+        while (core->_isShoot) Frames(1);
+        Frames(30);
+        Vec2 ball = BallOnScreen();
+        test_pointer::Swipe(ball, ball + end);
+        ASSERT_TRUE(core->_isShoot);
+        ASSERT_EQ(look->phase(), BallSpin::Phase::Flying);
+        eng::Quat before = mr->drawnRotation;
+        Vec3 v = Ball()->velocity();
+        Frames(6);
+        ASSERT_EQ(look->phase(), BallSpin::Phase::Flying) << "touched something in 0.1 s";
+        // Where the top of the drawn ball went, against the throw's horizontal direction.
+        Vec3 top = mr->drawnRotation * glm::inverse(before) * Vec3(0.f, 1.f, 0.f);
+        Vec3 forward = glm::normalize(Vec3(v.x, 0.f, v.z));
+        Vec3 sideways = glm::normalize(glm::cross(forward, Vec3(0.f, 1.f, 0.f)));
+        EXPECT_LT(glm::dot(top, forward), -0.1f) << "the top turns back towards the thrower";
+        EXPECT_NEAR(glm::dot(top, sideways), 0.f, 1e-3f) << "about the sideways axis only";
+        EXPECT_TRUE(mr->ownRotation);
+    }
 }
 
 TEST_F(ShootCoreTest, ABallThatLeavesTheCourtGetsANewSpot) {

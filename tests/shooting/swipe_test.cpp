@@ -82,6 +82,23 @@ TEST_F(SwipeTest, SwipeLengthDecidesWhetherTheBallIsThrownAndHowFast) {
     }
 }
 
+// A slow frame (or a quick flick) delivers the whole swipe at once: the press, the drag and the
+// release queued before one frame. It throws, from where the finger came down: half the screen
+// in two frames is a fast swipe, stronger than the same length over five.
+TEST_F(SwipeTest, ASwipeThatArrivesWithinOneFrameThrowsAsItsLengthSays) {
+    ASSERT_TRUE(WaitReady());
+    float spotSpeed = practice->_spot.z / shooter->_flyTime;
+    eng::Vec2 from = At(0.5f, 0.45f), to = At(0.5f, 0.95f);
+    eng::Input::Queue(eng::Input::Kind::Down, from);
+    for (int i = 1; i <= 4; ++i)
+        eng::Input::Queue(eng::Input::Kind::Move, from + (to - from) * (static_cast<float>(i) / 4));
+    eng::Input::Queue(eng::Input::Kind::Up, to);
+    for (int i = 0; i < 3; ++i) Frame();
+    EXPECT_TRUE(shooter->throwPending());
+    ASSERT_TRUE(WaitLaunch());
+    EXPECT_GT(LocalVelocity().z, spotSpeed + 0.2f + 0.1f);
+}
+
 TEST_F(SwipeTest, DragLiftIsBoundedWhileThePitchFollowsTheFinger) {
     struct Row {
         float from, v;  // screen heights

@@ -271,7 +271,7 @@ private:
     int recordedW_ = 0, recordedH_ = 0;
     bool running_ = true;
     std::string markedScene_;
-    bool awaitingInput_ = false;        // markedScene_ has shown no control a tap would press yet
+    int inputSearchLeft_ = 0;  // frames left to look for markedScene_'s first one that takes input
     std::vector<StoreRow> replayRows_;  // --replay: the profile the recording started from
     bool replayHeadless_ = true;        // --replay: whether the recorded run had no window
 };
@@ -661,11 +661,17 @@ bool App::Step() {
     if (Scene* scene = SceneManager::GetActiveScene(); scene && scene->name() != markedScene_) {
         markedScene_ = scene->name();
         startup::Mark(("first frame of " + markedScene_).c_str());
-        awaitingInput_ = startup::Tracing();
+        // Looked for in its first ten seconds of frames at most: a scene without any
+        // control is not searched for ever.
+        inputSearchLeft_ = startup::Tracing() ? 600 : 0;
     }
-    if (awaitingInput_ && TakesInput()) {
-        awaitingInput_ = false;
-        startup::Mark((markedScene_ + " takes input, frame " + std::to_string(frames_)).c_str());
+    if (inputSearchLeft_ > 0) {
+        --inputSearchLeft_;
+        if (TakesInput()) {
+            inputSearchLeft_ = 0;
+            startup::Mark(
+                (markedScene_ + " takes input, frame " + std::to_string(frames_)).c_str());
+        }
     }
     return true;
 }

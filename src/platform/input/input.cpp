@@ -36,7 +36,12 @@ void Input::BeginFrame() {
             case Kind::Down:
                 down_ = held_ = true;
                 position_ = e.position;
-                break;
+                // The frame of a press sees where the finger came down: moves queued behind it
+                // (a slow frame, a quick flick) wait for the next frame, or the swipe would begin
+                // where it already ended.
+                ++used;
+                queue_.erase(queue_.begin(), queue_.begin() + static_cast<long>(used));
+                return;
             case Kind::Move:
                 position_ = e.position;
                 break;
