@@ -11,6 +11,7 @@
 #include "platform/core/random.h"
 #include "platform/core/time.h"
 #include "platform/physics/cloth.h"
+#include "platform/scene/render_data.h"
 #include "platform/services/automation.h"
 #include "platform/store/store.h"
 #include "scenes/registry.h"
@@ -18,7 +19,8 @@
 static void BM_TimeAttackGame(benchmark::State& state) {
     eng::Log::SetLevel(eng::Log::Level::Error);
     swish::RegisterGame();
-    eng::Cloth::simulated = false;  // as in a headless run: nothing draws the net
+    eng::Cloth::simulated = false;       // as in a headless run: nothing draws the net
+    eng::SceneDrawing::enabled = false;  // nor anything else
     for (auto _ : state) {
         state.PauseTiming();
         eng::Engine::Get().Reset();

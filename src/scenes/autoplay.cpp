@@ -64,10 +64,18 @@ int g_throws = 0, g_goals = 0;
 
 // The player's record in the match being played, single-player or versus.
 const GamePlayer* PlayersRecord() {
+    // Asked every frame; the controller changes only with the scene.
+    static eng::Handle<GameController> seen;
+    static const GamePlayer* record = nullptr;
     GameController* g = GameController::share.get();
-    if (auto* c = dynamic_cast<SingleModelController*>(g)) return &c->_player;
-    if (auto* c = dynamic_cast<MultiModelController*>(g)) return &c->_player;
-    return nullptr;
+    if (g && seen.get() == g) return record;
+    record = nullptr;
+    if (auto* c = dynamic_cast<SingleModelController*>(g))
+        record = &c->_player;
+    else if (auto* c = dynamic_cast<MultiModelController*>(g))
+        record = &c->_player;
+    seen = g;
+    return record;
 }
 
 int CurrentStreak() {

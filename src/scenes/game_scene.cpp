@@ -135,7 +135,7 @@ public:
     eng::Handle<eng::Transform> target;
     Vec3 offset{0.f};
     void LateUpdate() override {
-        auto* rt = GetComponent<eng::RectTransform>();
+        auto* rt = eng::RememberedComponent(rect_, this);
         if (!target || !rt || !eng::Camera::main) return;
         float w = static_cast<float>(eng::Screen::width),
               h = static_cast<float>(eng::Screen::height);
@@ -145,6 +145,9 @@ public:
         rt->anchorMin = rt->anchorMax = {0, 0};
         rt->anchoredPosition = c;
     }
+
+private:
+    eng::Handle<eng::RectTransform> rect_;
 };
 
 // The words on the hoop's bonus sign ("+4", "+1 BALL", "+5 s") and its colour,

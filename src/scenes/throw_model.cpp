@@ -163,6 +163,18 @@ struct HandLook {
     eng::MaterialRef cuff = Matte("sleeve", {0.95f, 0.95f, 0.97f, 1}, 0.03f);
 };
 
+// The held ball's sphere, one for every model of the same ball size (a model is
+// built for every shot).
+eng::MeshRef HeldBallMesh(float radius) {
+    static float madeFor = 0.f;
+    static eng::MeshRef mesh;
+    if (!mesh || madeFor != radius) {
+        mesh = eng::Mesh::Sphere(radius);
+        madeFor = radius;
+    }
+    return mesh;
+}
+
 eng::GameObject* Node(const char* name, eng::Transform* parent, Vec3 pos,
                       Quat rot = eng::QuatIdentity()) {
     eng::GameObject* go = eng::GameObject::Create(name, parent);
@@ -246,6 +258,9 @@ public:
     Quat snapRest{1, 0, 0, 0}, guideRot{1, 0, 0, 0};
 
     void LateUpdate() override {
+        // Each frame's pose is made afresh from the clip's time: nothing to keep up
+        // while nothing draws.
+        if (!eng::SceneDrawing::enabled) return;
         float t = anim && anim->IsInState("Throw") ? anim->clipTime() : 0.f;
         ThrowKey k = ThrowSettings().Sample(t);
         Quat tip = eng::Euler(k.pitch, 0.f, 0.f);
@@ -310,7 +325,7 @@ eng::GameObject* BuildThrowModel() {
 
     // The ball the hands hold; the real one waits hidden at the spot and takes over at the release.
     eng::GameObject* held =
-        Piece("HeldBall", t, eng::Mesh::Sphere(r), BallMaterial("ball", vc.ballColor, "ball_seams"),
+        Piece("HeldBall", t, HeldBallMesh(r), BallMaterial("ball", vc.ballColor, "ball_seams"),
               ball, Vec3(1.f));
 
     auto* anim = root->AddComponent<eng::Animator>();

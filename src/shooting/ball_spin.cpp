@@ -3,17 +3,24 @@
 #include <cmath>
 
 #include "platform/core/time.h"
-#include "platform/scene/render_data.h"
 
 namespace swish {
 
+eng::Rigidbody* BallSpin::body() {
+    return eng::RememberedComponent(body_, this);
+}
+
+eng::MeshRenderer* BallSpin::drawing() {
+    return eng::RememberedComponent(drawing_, this);
+}
+
 void BallSpin::Launched() {
-    if (auto* rb = GetComponent<eng::Rigidbody>()) Launched(-rb->angularVelocity());
+    if (auto* rb = body()) Launched(-rb->angularVelocity());
 }
 
 void BallSpin::Launched(eng::Vec3 flightSpin) {
-    auto* mr = GetComponent<eng::MeshRenderer>();
-    if (!mr || !GetComponent<eng::Rigidbody>()) return;
+    auto* mr = drawing();
+    if (!mr || !body()) return;
     phase_ = Phase::Flying;
     flightSpin_ = flightSpin;
     lastBody_ = transform()->rotation();
@@ -27,7 +34,7 @@ void BallSpin::OnEnable() {
 
 void BallSpin::Hold() {
     phase_ = Phase::Held;
-    if (auto* mr = GetComponent<eng::MeshRenderer>()) mr->ownRotation = false;
+    if (auto* mr = drawing()) mr->ownRotation = false;
 }
 
 void BallSpin::OnCollisionEnter(const eng::Collision&) {
@@ -35,9 +42,9 @@ void BallSpin::OnCollisionEnter(const eng::Collision&) {
 }
 
 void BallSpin::LateUpdate() {
-    if (phase_ == Phase::Held) return;
-    auto* rb = GetComponent<eng::Rigidbody>();
-    auto* mr = GetComponent<eng::MeshRenderer>();
+    if (phase_ == Phase::Held || !eng::SceneDrawing::enabled) return;
+    auto* rb = body();
+    auto* mr = drawing();
     // Put back at the spot (or taken from the pool): drawn as the body lies again.
     if (!rb || !mr || rb->isKinematic()) {
         Hold();

@@ -8,6 +8,7 @@
 // exactly as the physics makes them.
 #include "platform/core/object.h"
 #include "platform/physics/physics.h"
+#include "platform/scene/render_data.h"
 
 namespace swish {
 
@@ -34,6 +35,13 @@ public:
 
 private:
     void Hold();
+    // The ball's body and its drawing, looked up once: asked for every frame of
+    // a flight. A part on its way out is looked up again, as a fresh search would.
+    eng::Rigidbody* body();
+    eng::MeshRenderer* drawing();
+
+    eng::Handle<eng::Rigidbody> body_;
+    eng::Handle<eng::MeshRenderer> drawing_;
 
     Phase phase_ = Phase::Held;
     eng::Vec3 flightSpin_{0.f};               // world angular velocity of the seams in free flight

@@ -1,5 +1,7 @@
 #include "shooting/main_camera_core.h"
 
+#include <cstring>
+
 #include "platform/core/time.h"
 #include "platform/input/input.h"
 #include "platform/tween/tween.h"
@@ -11,6 +13,21 @@ using eng::Vec3;
 
 eng::Handle<MainCameraCore> MainCameraCore::share;
 eng::Event<bool> MainCameraCore::EventCameraReady;
+
+namespace {
+// Which way the camera faces to look along a direction. Asked at every fixed
+// step, mostly with the direction of the step before (the camera and the hoop
+// both standing): that answer is kept rather than made again.
+eng::Quat FacingAlong(const Vec3& d) {
+    static Vec3 lastDirection{0.f};
+    static eng::Quat lastFacing = eng::LookRotation(lastDirection);
+    if (std::memcmp(&d, &lastDirection, sizeof d) != 0) {
+        lastDirection = d;
+        lastFacing = eng::LookRotation(d);
+    }
+    return lastFacing;
+}
+}  // namespace
 
 bool OutsideScreen(Vec3 p) {
     return p.x < 0 || p.x > static_cast<float>(eng::Screen::width) || p.y < 0 ||
@@ -98,13 +115,13 @@ void MainCameraCore::Drag(Vec3 p) {
 void MainCameraCore::FixedUpdate() {
     float step = eng::Time::fixedDeltaTime;
     if (_isLookAtHoop && _lookAtTarget) {
-        eng::Quat want = eng::LookRotation(_lookAtTarget->position() - transform()->position());
+        eng::Quat want = FacingAlong(_lookAtTarget->position() - transform()->position());
         transform()->setRotation(eng::Slerp(transform()->rotation(), want, step * damping));
     }
     if (_isLookAtBall && _ball) {
         _dt += step;
         if (_ringTrans) {
-            eng::Quat want = eng::LookRotation(_ringTrans->position() - transform()->position());
+            eng::Quat want = FacingAlong(_ringTrans->position() - transform()->position());
             transform()->setRotation(eng::Slerp(transform()->rotation(), want, step * _moveSpeed));
             eng::Transform* frame = _ringTrans->parent();
             Vec3 end = frame ? frame->TransformPoint(_cameraEndPos) : _cameraEndPos;

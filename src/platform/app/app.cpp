@@ -34,6 +34,7 @@
 #include "platform/input/input.h"
 #include "platform/input/window_frame.h"
 #include "platform/physics/cloth.h"
+#include "platform/scene/render_data.h"
 #include "platform/services/automation.h"
 #include "platform/store/store.h"
 #include "platform/ui/ui_dump.h"
@@ -542,6 +543,7 @@ int App::Run() {
     }
     // The net is only looked at: without anything to draw it, it does not move.
     Cloth::simulated = front_ != nullptr || opts_.cloth;
+    SceneDrawing::enabled = front_ != nullptr;
 #if __has_include("platform/audio_sdl/mixer_audio.h")
     // The device opens while the first frames are drawn; until then the game plays silently.
     if (!opts_.headless) AudioBackend::Install(OpenMixerAudioInBackground());

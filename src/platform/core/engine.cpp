@@ -170,7 +170,8 @@ void Engine::RunPhase(Phase p, F&& fn) {
     // A copy: objects made during the phase wait for the next one, and a rebuild
     // meanwhile leaves this walk alone. Destruction waits for the end of the
     // frame, so every pointer stays valid.
-    std::vector<Component*> list = cached;
+    std::vector<Component*>& list = phaseWalk_[p];
+    list.assign(cached.begin(), cached.end());
     ++phaseSerial_;
     const unsigned serial = phaseSerial_;
     const unsigned builtAt = phaseBuiltAt_[p];
@@ -201,9 +202,13 @@ void Engine::RemoveHook(int id) {
 }
 
 void Engine::RunHooks(FramePhase p) {
-    auto copy = hooks_;
-    for (auto& h : copy)
-        if (h.phase == p) h.fn();
+    // A copy of this phase's hooks: one may add or remove hooks while it runs.
+    if (std::none_of(hooks_.begin(), hooks_.end(), [p](const Hook& h) { return h.phase == p; }))
+        return;
+    std::vector<Hook> copy;
+    for (auto& h : hooks_)
+        if (h.phase == p) copy.push_back(h);
+    for (auto& h : copy) h.fn();
 }
 
 void Engine::Frame(float realDt) {
@@ -417,10 +422,19 @@ const std::vector<GameObject*>& Engine::HierarchyOrder() {
             for (auto* r : s->rootObjects()) CollectSubtree(r, hierarchy_);
         }
         for (auto& [name, list] : byName_) list.clear();
-        for (GameObject* go : hierarchy_) byName_[go->name()].push_back(go);
-        // Names seen once and gone since leave empty lists: dropped now and then.
-        if (byName_.size() > 2 * hierarchy_.size() + 64)
+        for (GameObject* go : hierarchy_) {
+            if (!go->nameList_ || go->nameListAt_ != namesGeneration_) {
+                go->nameList_ = &byName_[go->name()];
+                go->nameListAt_ = namesGeneration_;
+            }
+            go->nameList_->push_back(go);
+        }
+        // Names seen once and gone since leave empty lists: dropped now and then
+        // (which ends every object's hold on its list).
+        if (byName_.size() > 2 * hierarchy_.size() + 64) {
             std::erase_if(byName_, [](const auto& e) { return e.second.empty(); });
+            ++namesGeneration_;
+        }
         hierarchyBuiltAt_ = structure_;
     }
     return hierarchy_;

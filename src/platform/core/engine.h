@@ -114,12 +114,16 @@ private:
     // Per update phase: the components of active objects that have it, in
     // hierarchy order, and the structure and activity counts it was built at.
     std::vector<Component*> phaseLists_[kPhases];
+    // The copy each phase walks, kept between frames so a frame allocates nothing
+    // for it (phases never nest).
+    std::vector<Component*> phaseWalk_[kPhases];
     unsigned phaseBuiltAt_[kPhases] = {~0u, ~0u, ~0u};
     unsigned phaseActivityAt_[kPhases] = {~0u, ~0u, ~0u};
     unsigned activity_ = 0;  // counts objects switched on or off
     unsigned structure_ = 0;
     std::vector<GameObject*> hierarchy_;
     std::unordered_map<std::string, std::vector<GameObject*>> byName_;
+    unsigned namesGeneration_ = 1;  // see GameObject::nameList_
     unsigned hierarchyBuiltAt_ = ~0u;
     unsigned phaseSerial_ = 1;
     int nextHook_ = 1;

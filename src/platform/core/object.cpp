@@ -91,10 +91,13 @@ int Transform::GetSiblingIndex() const {
 
 void Transform::SetSiblingIndex(int index) {
     if (!parent_) return;
-    Engine::Get().NoteStructureChanged();
     auto& v = parent_->children_;
-    v.erase(std::find(v.begin(), v.end(), this));
-    index = std::clamp(index, 0, static_cast<int>(v.size()));
+    auto at = std::find(v.begin(), v.end(), this);
+    index = std::clamp(index, 0, static_cast<int>(v.size()) - 1);
+    // Already there (a panel raised to the top every frame): the order stands.
+    if (at - v.begin() == index) return;
+    Engine::Get().NoteStructureChanged();
+    v.erase(at);
     v.insert(v.begin() + index, this);
 }
 
@@ -221,6 +224,7 @@ Component* GameObject::Attach(std::unique_ptr<Component> c) {
 void GameObject::setName(const std::string& n) {
     if (n == name_) return;
     name_ = n;
+    nameList_ = nullptr;
     Engine::Get().NoteStructureChanged();  // look-ups by name are indexed
 }
 

@@ -192,6 +192,11 @@ private:
     bool activeAtPhaseStart_ = false;
     unsigned changedInPhase_ = 0;
     Scene* scene_;
+    // This object's list in the engine's index by name, valid while nameListAt_
+    // matches the index's generation: a rebuild of the index files the object
+    // without looking its name up again.
+    std::vector<GameObject*>* nameList_ = nullptr;
+    unsigned nameListAt_ = 0;
     Transform transform_;
     std::vector<std::unique_ptr<Component>> components_;
 };
@@ -298,6 +303,17 @@ T* GameObject::GetComponentInParent() const {
     for (const Transform* t = &transform_; t; t = t->parent())
         if (auto* c = t->gameObject()->GetComponent<T>()) return c;
     return nullptr;
+}
+
+/// GetComponent<T>() of the holder's object for code that asks every frame: the
+/// answer is remembered in `seen` and looked up again only once that component
+/// is gone or on its way out (components are appended, so the first of a type
+/// stays the first while it lives).
+template <class T>
+T* RememberedComponent(Handle<T>& seen, const Component* holder) {
+    T* t = seen.get();
+    if (!t || t->destroyPending()) seen = t = holder->GetComponent<T>();
+    return t;
 }
 
 /// Every live object of all loaded scenes, for the templated finders.

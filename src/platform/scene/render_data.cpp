@@ -8,6 +8,7 @@
 namespace eng {
 
 Handle<Camera> Camera::main;
+bool SceneDrawing::enabled = true;
 
 Mat4 MeshRenderer::DrawMatrix() const {
     const Transform* t = transform();
@@ -17,11 +18,19 @@ Mat4 MeshRenderer::DrawMatrix() const {
 }
 
 Mat4 Camera::ViewProjection(float aspect) const {
+    // Reading the world matrix makes the pose version count every later move here
+    // or above, so an unchanged version means an unchanged pose.
+    transform()->localToWorldMatrix();
+    ViewProjectionKey key{transform()->poseVersion(), aspect, fieldOfView, nearClip, farClip};
+    if (viewProjectionMade_ && key == viewProjectionKey_) return viewProjection_;
     // World is left-handed (z forward); glm's LH helpers keep it that way.
     Vec3 eye = transform()->position();
     Mat4 view = glm::lookAtLH(eye, eye + transform()->forward(), transform()->up());
     Mat4 proj = glm::perspectiveLH_NO(fieldOfView * kDeg2Rad, aspect, nearClip, farClip);
-    return proj * view;
+    viewProjection_ = proj * view;
+    viewProjectionKey_ = key;
+    viewProjectionMade_ = true;
+    return viewProjection_;
 }
 
 Vec3 Camera::WorldToScreenPoint(const Vec3& world, float w, float h) const {

@@ -11,6 +11,13 @@
 
 namespace eng {
 
+/// Whether anything draws the scene in this run: a headless run without a
+/// renderer never does, and work that only shapes the picture (how a mesh is
+/// turned for drawing, a model's pose that nothing else reads) is skipped there.
+struct SceneDrawing {
+    static bool enabled;
+};
+
 struct Mesh {
     std::string name;
     std::vector<Vec3> positions;
@@ -109,6 +116,18 @@ public:
     bool ScreenPointToRay(Vec2 screen, float w, float h, Vec3* origin, Vec3* direction) const;
     /// View-projection for an aspect ratio.
     Mat4 ViewProjection(float aspect) const;
+
+private:
+    // The last view-projection and what it was made from: UI that follows world
+    // points asks for it many times a frame while the camera stands still.
+    struct ViewProjectionKey {
+        unsigned poseVersion;
+        float aspect, fieldOfView, nearClip, farClip;
+        bool operator==(const ViewProjectionKey&) const = default;
+    };
+    mutable ViewProjectionKey viewProjectionKey_{};
+    mutable bool viewProjectionMade_ = false;
+    mutable Mat4 viewProjection_{1.f};
 };
 
 class Light : public Component {

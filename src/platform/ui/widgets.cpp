@@ -294,25 +294,37 @@ void SlideTo(Slider* s, Vec2 p) {
 
 }  // namespace
 
-std::vector<GameObject*> UiDrawOrder() {
-    struct Root {
-        GameObject* go;
-        int order;
-    };
-    std::vector<Root> roots;
-    for (auto* go : AllGameObjects()) {
-        if (!go->activeInHierarchy()) continue;
-        Transform* parent = go->transform()->parent();
-        bool underUi = parent && (parent->gameObject()->GetComponentInParent<Canvas>() ||
-                                  parent->gameObject()->GetComponentInParent<RectTransform>());
-        if (underUi) continue;
-        if (auto* c = go->GetComponent<Canvas>())
-            roots.push_back({go, c->sortingOrder});
-        else if (go->GetComponent<RectTransform>())
-            roots.push_back({go, 0});
+namespace {
+struct UiRoot {
+    GameObject* go;
+    int order;
+};
+
+// The UI roots in hierarchy order: active objects with a canvas or a rect whose
+// ancestors have neither. One walk down the tree, each object's components looked
+// at once, instead of a climb to the top from every object.
+void CollectUiRoots(GameObject* go, std::vector<UiRoot>& roots) {
+    if (go->destroyPending() || !go->activeSelf()) return;
+    if (auto* c = go->GetComponent<Canvas>()) {
+        roots.push_back({go, c->sortingOrder});
+        return;
     }
+    if (go->GetComponent<RectTransform>()) {
+        roots.push_back({go, 0});
+        return;
+    }
+    for (auto* k : go->transform()->children()) CollectUiRoots(k->gameObject(), roots);
+}
+}  // namespace
+
+std::vector<GameObject*> UiDrawOrder() {
+    std::vector<UiRoot> roots;
+    Engine& e = Engine::Get();
+    for (Scene* s : {e.activeScene(), e.persistentScene()})
+        if (s)
+            for (auto* r : s->rootObjects()) CollectUiRoots(r, roots);
     std::stable_sort(roots.begin(), roots.end(),
-                     [](const Root& a, const Root& b) { return a.order < b.order; });
+                     [](const UiRoot& a, const UiRoot& b) { return a.order < b.order; });
     std::vector<GameObject*> out;
     for (auto& r : roots) CollectActive(r.go, out);
     return out;
