@@ -297,6 +297,9 @@ eng::GameObject* BuildThrowModel() {
     const Vec3 ball(0.034f, 0.818f, 0.32f);
     eng::Transform* carry = Node("Carry", t, ball)->transform();
     const float r = vc.ballRadius;
+    // The hands and sleeves are only looked at: a run that draws nothing builds
+    // the joints that the pose moves and the held ball, without the flesh.
+    const bool drawn = eng::SceneDrawing::enabled;
 
     // The shooting hand, behind and under the ball, fingers spread up its back.
     Vec3 rightUp = glm::normalize(Vec3(0.f, 1.f, 0.2f));
@@ -304,12 +307,12 @@ eng::GameObject* BuildThrowModel() {
     Vec3 rightArmDir = glm::normalize(Vec3(-0.12f, 0.55f, 0.83f));
     eng::Transform* rightArm =
         Node("ArmRight", carry, rightWrist, Basis(rightArmDir, Vec3(0, -0.8f, 0.5f)))->transform();
-    Forearm(look, rightArm);
+    if (drawn) Forearm(look, rightArm);
     Quat rightHand =
         glm::inverse(Basis(rightArmDir, Vec3(0, -0.8f, 0.5f))) * Basis(rightUp, Vec3(0, -0.2f, 1));
     eng::Transform* rightWristT = Node("HandRight", rightArm, Vec3(0.f), rightHand)->transform();
     rightWristT->setLocalScale(Vec3(kHandScale));
-    Hand(look, rightWristT, -1.f, 24.f);
+    if (drawn) Hand(look, rightWristT, -1.f, 24.f);
 
     // The guide hand on the ball's left side, fingers up.
     Vec3 leftUp = glm::normalize(Vec3(0.15f, 1.f, 0.2f));
@@ -317,11 +320,11 @@ eng::GameObject* BuildThrowModel() {
     Vec3 leftArmDir = glm::normalize(Vec3(0.38f, 0.5f, 0.78f));
     Quat leftArmRot = Basis(leftArmDir, Vec3(1, -0.2f, 0));
     eng::Transform* leftArm = Node("ArmLeft", carry, leftWrist, leftArmRot)->transform();
-    Forearm(look, leftArm);
+    if (drawn) Forearm(look, leftArm);
     Quat leftHand = glm::inverse(leftArmRot) * Basis(leftUp, Vec3(1, -0.1f, 0));
     eng::Transform* leftHandT = Node("HandLeft", leftArm, Vec3(0.f), leftHand)->transform();
     leftHandT->setLocalScale(Vec3(kHandScale));
-    Hand(look, leftHandT, 1.f, 14.f);
+    if (drawn) Hand(look, leftHandT, 1.f, 14.f);
 
     // The ball the hands hold; the real one waits hidden at the spot and takes over at the release.
     eng::GameObject* held =
