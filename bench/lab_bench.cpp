@@ -1,6 +1,7 @@
 // Shot lab throughput, shots thrown with the real shooter code in the real
 // venue (a fresh venue per shot, the net not simulated, as swish-lab does):
-//   LabShots     one shot after another in this process (one core);
+//   LabShots     one shot after another in this process (one core), with the
+//                physics steps a shot took;
 //   LabSweep/J   `swish-lab sweep --jobs J` as a user runs it, timed from exec
 //                to exit (J = 1, 2 and the machine's cores).
 // Each prints shots per second.
@@ -15,6 +16,7 @@
 
 #include "platform/core/log.h"
 #include "platform/physics/cloth.h"
+#include "platform/physics/physics.h"
 #include "scenes/shot_lab.h"
 
 extern char** environ;
@@ -22,17 +24,22 @@ extern char** environ;
 static void BM_LabShots(benchmark::State& state) {
     eng::Log::SetLevel(eng::Log::Level::Error);
     eng::Cloth::simulated = false;
-    long long shots = 0;
+    long long shots = 0, steps = 0;
     for (auto _ : state) {
         swish::ShotSpec s;
         s.distance = 3.f + static_cast<float>(shots % 12) * 0.5f;
         s.angle = 20.f;
         s.yaw = static_cast<float>(shots % 9) - 4.f;
-        benchmark::DoNotOptimize(swish::ThrowShot(s, 1));
+        // ThrowShot's own lab, asked for its steps before it goes.
+        swish::ShotLab lab(1);
+        lab.endDecidedFalls = true;
+        benchmark::DoNotOptimize(lab.Throw(s));
+        steps += eng::Physics::World()->steps();
         ++shots;
     }
     state.counters["shots_per_s"] =
         benchmark::Counter(static_cast<double>(shots), benchmark::Counter::kIsRate);
+    state.counters["steps_per_shot"] = shots ? static_cast<double>(steps) / shots : 0.0;
 }
 BENCHMARK(BM_LabShots)->Iterations(600)->Unit(benchmark::kMicrosecond);
 
