@@ -357,6 +357,9 @@ eng::Animator* BuildRewardCenter(eng::Transform* canvas) {
         ui::Label(video->transform(), "VideoReward_Text", "", {0, 0}, {250, 60}, 32);
     rc->_hasVideoSprite = {"button_blue", 260, 76};
     rc->_noVideoSprite = {"button_gray", 260, 76};
+    rc->_noVideoText = ui::Label(video->transform(), "VideoReward_None", "No video yet", {0, 0},
+                                 {250, 60}, 26, {0.2f, 0.23f, 0.3f, 1.f});
+    rc->_noVideoText->gameObject()->SetActive(false);
 
     ui::AsBack(ui::Btn(d, "Btn_RewardClose", "Close", "button_gray", {0, -250}, {220, 70}, [h] {
         if (h) h->CloseDialog();

@@ -185,6 +185,7 @@ void RewardCenter::Update() {
     ShowPressable(_videoButton.get(), !videoWaits);
     auto* face = _videoButton ? _videoButton->GetComponent<eng::Image>() : nullptr;
     bool video = GameSDKManager::VideoAvailable();
+    if (_noVideoText) _noVideoText->gameObject()->SetActive(!videoWaits && !video);
     if (videoWaits || video) {
         if (face) face->sprite = _hasVideoSprite;
         if (_videoRewardText) {

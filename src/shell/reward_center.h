@@ -56,6 +56,9 @@ public:
     eng::Handle<eng::Text> _videoRewardText;
     eng::Handle<eng::Button> _videoButton;
     eng::Sprite _hasVideoSprite, _noVideoSprite;
+    /// Shown on the button, in place of the hidden reward, while no video is on offer (a bare
+    /// grey button reads as broken).
+    eng::Handle<eng::Text> _noVideoText;
     eng::Prefab _coinPrefab, _cashPrefab;
 
     void Awake() override;

@@ -137,6 +137,28 @@ TEST_F(RewardTest, TheTimedRewardPaysOnceThenCountsDownAndARestartResumesOrFrees
     EXPECT_EQ(Coins(), 5 + 2 * reward);
 }
 
+// The video button says what it offers: that there is nothing to watch until the phone answers
+// that a video is in, then the cash, and nothing again once the phone has none.
+TEST_F(RewardTest, TheVideoButtonSaysWhetherAVideoIsOnOffer) {
+    auto shown = [](const char* name) {
+        eng::GameObject* go = eng::GameObject::Find(name);
+        return go && go->activeInHierarchy();
+    };
+    RewardCenter* rc = OpenRewards();
+    ASSERT_TRUE(rc);
+    for (const char* answer : {"", "true", "false"}) {
+        SCOPED_TRACE(answer);
+        if (*answer) eng::NativeInbox::Deliver("OnMessageCheckVideo", answer);
+        Frames(2);
+        bool video = std::string(answer) == "true";
+        EXPECT_EQ(shown("VideoReward_None"), !video);
+        ASSERT_EQ(shown("VideoReward_Text"), video);
+        if (video)
+            EXPECT_EQ(eng::GameObject::Find("VideoReward_Text")->GetComponent<eng::Text>()->text,
+                      std::to_string(rc->_videoReward) + " Cash");
+    }
+}
+
 TEST_F(RewardTest, AWatchedVideoPaysTheAdvertisedCashOncePerEarnedRewardAndNeverWhileClosed) {
     AdConfig quick;
     quick.timings.loadSeconds = 0.1f;
