@@ -183,6 +183,14 @@ void ShotLab::Sample() {
     havePrev_ = true;
 }
 
+namespace {
+// Seconds until a body rising at `up` (negative: falling) under `fall` of gravity is
+// `drop` below where it is now, on the plain parabola.
+float SecondsToFall(float up, float fall, float drop) {
+    return (up + std::sqrt(up * up + 2.f * fall * drop)) / fall;
+}
+}  // namespace
+
 bool ShotLab::EndDecidedFall(float secondsLeft) {
     BallCore* b = flying_.get();
     eng::Rigidbody* rb = flyingBody_.get();
@@ -212,8 +220,7 @@ bool ShotLab::EndDecidedFall(float secondsLeft) {
     // more cover the step in which it does.
     const float level = floor_.max.y - r;
     if (!(p.y > level)) return false;
-    const float t = (v.y + std::sqrt(v.y * v.y + 2.f * fall * (p.y - level))) / fall +
-                    2.f * eng::Time::fixedDeltaTime;
+    const float t = SecondsToFall(v.y, fall, p.y - level) + 2.f * eng::Time::fixedDeltaTime;
     if (!(t < secondsLeft)) return false;
     // The way down in pieces of time, each boxed with room to spare beyond the
     // contact threshold that the bounds of everything else already hold: boxes
@@ -269,9 +276,8 @@ bool ShotLab::EndDecidedFall(float secondsLeft) {
     out_.contacts.push_back(tag != "Untagged" ? tag : venue.floor->name());
     out_.result = "MISS";
     const float touch = floor_.max.y + r;
-    out_.seconds =
-        static_cast<float>(eng::Time::time - startTime_) +
-        (p.y > touch ? (v.y + std::sqrt(v.y * v.y + 2.f * fall * (p.y - touch))) / fall : 0.f);
+    out_.seconds = static_cast<float>(eng::Time::time - startTime_) +
+                   (p.y > touch ? SecondsToFall(v.y, fall, p.y - touch) : 0.f);
     resolved_ = true;
     resolvedStep_ = -1;  // no later contact belongs to it
     return true;
